@@ -1,0 +1,1 @@
+int F() { return std::vector<int>{1}.size(); }
