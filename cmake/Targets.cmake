@@ -13,6 +13,9 @@ set(KORVAMEL_COMMON_HEADERS
     <variant> <vector> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 korvamel_precompile(pch ${KORVAMEL_COMMON_HEADERS})
 korvamel_precompile(pch_tests ${KORVAMEL_COMMON_HEADERS} <gmock/gmock.h> <gtest/gtest.h>)
+# A precompiled header must see the same definitions as the files that reuse it.
+target_link_libraries(pch PRIVATE dep::fmt)
+target_link_libraries(pch_tests PRIVATE dep::fmt dep::gtest)
 
 # korvamel_library(NAME PCH SOURCE...): a static library, which may have no sources.
 function(korvamel_library name pch)

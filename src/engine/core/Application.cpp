@@ -1,1 +1,0 @@
-int F() { return std::vector<int>{1}.size(); }
