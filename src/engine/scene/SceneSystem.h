@@ -1,0 +1,102 @@
+// The bookkeeping behind objects, components, scenes and the frame loop. Internal to engine/scene.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+
+namespace qz::engine {
+
+class SceneSystem {
+public:
+    static SceneSystem& Get();
+
+    // Hooks of a component, each guarded: an exception is logged and the frame goes on.
+    enum class Hook { Created, Enabled, Start, FixedStep, Step, LateStep, BeforeRender, Disabled, Destroyed };
+    static void Call(Component& component, Hook hook);
+
+    // Brings a component's created/enabled/disabled state in line with its object and flag.
+    void Refresh(Component& component);
+    void RefreshSubtree(Object& object);
+    void Staged(std::shared_ptr<Component> component);
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+    bool Building() const { return buildDepth > 0; }
+
+    void QueueDestroy(Object& object);
+    void QueueDestroy(Component& component);
+    void DestroyComponentNow(Component& component);
+    // Runs queued destructions (and the ones they cause).
+    void RunDestroys();
+    void StructureChanged() { ++structureVersion; }
+
+    void RunStarts();
+    void RunComponents(Hook hook);
+    void RunHooks(FrameLoop::Phase phase);
+    void Compact();
+
+    Scene& Active() { return *active; }
+    Scene& Persistent() { return *persistent; }
+    Scene* BuildingScene() { return buildingScene; }
+    // Where a new root object goes.
+    Scene& SceneForNewRoots() { return buildingScene ? *buildingScene : *active; }
+
+    void UnloadScene(Scene& scene);
+    void Reset();
+
+    // Searches.
+    const std::vector<Object*>& AllObjects();
+    const std::vector<Component*>& ComponentsOf(std::type_index type, bool (*is)(Component*));
+    const std::vector<Object*>& WithTag(const std::string& tag);
+
+    // Scene loading.
+    std::map<std::string, SceneBuilder, std::less<>> builders;
+    std::string pendingLoad;
+    bool loadPending = false;
+    std::vector<CompletionSource<>> loadWaiters;
+    Event<Scene&> loaded, unloading;
+
+    struct PhaseHook {
+        int id;
+        FrameLoop::Phase phase;
+        int order;
+        std::function<void()> hook;
+    };
+    std::vector<PhaseHook> hooks;
+    int nextHook = 1;
+    float fixedAccumulator = 0;
+
+    std::unique_ptr<Scene> active, persistent;
+    Scene* buildingScene = nullptr;
+
+private:
+    SceneSystem();
+    void DestroySubtreeNow(Object& object);
+    void Bury(std::shared_ptr<Object> object);
+
+    int buildDepth = 0;
+    std::vector<std::shared_ptr<Component>> staged;
+    std::vector<Component*> steppers, pendingSteppers, startQueue;
+    uint64_t liveSequence = 0;
+    std::vector<Ref<Object>> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    std::vector<std::shared_ptr<Object>> graveyard;
+    std::vector<std::shared_ptr<Component>> componentGraveyard;
+
+    uint64_t structureVersion = 1, objectsVersion = 0, tagsVersion = 0;
+    std::vector<Object*> allObjects;
+    std::unordered_map<std::string, std::vector<Object*>> tags;
+    struct TypeCache {
+        uint64_t version = 0;
+        std::vector<Component*> components;
+    };
+    std::unordered_map<std::type_index, TypeCache> typeCaches;
+};
+
+}  // namespace qz::engine
