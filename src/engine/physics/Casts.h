@@ -4,16 +4,10 @@
 
 #include <optional>
 
+#include "engine/core/Ray.h"
 #include "engine/physics/Shapes.h"
 
 namespace qz::engine::geometry {
-
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length; a zero direction hits nothing
-
-    Vec3 At(float distance) const { return origin + direction * distance; }
-};
 
 struct ShapeHit {
     float distance = 0.0f;
