@@ -26,6 +26,9 @@ class AudioSystem {
 public:
     // Without an output every sound is silent, but still plays for its full length.
     explicit AudioSystem(std::unique_ptr<AudioOutput> output = nullptr);
+    // The game's own system, which the sources on scene objects play through. It starts without an
+    // output and updates itself once a frame (before drawing), on the real clock.
+    static AudioSystem& Shared();
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -37,6 +40,8 @@ public:
     void Update(float realSeconds);
 
     AudioOutput* Output() const { return output.get(); }
+    // Hands sound to another output (none: silence). What plays now goes on unheard until it ends.
+    void SetOutput(std::unique_ptr<AudioOutput> next);
     // Sounds that play now, heard or not (one-shots count one each).
     int VoiceCount() const;
 
