@@ -35,12 +35,13 @@ void AddCrackles(Signal& target, Random& random, double seconds, double maxRate,
             Mix(target, grain, t, gain);
     };
     Scatter(random, 0, seconds, maxRate, rate, [&](double t) {
-        add(Crackle(random, random.Range(2500.0f, 8000.0f), 2.5), t, 0.08f + 0.9f * HeavyTail(random));
+        add(Crackle(random, random.Range(2500.0f, 9000.0f), 1.2, 0.0003), t,
+            0.05f + 0.4f * HeavyTail(random));
     });
     Scatter(
         random, 0, seconds, maxRate / 40, [&](double t) { return rate(t) / 40; },
         [&](double t) {
-            add(Crackle(random, random.Range(900.0f, 2500.0f), 4.0, 0.0015), t, 0.6f + 0.4f * random.Value());
+            add(Crackle(random, random.Range(900.0f, 2500.0f), 3.0, 0.001), t, 0.4f + 0.3f * random.Value());
         });
 }
 
@@ -52,8 +53,8 @@ Signal Sizzling() {
     FilterAround(loop, HighPass(2800));
     FilterAround(loop, LowPass(9000));
     // The hiss breathes a little, three times round the loop.
-    Shape(loop, [](double t) { return 0.1 * (1 + 0.2 * std::sin(2 * std::numbers::pi * 3 * t / Length)); });
-    AddCrackles(loop, random, Length, 320, [](double) { return 320; }, true);
+    Shape(loop, [](double t) { return 0.05 * (1 + 0.2 * std::sin(2 * std::numbers::pi * 3 * t / Length)); });
+    AddCrackles(loop, random, Length, 700, [](double) { return 700; }, true);
     return loop;
 }
 

@@ -52,10 +52,4 @@ double Note(double semitonesFromA4) {
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 
-Signal Impulse(double seconds, float level) {
-    Signal signal(std::max<size_t>(1, Frames(seconds)), 0.0f);
-    for (size_t i = 0; i < signal.size(); ++i) signal[i] = level * (i % 2 == 0 ? 1.0f : -1.0f) / (1.0f + i);
-    return signal;
-}
-
 }  // namespace qz::bake::audio

@@ -39,7 +39,4 @@ Signal Tone(double seconds, const std::function<double(double)>& hertz,
 // The frequency of a note given as semitones from A4 (440 Hz).
 double Note(double semitonesFromA4);
 
-// A click of one to a few samples: what most crackles, taps and drops are made from before filtering.
-Signal Impulse(double seconds, float level = 1.0f);
-
 }  // namespace qz::bake::audio
