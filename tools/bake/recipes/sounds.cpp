@@ -96,6 +96,7 @@ Signal Chew(Random& random, double seconds, double mouthHertz, float wetness) {
     Filter(chew, BandPass(mouthHertz, 1.5));
     Filter(upper, BandPass(mouthHertz * 3, 2.0));
     for (size_t i = 0; i < chew.size(); ++i) chew[i] += 0.4f * upper[i];
+    Filter(chew, LowPass(4500));  // a closed mouth keeps the highs in
     Shape(chew, [&](double t) { return Swell(t, 0.008, seconds / 4); });
     Scatter(
         random, 0, seconds * 0.7, 200, [&](double) { return 200 * wetness; },
@@ -154,7 +155,7 @@ Signal Eat4() {
     Mix(signal, Chew(random, 0.18, 420, 0.8f), 0.22, 0.9f);
     Mix(signal, Smack(random), 0.5, 0.8f);
     Signal swallow = Tone(0.12, [](double t) { return 240 - 500 * t; }, {1, 0.3f});
-    Shape(swallow, [](double t) { return 0.35 * Swell(t, 0.01, 0.03); });
+    Shape(swallow, [](double t) { return 0.2 * Swell(t, 0.01, 0.03); });
     Mix(signal, swallow, 0.62);
     return signal;
 }
