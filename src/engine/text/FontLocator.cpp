@@ -19,10 +19,25 @@ struct FontSetDeleter {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+// Loaded on first use and freed at exit, so that leak checks see nothing left behind.
+class Configuration {
+public:
+    Configuration() : config(FcInitLoadConfigAndFonts()) {}
+    ~Configuration() {
+        if (config) FcConfigDestroy(config);
+    }
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+
+    FcConfig* Get() const { return config; }
+
+private:
+    FcConfig* config;
+};
+
 FcConfig* Config() {
-    // Loaded once; fontconfig keeps it for the process.
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static Configuration configuration;
+    return configuration.Get();
 }
 
 const FcChar8* Chars(const std::string& s) {
