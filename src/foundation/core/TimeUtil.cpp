@@ -1,12 +1,12 @@
 #include "foundation/core/TimeUtil.h"
 
-#include <chrono>
 #include <ctime>
+
+#include "engine/core/Time.h"
 
 namespace qz::TimeUtil {
 namespace {
 
-constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
 constexpr uint64_t TicksMask = (uint64_t{1} << 62) - 1;
 constexpr uint64_t LocalKind = uint64_t{2} << 62;
 
@@ -21,8 +21,7 @@ float CalculateTime(float time, float deltaTime, const std::function<void()>& on
 }
 
 int64_t UtcTicks() {
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+    return engine::Time::UtcTicks();
 }
 
 int64_t LocalTicks() {

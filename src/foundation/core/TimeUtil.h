@@ -10,7 +10,8 @@ namespace qz::TimeUtil {
 // that stays above 0, else 0 after onFinish has run.
 float CalculateTime(float time, float deltaTime, const std::function<void()>& onFinish = {});
 
-// 100 ns ticks since 0001-01-01 00:00, in universal time and in the local time zone.
+// 100 ns ticks since 0001-01-01 00:00, in universal time (the engine's clock, which tests may pin) and
+// in the local time zone.
 int64_t UtcTicks();
 int64_t LocalTicks();
 

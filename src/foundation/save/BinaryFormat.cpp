@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/Utf8.h"
+
 namespace qz::save {
 namespace {
 
@@ -29,67 +31,6 @@ void Append(std::vector<uint8_t>& out, T value) {
     uint8_t raw[sizeof(T)];
     std::memcpy(raw, &value, sizeof(T));
     out.insert(out.end(), raw, raw + sizeof(T));
-}
-
-// The number of UTF-16 units that the UTF-8 text takes. A malformed byte counts as one replacement unit.
-int32_t Utf16Units(std::string_view text) {
-    int64_t units = 0;
-    for (size_t i = 0; i < text.size();) {
-        auto lead = static_cast<uint8_t>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        bool whole = length > 0 && i + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-        if (!whole) {
-            units += 1;
-            i += 1;
-            continue;
-        }
-        units += length == 4 ? 2 : 1;
-        i += length;
-    }
-    return static_cast<int32_t>(units);
-}
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// Little-endian UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string FromUtf16(std::span<const uint8_t> bytes) {
-    std::string out;
-    size_t count = bytes.size() / 2;
-    auto unit = [&](size_t i) { return static_cast<uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t code = unit(i);
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
 }
 
 }  // namespace
@@ -143,7 +84,7 @@ void BinaryWriter::WriteText(const std::optional<std::string>& text) {
         return;
     }
     WriteInt32(~static_cast<int32_t>(text->size()));
-    WriteInt32(Utf16Units(*text));
+    WriteInt32(static_cast<int32_t>(engine::Utf8::Utf16Length(*text)));
     bytes.insert(bytes.end(), text->begin(), text->end());
 }
 
@@ -222,7 +163,13 @@ std::optional<std::string> BinaryReader::ReadText() {
     int32_t head = ReadInt32();
     if (head == -1) return std::nullopt;
     if (head == 0) return std::string();
-    if (head > 0) return FromUtf16(Take(static_cast<size_t>(head) * 2));
+    if (head > 0) {
+        auto raw = Take(static_cast<size_t>(head) * 2);
+        std::u16string units(static_cast<size_t>(head), u'\0');
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        return engine::Utf8::FromUtf16(units);
+    }
     auto byteCount = static_cast<size_t>(~head);
     ReadInt32();  // the UTF-16 unit count, which the bytes already imply
     auto text = Take(byteCount);
