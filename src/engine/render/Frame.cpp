@@ -1,0 +1,28 @@
+#include "engine/render/Frame.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace qz::engine {
+
+// With left-handed maths the view space already has x right, y up and z into the screen, as OpenGL's
+// clip space does; only the depth range is mapped, to -1..1.
+Mat4 View::Perspective(float fieldOfView, float aspect, float nearPlane, float farPlane) {
+    return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, aspect, nearPlane, farPlane);
+}
+
+Mat4 View::Orthographic(float halfHeight, float aspect, float nearPlane, float farPlane) {
+    const float halfWidth = halfHeight * aspect;
+    return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
+}
+
+Mat4 View::OffCenter(float tanLeft, float tanRight, float tanDown, float tanUp, float nearPlane,
+                     float farPlane) {
+    return glm::frustumLH_NO(tanLeft * nearPlane, tanRight * nearPlane, tanDown * nearPlane,
+                             tanUp * nearPlane, nearPlane, farPlane);
+}
+
+Mat4 View::LookFrom(const Vec3& position, const Quat& rotation) {
+    return glm::inverse(Math::TRS(position, rotation, Vec3(1.0f)));
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,847 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace qz::engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Scratch texture slots: two a view (scene, and its copy for bloom), then the bloom chain.
+constexpr size_t BloomSlotA = 0, BloomSlotB = 1, ViewSlotBase = 2, WarmUpSlot = 200;
+
+struct Plane {
+    Vec3 normal;
+    float distance;
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                            row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    std::array<Plane, 6> result;
+    for (int i = 0; i < 6; ++i) result[i] = {Vec3(planes[i]), planes[i].w};
+    return result;
+}
+
+bool Visible(const std::array<Plane, 6>& planes, const Bounds& box) {
+    for (const Plane& plane : planes) {
+        const Vec3 far{plane.normal.x >= 0 ? box.max.x : box.min.x,
+                       plane.normal.y >= 0 ? box.max.y : box.min.y,
+                       plane.normal.z >= 0 ? box.max.z : box.min.z};
+        if (glm::dot(plane.normal, far) + plane.distance < 0) return false;
+    }
+    return true;
+}
+
+float DistanceToBox(const Vec3& point, const Bounds& box) {
+    const Vec3 closest = glm::clamp(point, box.min, box.max);
+    return glm::length(point - closest);
+}
+
+// FNV-1a over raw bytes: enough to notice that a shadow caster or light moved.
+struct Hasher {
+    uint64_t value = 1469598103934665603ull;
+    void Add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Add(const T& plain) {
+        Add(&plain, sizeof plain);
+    }
+};
+
+glm::ivec4 PixelRect(const Vec4& viewport, IVec2 size) {
+    const int x = static_cast<int>(std::lround(viewport.x * size.x));
+    const int y = static_cast<int>(std::lround(viewport.y * size.y));
+    const int w = std::max(1, static_cast<int>(std::lround(viewport.z * size.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(viewport.w * size.y)));
+    return {x, y, w, h};
+}
+
+GLenum DepthFunction(CompareFunction compare) {
+    switch (compare) {
+        case CompareFunction::Never: return GL_NEVER;
+        case CompareFunction::Less: return GL_LESS;
+        case CompareFunction::Equal: return GL_EQUAL;
+        case CompareFunction::Greater: return GL_GREATER;
+        case CompareFunction::NotEqual: return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual: return GL_GEQUAL;
+        case CompareFunction::Always: return GL_ALWAYS;
+        case CompareFunction::LessEqual:
+        case CompareFunction::Disabled: return GL_LEQUAL;
+    }
+    return GL_LEQUAL;
+}
+
+}  // namespace
+
+QualitySettings QualitySettings::ForLevel(int level) {
+    QualitySettings settings;
+    if (level <= 1) {
+        settings.shadows = false;
+        settings.maxLightsPerObject = level <= 0 ? 2 : 3;
+    } else if (level <= 3) {
+        settings.shadowResolution = 1024;
+        settings.maxLightsPerObject = 4;
+    } else {
+        settings.shadowResolution = 2048;
+        settings.softShadows = true;
+        settings.maxLightsPerObject = level >= 6 ? 8 : 6;
+        settings.msaaSamples = level >= 6 ? 4 : 2;
+        settings.anisotropy = level >= 6 ? 8.0f : 4.0f;
+    }
+    return settings;
+}
+
+struct Renderer::Prepared {
+    const DrawItem* item;
+    float distance;
+    int queue;
+    std::array<int, 4> lights;
+};
+
+struct Renderer::ShadowState {
+    GpuName texture, framebuffer;
+    int resolution = 0;
+    bool active = false;
+    int lightIndex = -1;  // in the frame's lights
+    Mat4 matrix{1.0f};    // world to shadow-map coordinates in 0..1
+    float texel = 0;
+    ~ShadowState() {
+        if (framebuffer.Live()) glDeleteFramebuffers(1, &framebuffer.name);
+        if (texture.Live()) glDeleteTextures(1, &texture.name);
+    }
+};
+
+struct Renderer::ExternalTarget {
+    uint32_t texture = 0;
+    IVec2 size{0};
+    GpuName framebuffer, depth;
+    ~ExternalTarget() {
+        if (framebuffer.Live()) glDeleteFramebuffers(1, &framebuffer.name);
+        if (depth.Live()) glDeleteRenderbuffers(1, &depth.name);
+    }
+};
+
+Renderer::Renderer(ShaderLibrary& shaders) : shaders(shaders), shadow(std::make_unique<ShadowState>()) {
+    SetQualityLevel(2);
+}
+
+Renderer::~Renderer() {
+    for (GpuName& query : timerQueries) {
+        if (query.Live()) glDeleteQueries(1, &query.name);
+    }
+    if (emptyVertexArray.Live()) glDeleteVertexArrays(1, &emptyVertexArray.name);
+}
+
+void Renderer::SetRenderScale(float scale) {
+    renderScale = std::clamp(scale, 0.1f, 1.0f);
+}
+
+void Renderer::SetQualityLevel(int level) {
+    qualityLevel = std::clamp(level, 0, 6);
+    quality = QualitySettings::ForLevel(qualityLevel);
+    if (GraphicsDevice::Caps().software) {
+        quality.msaaSamples = 0;
+        quality.anisotropy = 1.0f;
+    }
+    shadowHash = 0;
+}
+
+bool Renderer::GpuTimingAvailable() const {
+    return GraphicsDevice::Caps().timerQueries;
+}
+
+int Renderer::Precompile() {
+    int compiled = 0;
+    RenderTexture& target = Scratch(WarmUpSlot, {4, 4}, 16);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glViewport(0, 0, 4, 4);
+    EnsureFullScreenTriangle();
+    for (const std::string& name : shaders.Available()) {
+        std::vector<std::vector<std::string>> variants{{}};
+        if (shaders.Uses(name, "SHADOWS")) variants.push_back({"SHADOWS"});
+        if (shaders.Uses(name, "SKINNED")) {
+            variants.push_back({"SKINNED"});
+            if (shaders.Uses(name, "SHADOWS")) variants.push_back({"SKINNED", "SHADOWS"});
+        }
+        for (const auto& defines : variants) {
+            try {
+                Shader& shader = shaders.Get(name, defines);
+                // Software drivers finish a program at its first draw: draw one triangle now.
+                glUseProgram(shader.Program());
+                glBindVertexArray(emptyVertexArray.name);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++compiled;
+            } catch (const std::exception& error) {
+                Log::Error("{}", error.what());
+                failedShaders.insert(name);
+            }
+        }
+    }
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    lastShader = nullptr;
+    lastMaterial = nullptr;
+    return compiled;
+}
+
+void Renderer::EnsureFullScreenTriangle() {
+    if (!emptyVertexArray.Live()) {
+        emptyVertexArray = {0, GraphicsDevice::Generation()};
+        glGenVertexArrays(1, &emptyVertexArray.name);
+    }
+}
+
+RenderTexture& Renderer::Scratch(size_t slot, IVec2 size, int depthBits, bool hdr) {
+    if (scratch.size() <= slot) scratch.resize(slot + 1);
+    auto& texture = scratch[slot];
+    const TextureFormat format = hdr ? TextureFormat::RGBA16F : TextureFormat::RGBA8;
+    if (!texture || texture->DepthBits() != depthBits || texture->Format() != format) {
+        texture = std::make_shared<RenderTexture>(size.x, size.y, depthBits, format);
+        texture->name = "Scratch";
+    }
+    texture->Resize(size.x, size.y);
+    texture->Create();
+    return *texture;
+}
+
+uint32_t Renderer::BindTarget(const RenderTarget& target) {
+    uint32_t framebuffer = RenderTarget::ScreenFramebuffer();
+    if (target.kind == RenderTarget::Kind::Texture && target.texture) {
+        framebuffer = target.texture->Framebuffer();
+    } else if (target.kind == RenderTarget::Kind::External) {
+        auto found = std::find_if(externals.begin(), externals.end(), [&](const auto& e) {
+            return e->texture == target.externalTexture && e->size == target.externalSize &&
+                   e->framebuffer.Live();
+        });
+        if (found == externals.end()) {
+            // Swapchain images come and go with their session: keep a handful.
+            if (externals.size() >= 8) externals.erase(externals.begin());
+            auto external = std::make_unique<ExternalTarget>();
+            external->texture = target.externalTexture;
+            external->size = target.externalSize;
+            const uint32_t generation = GraphicsDevice::Generation();
+            external->framebuffer = {0, generation};
+            external->depth = {0, generation};
+            glGenFramebuffers(1, &external->framebuffer.name);
+            glGenRenderbuffers(1, &external->depth.name);
+            glBindRenderbuffer(GL_RENDERBUFFER, external->depth.name);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.externalSize.x,
+                                  target.externalSize.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, external->framebuffer.name);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   target.externalTexture, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      external->depth.name);
+            externals.push_back(std::move(external));
+            found = externals.end() - 1;
+        }
+        framebuffer = (*found)->framebuffer.name;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return framebuffer;
+}
+
+void Renderer::BeginTiming() {
+    if (!GpuTimingAvailable()) return;
+    // Read the oldest query that has finished; never wait for one.
+    for (int i = 0; i < 4; ++i) {
+        GpuName& query = timerQueries[i];
+        if (!timerPending[i] || !query.Live()) continue;
+        GLint available = 0;
+        glGetQueryObjectiv(query.name, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available) {
+            GLuint64 nanoseconds = 0;
+            glGetQueryObjectui64v(query.name, GL_QUERY_RESULT, &nanoseconds);
+            gpuMilliseconds = static_cast<double>(nanoseconds) / 1e6;
+            timerPending[i] = false;
+        }
+    }
+    GpuName& query = timerQueries[timerIndex];
+    if (!query.Live()) {
+        query = {0, GraphicsDevice::Generation()};
+        glGenQueries(1, &query.name);
+        timerPending[timerIndex] = false;
+    }
+    if (timerPending[timerIndex]) return;  // still in flight: skip timing this frame
+    glBeginQuery(GL_TIME_ELAPSED, query.name);
+    timerPending[timerIndex] = true;
+}
+
+void Renderer::EndTiming() {
+    if (!GpuTimingAvailable()) return;
+    GLint active = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &active);
+    if (active == 0) return;
+    glEndQuery(GL_TIME_ELAPSED);
+    timerIndex = (timerIndex + 1) % 4;
+}
+
+void Renderer::Render(const Frame& frame) {
+    const auto started = Clock::now();
+    stats = {};
+    if (!GraphicsDevice::HasContext()) return;
+    BeginTiming();
+    lastShader = nullptr;
+    lastMaterial = nullptr;
+    state = {};
+    glFrontFace(GL_CW);  // our front faces wind clockwise
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+
+    stats.shadowMapDrawn = DrawShadowMap(frame);
+    for (const View& view : frame.views) {
+        ++stats.views;
+        DrawView(frame, view, ++viewSerial);
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, RenderTarget::ScreenFramebuffer());
+    EndTiming();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+bool Renderer::DrawShadowMap(const Frame& frame) {
+    const int resolution = quality.shadowResolution;
+    if (quality.shadows && (!shadow->texture.Live() || shadow->resolution != resolution)) {
+        shadow = std::make_unique<ShadowState>();
+        ShadowState& s = *shadow;
+        const uint32_t generation = GraphicsDevice::Generation();
+        s.texture = s.framebuffer = {0, generation};
+        glGenTextures(1, &s.texture.name);
+        glBindTexture(GL_TEXTURE_2D, s.texture.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float border[] = {1, 1, 1, 1};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &s.framebuffer.name);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer.name);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.texture.name, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        s.resolution = resolution;
+        shadowHash = 0;
+    }
+    ShadowState& s = *shadow;
+    s.active = false;
+    s.lightIndex = -1;
+    if (!quality.shadows) return false;
+    for (size_t i = 0; i < frame.lights.size() && i < MaxLights; ++i) {
+        if (frame.lights[i].shadows && frame.lights[i].type != LightType::Point) {
+            s.lightIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (s.lightIndex < 0) return false;
+    const LightItem& light = frame.lights[s.lightIndex];
+
+    // The light's camera.
+    Bounds casters;
+    bool anyCaster = false;
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows || !item.mesh || !(light.cullingMask >> item.layer & 1u)) continue;
+        if (!anyCaster) casters = item.bounds;
+        casters.Encapsulate(item.bounds);
+        anyCaster = true;
+    }
+    if (!anyCaster) return false;
+    const Quat rotation = Math::LookRotation(Math::Normalized(light.direction),
+                                             std::abs(light.direction.y) > 0.99f ? Math::Forward : Math::Up);
+    Mat4 lightView, lightProjection;
+    if (light.type == LightType::Spot) {
+        lightView = View::LookFrom(light.position, rotation);
+        lightProjection = View::Perspective(std::clamp(light.spotAngle, 1.0f, 170.0f), 1.0f,
+                                            std::max(0.02f, light.range * 0.005f), light.range);
+    } else {
+        const float radius = std::max(glm::length(casters.Extents()), 0.01f);
+        lightView =
+            View::LookFrom(casters.Center() - Math::Normalized(light.direction) * radius * 2.0f, rotation);
+        lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    }
+    const Mat4 lightViewProjection = lightProjection * lightView;
+    const Mat4 toTexture = Math::TRS(Vec3(0.5f), Math::Identity, Vec3(0.5f));
+    s.matrix = toTexture * lightViewProjection;
+
+    // Nothing moved: the map from before still holds.
+    Hasher hash;
+    hash.Add(s.lightIndex);
+    hash.Add(light.type);
+    hash.Add(light.position);
+    hash.Add(light.direction);
+    hash.Add(light.range);
+    hash.Add(light.spotAngle);
+    hash.Add(light.cullingMask);
+    hash.Add(resolution);
+    const auto planes = FrustumPlanes(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows || !item.mesh || !(light.cullingMask >> item.layer & 1u)) continue;
+        hash.Add(item.mesh);
+        hash.Add(item.subMesh);
+        hash.Add(item.world);
+        if (!item.bones.empty()) hash.Add(item.bones.data(), item.bones.size_bytes());
+    }
+    s.texel = 1.0f / static_cast<float>(resolution);
+    s.active = true;
+    if (hash.value == shadowHash) return false;
+    shadowHash = hash.value;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer.name);
+    glViewport(0, 0, resolution, resolution);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // thin things (meat, leaves) need both faces
+    state = {};
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows || !item.mesh || !item.material || !(light.cullingMask >> item.layer & 1u))
+            continue;
+        if (item.material->IsTransparent() || !Visible(planes, item.bounds)) continue;
+        const bool skinned = item.mesh->Skinned() && !item.bones.empty();
+        std::vector<std::string> defines;
+        if (skinned) defines.push_back("SKINNED");
+        Shader* shader = nullptr;
+        try {
+            shader = &shaders.Get("shadow", defines);
+        } catch (const std::exception& error) {
+            if (failedShaders.insert("shadow").second) Log::Error("{}", error.what());
+            break;
+        }
+        glUseProgram(shader->Program());
+        const auto& at = shader->Locations();
+        glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+        glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
+        if (skinned && at.bones >= 0) {
+            glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min<size_t>(item.bones.size(), MaxBones)),
+                               GL_FALSE, &item.bones[0][0][0]);
+        }
+        const_cast<Mesh*>(item.mesh)->Bind();
+        stats.triangles += item.mesh->DrawSubMesh(item.subMesh);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    lastShader = nullptr;
+    return true;
+}
+
+void Renderer::DrawView(const Frame& frame, const View& view, uint64_t serial) {
+    const IVec2 targetSize = view.target.Size();
+    if (targetSize.x <= 0 || targetSize.y <= 0) return;
+    const glm::ivec4 rect = PixelRect(view.viewport, targetSize);
+    const Mat4 viewProjection = view.projection * view.view;
+    const auto planes = FrustumPlanes(viewProjection);
+
+    // The lights this view can use, in the order the shaders receive them.
+    std::array<int, MaxLights> lightSlots{};
+    int lightCount = 0;
+    for (size_t i = 0; i < frame.lights.size() && lightCount < MaxLights; ++i) {
+        if (frame.lights[i].cullingMask & view.layerMask) lightSlots[lightCount++] = static_cast<int>(i);
+    }
+
+    std::vector<Prepared> opaque, transparent, overlay;
+    for (const DrawItem& item : frame.items) {
+        if (!item.mesh || !item.material || item.layer < 0 || item.layer > 31) continue;
+        if (!(view.layerMask >> item.layer & 1u)) continue;
+        if (!Visible(planes, item.bounds)) {
+            ++stats.culled;
+            continue;
+        }
+        Prepared prepared{
+            &item, glm::length(item.bounds.Center() - view.position), item.material->queue, {-1, -1, -1, -1}};
+        int chosen = 0;
+        for (int slot = 0; slot < lightCount && chosen < std::min(4, quality.maxLightsPerObject); ++slot) {
+            const LightItem& light = frame.lights[lightSlots[slot]];
+            if (!(light.cullingMask >> item.layer & 1u)) continue;
+            if (light.type != LightType::Directional &&
+                DistanceToBox(light.position, item.bounds) > light.range)
+                continue;
+            prepared.lights[chosen++] = slot;
+        }
+        if (prepared.queue >= RenderQueue::Overlay) {
+            overlay.push_back(prepared);
+        } else if (prepared.queue >= RenderQueue::Transparent) {
+            transparent.push_back(prepared);
+        } else {
+            opaque.push_back(prepared);
+        }
+    }
+    // Opaque front to back (less shading of hidden pixels), transparent and overlay back to front.
+    // Equal keys keep the order in which the items were given.
+    std::sort(opaque.begin(), opaque.end(), [](const Prepared& a, const Prepared& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.item->sortOrder != b.item->sortOrder) return a.item->sortOrder < b.item->sortOrder;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.item < b.item;
+    });
+    auto backToFront = [](const Prepared& a, const Prepared& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.item->sortOrder != b.item->sortOrder) return a.item->sortOrder < b.item->sortOrder;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.item < b.item;
+    };
+    std::sort(transparent.begin(), transparent.end(), backToFront);
+    // The overlay is laid out, not placed in depth: its order is the order it was given in.
+    std::sort(overlay.begin(), overlay.end(), [](const Prepared& a, const Prepared& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.item->sortOrder != b.item->sortOrder) return a.item->sortOrder < b.item->sortOrder;
+        return a.item < b.item;
+    });
+
+    const bool shadowed = shadow->active && view.shadows;
+    const bool scaled = view.followsRenderScale && renderScale < 0.999f;
+    auto clear = [&](bool offscreen) {
+        GLbitfield bits = 0;
+        if (view.clear == ClearMode::ColorAndDepth || offscreen) {
+            const Vec4 color = view.clear == ClearMode::ColorAndDepth ? view.clearColor : Vec4(0.0f);
+            glClearColor(color.r, color.g, color.b, color.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (view.clear != ClearMode::None || offscreen) bits |= GL_DEPTH_BUFFER_BIT;
+        if (bits) {
+            glDepthMask(GL_TRUE);
+            state.depthWrite = 1;
+            glClear(bits);
+        }
+    };
+
+    if (!scaled && !view.bloom) {
+        BindTarget(view.target);
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x, rect.y, rect.z, rect.w);
+        clear(false);
+        DrawList(frame, view, opaque, serial, shadowed);
+        DrawList(frame, view, transparent, serial, shadowed);
+        DrawList(frame, view, overlay, serial, shadowed);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+
+    // The 3D part at its own size, then stretched into place; the overlay on top at full size.
+    const float scale = scaled ? renderScale : 1.0f;
+    const IVec2 size{std::max(1, static_cast<int>(std::lround(rect.z * scale))),
+                     std::max(1, static_cast<int>(std::lround(rect.w * scale)))};
+    const size_t slot = ViewSlotBase + 2 * static_cast<size_t>(stats.views - 1);
+    RenderTexture& scene = Scratch(slot, size, 24);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.Framebuffer());
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    clear(true);
+    DrawList(frame, view, opaque, serial, shadowed);
+    DrawList(frame, view, transparent, serial, shadowed);
+    if (view.bloom) Bloom(scene);
+
+    const uint32_t framebuffer = BindTarget(view.target);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
+    // Without a clear the view is laid over what the target holds.
+    const bool over = view.clear != ClearMode::ColorAndDepth;
+    if (over) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Blit(scene, framebuffer, rect, view.bloom ? "bloom_composite" : "blit",
+         view.bloom ? scratch[BloomSlotA].get() : nullptr);
+    if (over) glDisable(GL_BLEND);
+    if (!overlay.empty()) {
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        state = {};
+        DrawList(frame, view, overlay, ++viewSerial, shadowed);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec4& rect,
+                    const char* shaderName, RenderTexture* second) {
+    Shader* shader = nullptr;
+    try {
+        shader = &shaders.Get(shaderName);
+    } catch (const std::exception& error) {
+        if (failedShaders.insert(shaderName).second) Log::Error("{}", error.what());
+        return;
+    }
+    EnsureFullScreenTriangle();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(rect.x, rect.y, rect.z, rect.w);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (state.blend != -2) glDisable(GL_BLEND);
+    state = {};
+    glUseProgram(shader->Program());
+    lastShader = nullptr;
+    source.filter = FilterMode::Bilinear;
+    source.Bind(0);
+    const auto& at = shader->Locations();
+    if (at.sourceTexel >= 0) {
+        glUniform4f(at.sourceTexel, 1.0f / source.Width(), 1.0f / source.Height(), source.Width(),
+                    source.Height());
+    }
+    static const PropertySet none;
+    ApplyValues(*shader, none, nullptr);
+    if (second) {
+        second->Bind(2);
+        glUniform1i(glGetUniformLocation(shader->Program(), "uBloom"), 2);
+    }
+    glBindVertexArray(emptyVertexArray.name);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Bloom(RenderTexture& scene) {
+    const IVec2 half{std::max(1, scene.Width() / 2), std::max(1, scene.Height() / 2)};
+    RenderTexture& a = Scratch(BloomSlotA, half, 0);
+    RenderTexture& b = Scratch(BloomSlotB, half, 0);
+    const float threshold = globals.GetFloat(ShaderProperty::Id("_BloomThreshold"), 0.8f);
+    auto pass = [&](RenderTexture& from, RenderTexture& to, const char* name) {
+        Blit(from, to.Framebuffer(), {0, 0, to.Width(), to.Height()}, name);
+    };
+    // Bright parts at half size, then a separable blur.
+    if (Shader* extract = [&]() -> Shader* {
+            try {
+                return &shaders.Get("bloom_extract");
+            } catch (...) {
+                return nullptr;
+            }
+        }()) {
+        glUseProgram(extract->Program());
+        glUniform1f(glGetUniformLocation(extract->Program(), "uThreshold"), threshold);
+    }
+    pass(scene, a, "bloom_extract");
+    for (Vec2 direction : {Vec2(1, 0), Vec2(0, 1)}) {
+        RenderTexture& from = direction.x > 0 ? a : b;
+        RenderTexture& to = direction.x > 0 ? b : a;
+        try {
+            Shader& blur = shaders.Get("bloom_blur");
+            glUseProgram(blur.Program());
+            glUniform2f(glGetUniformLocation(blur.Program(), "uDirection"), direction.x, direction.y);
+        } catch (const std::exception& error) {
+            if (failedShaders.insert("bloom_blur").second) Log::Error("{}", error.what());
+            return;
+        }
+        pass(from, to, "bloom_blur");
+    }
+}
+
+void Renderer::DrawList(const Frame& frame, const View& view, std::vector<Prepared>& list, uint64_t serial,
+                        bool shadowed) {
+    for (const Prepared& prepared : list) DrawItemNow(frame, view, prepared, serial, shadowed);
+}
+
+Shader* Renderer::Resolve(const Material& material, bool skinned, bool shadowed) {
+    const std::string& name = material.ShaderName();
+    if (failedShaders.contains(name)) return nullptr;
+    std::vector<std::string> defines = material.Keywords();
+    if (skinned && shaders.Uses(name, "SKINNED")) defines.push_back("SKINNED");
+    if (shadowed && shaders.Uses(name, "SHADOWS")) defines.push_back("SHADOWS");
+    try {
+        return &shaders.Get(name, defines);
+    } catch (const std::exception& error) {
+        // One line per broken shader; its items are left out rather than stopping the frame.
+        failedShaders.insert(name);
+        Log::Error("{}", error.what());
+        return nullptr;
+    }
+}
+
+void Renderer::ApplyState(const Material& material, bool flipWinding) {
+    const int blend = static_cast<int>(material.blend);
+    if (blend != state.blend) {
+        state.blend = blend;
+        switch (material.blend) {
+            case BlendMode::Opaque: glDisable(GL_BLEND); break;
+            case BlendMode::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Premultiplied:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case BlendMode::Multiply:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+                break;
+        }
+    }
+    const int cull = static_cast<int>(material.cull) * 2 + (flipWinding ? 1 : 0);
+    if (cull != state.cull) {
+        state.cull = cull;
+        if (material.cull == CullMode::Off) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(material.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+        glFrontFace(flipWinding ? GL_CCW : GL_CW);  // a mirroring matrix turns the winding around
+    }
+    const CompareFunction compare = material.EffectiveDepthTest();
+    const int depthTest = static_cast<int>(compare);
+    if (depthTest != state.depthTest) {
+        state.depthTest = depthTest;
+        if (compare == CompareFunction::Disabled) {
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(DepthFunction(compare));
+        }
+    }
+    const int depthWrite = material.depthWrite ? 1 : 0;
+    if (depthWrite != state.depthWrite) {
+        state.depthWrite = depthWrite;
+        glDepthMask(material.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+}
+
+void Renderer::SetViewValues(Shader& shader, const Frame& frame, const View& view, uint64_t serial,
+                             bool shadowed) {
+    shader.viewSerial = serial;
+    const auto& at = shader.Locations();
+    const Mat4 viewProjection = view.projection * view.view;
+    if (at.viewProjection >= 0) glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    if (at.view >= 0) glUniformMatrix4fv(at.view, 1, GL_FALSE, &view.view[0][0]);
+    if (at.projection >= 0) glUniformMatrix4fv(at.projection, 1, GL_FALSE, &view.projection[0][0]);
+    if (at.cameraPosition >= 0)
+        glUniform3f(at.cameraPosition, view.position.x, view.position.y, view.position.z);
+    if (at.ambient >= 0) glUniform3f(at.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    if (at.time >= 0) glUniform1f(at.time, frame.time);
+    if (at.exposure >= 0) glUniform1f(at.exposure, exposure);
+    if (at.screenSize >= 0) {
+        const IVec2 size = view.target.Size();
+        glUniform2f(at.screenSize, static_cast<float>(size.x), static_cast<float>(size.y));
+    }
+    if (at.lightPosition >= 0) {
+        std::array<Vec4, MaxLights> position{}, color{}, direction{}, spot{};
+        int count = 0;
+        for (size_t i = 0; i < frame.lights.size() && count < MaxLights; ++i) {
+            const LightItem& light = frame.lights[i];
+            if (!(light.cullingMask & view.layerMask)) continue;
+            const float outer = std::cos(0.5f * light.spotAngle * Math::Deg2Rad);
+            const float inner =
+                std::cos(0.5f * std::min(light.innerSpotAngle, light.spotAngle) * Math::Deg2Rad);
+            const bool casts = shadowed && static_cast<int>(i) == shadow->lightIndex;
+            position[count] = Vec4(light.position, static_cast<float>(light.type));
+            color[count] = Vec4(light.color, std::max(light.range, 0.001f));
+            direction[count] = Vec4(Math::Normalized(light.direction), outer);
+            spot[count] = Vec4(std::max(inner, outer + 0.001f), casts ? light.shadowStrength : 0.0f, 0, 0);
+            ++count;
+        }
+        glUniform4fv(at.lightPosition, MaxLights, &position[0][0]);
+        if (at.lightColor >= 0) glUniform4fv(at.lightColor, MaxLights, &color[0][0]);
+        if (at.lightDirection >= 0) glUniform4fv(at.lightDirection, MaxLights, &direction[0][0]);
+        if (at.lightSpot >= 0) glUniform4fv(at.lightSpot, MaxLights, &spot[0][0]);
+    }
+    if (shadowed && at.shadowMatrix >= 0) {
+        glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, &shadow->matrix[0][0]);
+        if (at.shadowParams >= 0)
+            glUniform4f(at.shadowParams, shadow->texel, quality.softShadows ? 1.0f : 0.0f, 0, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow->texture.name);
+    }
+}
+
+void Renderer::ApplyValues(Shader& shader, const PropertySet& material, const PropertySet* overrides) {
+    int unit = 2;
+    for (const Shader::Uniform& uniform : shader.Uniforms()) {
+        const PropertyValue* value = overrides ? overrides->Find(uniform.id) : nullptr;
+        if (!value) value = material.Find(uniform.id);
+        if (!value) value = globals.Find(uniform.id);
+        if (uniform.textureUnit >= 0) {
+            const auto* texture = value ? std::get_if<std::shared_ptr<Texture>>(value) : nullptr;
+            Texture* bound = texture && *texture ? texture->get() : Texture::White().get();
+            bound->Bind(uniform.textureUnit);
+            unit = std::max(unit, uniform.textureUnit + 1);
+            continue;
+        }
+        std::array<float, 16> numbers = uniform.initial;
+        if (value) {
+            if (const float* number = std::get_if<float>(value)) {
+                numbers[0] = *number;
+            } else if (const Vec4* vector = std::get_if<Vec4>(value)) {
+                std::memcpy(numbers.data(), &(*vector)[0], sizeof(Vec4));
+            } else if (const Mat4* matrix = std::get_if<Mat4>(value)) {
+                std::memcpy(numbers.data(), &(*matrix)[0][0], sizeof(Mat4));
+            }
+        }
+        switch (uniform.type) {
+            case GL_FLOAT: glUniform1f(uniform.location, numbers[0]); break;
+            case GL_FLOAT_VEC2: glUniform2fv(uniform.location, 1, numbers.data()); break;
+            case GL_FLOAT_VEC3: glUniform3fv(uniform.location, 1, numbers.data()); break;
+            case GL_FLOAT_VEC4: glUniform4fv(uniform.location, 1, numbers.data()); break;
+            case GL_FLOAT_MAT4: glUniformMatrix4fv(uniform.location, 1, GL_FALSE, numbers.data()); break;
+            case GL_INT:
+            case GL_BOOL: glUniform1i(uniform.location, static_cast<int>(numbers[0])); break;
+            default: break;
+        }
+    }
+}
+
+void Renderer::DrawItemNow(const Frame& frame, const View& view, const Prepared& prepared, uint64_t serial,
+                           bool shadowed) {
+    const DrawItem& item = *prepared.item;
+    const Material& material = *item.material;
+    Mesh& mesh = const_cast<Mesh&>(*item.mesh);
+    const bool skinned = mesh.Skinned() && !item.bones.empty();
+    Shader* shader = Resolve(material, skinned, shadowed && item.receiveShadows);
+    if (!shader) return;
+
+    if (shader != lastShader) {
+        glUseProgram(shader->Program());
+        lastShader = shader;
+        lastMaterial = nullptr;
+    }
+    if (shader->viewSerial != serial) SetViewValues(*shader, frame, view, serial, shadowed);
+    const Mat3 linear(item.world);
+    ApplyState(material, glm::determinant(linear) < 0);
+    if (lastMaterial != &material || item.overrides) {
+        ApplyValues(*shader, material.Values(), item.overrides);
+        lastMaterial = item.overrides ? nullptr : &material;
+    }
+    const auto& at = shader->Locations();
+    if (at.model >= 0) glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
+    if (at.normalMatrix >= 0) {
+        const Mat3 normal = glm::transpose(glm::inverse(linear));
+        glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    }
+    if (at.lightIndex >= 0) glUniform4iv(at.lightIndex, 1, prepared.lights.data());
+    if (skinned && at.bones >= 0) {
+        glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min<size_t>(item.bones.size(), MaxBones)),
+                           GL_FALSE, &item.bones[0][0][0]);
+    }
+    mesh.Bind();
+    const uint32_t triangles = mesh.DrawSubMesh(item.subMesh);
+    stats.triangles += triangles;
+    ++stats.drawCalls;
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,140 @@
+// Draws frames with OpenGL 3.3. For each view: the shadow map when something moved, then opaque items
+// front to back, transparent ones back to front, and the overlay last. The 3D part of a view that
+// follows the render scale is drawn smaller and stretched; its overlay items are drawn afterwards at
+// full size. Lighting and tone mapping happen in the material shaders, with no post pass unless a view
+// asks for bloom.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/Frame.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderProperty.h"
+
+namespace qz::engine {
+
+class RenderTexture;
+
+// What a quality level turns on. Levels 0 to 6 exist; the game uses 1 (slow machines), 2 and 6.
+struct QualitySettings {
+    bool shadows = true;
+    int shadowResolution = 1024;
+    bool softShadows = false;
+    int maxLightsPerObject = 4;
+    int msaaSamples = 0;      // for the window; only honoured on real GPUs
+    float anisotropy = 1.0f;  // only honoured on real GPUs
+
+    static QualitySettings ForLevel(int level);
+};
+
+struct RenderStats {
+    int views = 0;
+    int drawCalls = 0;
+    int culled = 0;
+    uint64_t triangles = 0;
+    bool shadowMapDrawn = false;
+    double cpuMilliseconds = 0;
+};
+
+class Renderer {
+public:
+    static constexpr int MaxLights = 8;
+    static constexpr int MaxBones = 96;
+
+    explicit Renderer(ShaderLibrary& shaders);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles every program of the shader folder (and the variants that frames will ask for) now, so
+    // that the first frame that uses one does not stall. Returns the number compiled.
+    int Precompile();
+
+    void Render(const Frame& frame);
+
+    // Values every shader may read when neither the item nor its material sets them.
+    PropertySet& Globals() { return globals; }
+    void SetGlobalFloat(std::string_view name, float value) { globals.Set(name, value); }
+    void SetGlobalVector(std::string_view name, Vec4 value) { globals.Set(name, value); }
+    void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+        globals.Set(name, std::move(texture));
+    }
+
+    // The size of the 3D part of scaled views, 0.1 to 1.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale; }
+    void SetQualityLevel(int level);
+    int QualityLevel() const { return qualityLevel; }
+    const QualitySettings& Quality() const { return quality; }
+    // Brightness before tone mapping.
+    float exposure = 1.0f;
+
+    // GPU time of a recent frame, in milliseconds; nothing until one is known or where the driver
+    // cannot measure it (see GpuTimingAvailable).
+    std::optional<double> GpuFrameMilliseconds() const { return gpuMilliseconds; }
+    bool GpuTimingAvailable() const;
+    const RenderStats& Stats() const { return stats; }
+    // Forces the shadow map to be drawn again next frame.
+    void InvalidateShadows() { shadowHash = 0; }
+    ShaderLibrary& Shaders() { return shaders; }
+
+private:
+    struct Prepared;
+    struct ShadowState;
+
+    void BeginTiming();
+    void EndTiming();
+    bool DrawShadowMap(const Frame& frame);
+    void DrawView(const Frame& frame, const View& view, uint64_t serial);
+    void DrawList(const Frame& frame, const View& view, std::vector<Prepared>& list, uint64_t serial,
+                  bool shadowed);
+    void DrawItemNow(const Frame& frame, const View& view, const Prepared& item, uint64_t serial,
+                     bool shadowed);
+    Shader* Resolve(const Material& material, bool skinned, bool shadowed);
+    void ApplyState(const Material& material, bool flipWinding);
+    void ApplyValues(Shader& shader, const PropertySet& material, const PropertySet* overrides);
+    void SetViewValues(Shader& shader, const Frame& frame, const View& view, uint64_t serial, bool shadowed);
+    void Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec4& rect, const char* shaderName,
+              RenderTexture* second = nullptr);
+    void Bloom(RenderTexture& scene);
+    uint32_t BindTarget(const RenderTarget& target);
+    RenderTexture& Scratch(size_t slot, IVec2 size, int depthBits, bool hdr = false);
+    void EnsureFullScreenTriangle();
+
+    ShaderLibrary& shaders;
+    PropertySet globals;
+    float renderScale = 1.0f;
+    int qualityLevel = 2;
+    QualitySettings quality;
+    RenderStats stats;
+    uint64_t viewSerial = 0;
+
+    // Fixed-function state as last set, to skip repeats.
+    struct StateCache {
+        int blend = -1, cull = -1, depthTest = -1, depthWrite = -1;
+    } state;
+    const Material* lastMaterial = nullptr;
+    const Shader* lastShader = nullptr;
+
+    std::unique_ptr<ShadowState> shadow;
+    uint64_t shadowHash = 0;
+
+    std::vector<std::shared_ptr<RenderTexture>> scratch;
+    struct ExternalTarget;
+    std::vector<std::unique_ptr<ExternalTarget>> externals;
+    GpuName emptyVertexArray;
+
+    std::array<GpuName, 4> timerQueries;
+    std::array<bool, 4> timerPending{};
+    int timerIndex = 0;
+    std::optional<double> gpuMilliseconds;
+    std::unordered_set<std::string> failedShaders;
+};
+
+}  // namespace qz::engine

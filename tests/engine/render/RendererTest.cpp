@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/LineStrip.h"
+#include "engine/render/QuadMesh.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace qz::engine::testing {
+namespace {
+
+Mat4 At(const Vec3& position, float scale = 1.0f, const Quat& rotation = Math::Identity) {
+    return Math::TRS(position, rotation, Vec3(scale));
+}
+
+bool Near(glm::u8vec4 pixel, glm::u8vec4 expected, int tolerance = 3) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(int(pixel[i]) - int(expected[i])) > tolerance) return false;
+    }
+    return true;
+}
+
+using RendererTest = RenderTest;
+
+TEST_F(RendererTest, PlusXIsRightPlusYIsUpAndClockwiseFacesTheCamera) {
+    Mesh quad(QuadData());
+    auto red = Unlit({1, 0, 0, 1}), green = Unlit({0, 1, 0, 1}), blue = Unlit({0, 0, 1, 1});
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    frame.items.push_back(Item(quad, *red, At({1.5f, 0, 5})));
+    frame.items.push_back(Item(quad, *green, At({0, 1.2f, 5})));
+    // Turned half a turn about y, this one shows its back and is culled.
+    frame.items.push_back(Item(quad, *blue, At({-1.5f, 0, 5}, 1.0f, Math::Euler(0, 180, 0))));
+    Pixels image = Draw(frame);
+    image.Save("handedness");
+
+    const int cx = image.width / 2, cy = image.height / 2;
+    EXPECT_TRUE(Near(image.At(cx + 30, cy), {255, 0, 0, 255})) << "red quad at +x is on the right";
+    EXPECT_TRUE(Near(image.At(cx, cy + 24), {0, 255, 0, 255})) << "green quad at +y is at the top";
+    EXPECT_TRUE(Near(image.At(cx - 30, cy), {0, 0, 0, 255})) << "a back face is not drawn";
+
+    // A mirrored object keeps its front face toward the camera.
+    frame.items = {Item(quad, *blue, Math::TRS({-1.5f, 0, 5}, Math::Identity, {-1, 1, 1}))};
+    image = Draw(frame);
+    EXPECT_TRUE(Near(image.At(cx - 30, cy), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, DepthQueuesAndSortOrderDecideWhatIsOnTop) {
+    Mesh quad(QuadData(2.0f));
+    auto nearBlue = Unlit({0, 0, 1, 1}), farRed = Unlit({1, 0, 0, 1});
+    auto glass = Unlit({1, 1, 1, 0.5f});
+    glass->blend = BlendMode::Alpha;
+    glass->queue = RenderQueue::Transparent;
+    glass->depthWrite = false;
+    auto hud = Unlit({1, 1, 0, 1});
+    hud->queue = RenderQueue::Overlay;
+    auto hidden = Unlit({0, 1, 1, 1});
+    hidden->queue = RenderQueue::Overlay;
+
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    // Given far-last, the nearer quad still wins; the glass lies over both.
+    frame.items.push_back(Item(quad, *nearBlue, At({-0.5f, 0, 4})));
+    frame.items.push_back(Item(quad, *farRed, At({0.5f, 0, 6})));
+    frame.items.push_back(Item(quad, *glass, At({0, -1, 3})));
+    // Interface behind the blue quad: hidden by depth, unless its depth test says "always" (8).
+    frame.items.push_back(Item(quad, *hidden, At({-0.5f, 0.9f, 5}, 0.3f)));
+    frame.items.push_back(Item(quad, *hud, At({-0.5f, -0.3f, 5}, 0.3f)));
+    hud->SetInt("GUIZTestMode", 8);
+    Pixels image = Draw(frame);
+    image.Save("depth_and_sort");
+
+    auto pixelOf = [&](const Vec3& world) {
+        const Vec4 clip = frame.views[0].projection * frame.views[0].view * Vec4(world, 1);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return image.At(int((ndc.x * 0.5f + 0.5f) * image.width), int((ndc.y * 0.5f + 0.5f) * image.height));
+    };
+    EXPECT_TRUE(Near(pixelOf({-0.2f, 0.3f, 4}), {0, 0, 255, 255})) << "near blue over far red";
+    EXPECT_TRUE(Near(pixelOf({1.2f, 0.6f, 6}), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(pixelOf({-0.5f, 0.9f, 4}), {0, 0, 255, 255})) << "overlay behind geometry stays hidden";
+    EXPECT_TRUE(Near(pixelOf({-0.5f, -0.3f, 5}), {255, 255, 0, 255})) << "depth test always draws over";
+    // Glass at half alpha over blue: (0.5, 0.5, 1).
+    EXPECT_TRUE(Near(pixelOf({-0.9f, -0.7f, 3}), {128, 128, 255, 255}, 4));
+
+    // Transparent items are blended back to front, whatever order they came in.
+    auto tintRed = Unlit({1, 0, 0, 0.5f}), tintGreen = Unlit({0, 1, 0, 0.5f});
+    for (auto* m : {tintRed.get(), tintGreen.get()}) {
+        m->blend = BlendMode::Alpha;
+        m->queue = RenderQueue::Transparent;
+        m->depthWrite = false;
+    }
+    frame.items = {Item(quad, *tintGreen, At({0, 0, 3})), Item(quad, *tintRed, At({0, 0, 5}))};
+    image = Draw(frame);
+    // Red over black, then green over that: (0.25, 0.5, 0).
+    EXPECT_TRUE(Near(image.At(image.width / 2, image.height / 2), {64, 128, 0, 255}, 4));
+    frame.items[1].sortOrder = -1;
+    frame.items[0].sortOrder = 1;
+    image = Draw(frame);
+    EXPECT_TRUE(Near(image.At(image.width / 2, image.height / 2), {64, 128, 0, 255}, 4))
+        << "sort order first";
+    frame.items[1].sortOrder = 1;
+    frame.items[0].sortOrder = -1;
+    image = Draw(frame);
+    EXPECT_TRUE(Near(image.At(image.width / 2, image.height / 2), {128, 64, 0, 255}, 4))
+        << "sort order beats distance";
+}
+
+TEST_F(RendererTest, ARenderTextureIsDrawnIntoAndThenShownAndIsLostWithItsContext) {
+    auto target = std::make_shared<RenderTexture>(64, 32, 16);
+    Mesh quad(QuadData());
+    auto red = Unlit({1, 0, 0, 1});
+    auto shown = Unlit({1, 1, 1, 1});
+    shown->SetMainTexture(target);
+
+    Frame frame;
+    View offscreen = ScreenView();
+    offscreen.target = RenderTarget::ToTexture(target);
+    offscreen.projection = View::Orthographic(1.0f, 2.0f, 0.1f, 10.0f);
+    offscreen.clearColor = {0, 0, 0, 0};
+    offscreen.layerMask = 1u << 11;
+    View screen = ScreenView();
+    screen.layerMask = 1u;
+    frame.views = {offscreen, screen};
+    // The red quad covers the left half of the texture, only in the texture's layer.
+    frame.items.push_back(Item(quad, *red, Math::TRS({-1, 0, 5}, Math::Identity, {2, 2, 1}), 11));
+    frame.items.push_back(Item(quad, *shown, Math::TRS({0, 0, 4}, Math::Identity, {4, 2, 1}), 0));
+    Pixels image = Draw(frame);
+    image.Save("render_texture");
+    Pixels texture{64, 32, target->ReadPixels()};
+    texture.Save("render_texture_target");
+
+    EXPECT_TRUE(Near(texture.At(10, 16), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(texture.At(50, 16), {0, 0, 0, 0})) << "transparent where nothing was drawn";
+    EXPECT_TRUE(Near(image.At(image.width / 2 - 20, image.height / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.At(image.width / 2 + 20, image.height / 2), {0, 0, 0, 0})) << "and transparent";
+    EXPECT_TRUE(target->IsCreated());
+
+    renderer.reset();
+    shaders.reset();
+    context.reset();
+    EXPECT_FALSE(target->IsCreated());
+    context = std::make_unique<HeadlessContext>(screenSize);
+    EXPECT_FALSE(target->IsCreated()) << "a new context has none of the old one's textures";
+    target->Create();
+    EXPECT_TRUE(target->IsCreated());
+}
+
+TEST_F(RendererTest, RenderScaleSoftensTheSceneButNotTheOverlay) {
+    // Stripes one pixel wide: drawn at half size and stretched they blur into grey.
+    std::vector<uint8_t> stripes;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t v = x % 2 ? 255 : 0;
+            stripes.insert(stripes.end(), {v, v, v, 255});
+        }
+    }
+    auto picture = Texture::FromPixels(160, 90, TextureFormat::RGBA8, stripes);
+    picture->filter = FilterMode::Point;
+    MeshData screenQuad;
+    QuadMesh::AddRect(screenQuad, {-1, -1}, {1, 1}, {0, 0, 1, 1}, Vec4(1));
+    QuadMesh::Finish(screenQuad);
+    Mesh quad(screenQuad);
+    auto scene = Unlit({1, 1, 1, 1});
+    scene->SetMainTexture(picture);
+    auto overlay = scene->Copy();
+    overlay->queue = RenderQueue::Overlay;
+    overlay->depthTest = CompareFunction::Always;
+
+    View view;
+    view.followsRenderScale = true;  // identity matrices: the quads fill clip space
+    Frame frame;
+    frame.views = {view};
+    frame.items.push_back(Item(quad, *scene, Math::TRS({0, 0, 0.5f}, Math::Identity, {1, 1, 1})));
+    frame.items.push_back(Item(quad, *overlay, Math::TRS({0, 0.5f, 0.2f}, Math::Identity, {1, 0.5f, 1})));
+
+    auto contrast = [](const Pixels& image, int y) {
+        int lowest = 255, highest = 0;
+        for (int x = 40; x < 120; ++x) {
+            lowest = std::min<int>(lowest, image.At(x, y).r);
+            highest = std::max<int>(highest, image.At(x, y).r);
+        }
+        return highest - lowest;
+    };
+    Pixels full = Draw(frame);
+    EXPECT_GT(contrast(full, 20), 250);
+    renderer->SetRenderScale(0.5f);
+    Pixels half = Draw(frame);
+    half.Save("render_scale_half");
+    EXPECT_LT(contrast(half, 20), 100) << "the 3D part is drawn at half size";
+    EXPECT_GT(contrast(half, 70), 250) << "the overlay keeps every pixel";
+    EXPECT_EQ(renderer->RenderScale(), 0.5f);
+    renderer->SetRenderScale(0.01f);
+    EXPECT_EQ(renderer->RenderScale(), 0.1f);
+}
+
+TEST_F(RendererTest, EveryShaderCompilesAndPrecompilingKeepsThem) {
+    const int compiled = renderer->Precompile();
+    EXPECT_GE(compiled, 12);
+    EXPECT_EQ(static_cast<size_t>(compiled), shaders->CompiledCount());
+    // A broken material shader is reported once and its items are left out; the frame goes on.
+    std::vector<std::string> lines;
+    int listener = Log::AddListener([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) lines.emplace_back(text);
+    });
+    Log::SetConsole(false);
+    Mesh quad(QuadData());
+    auto broken = Material::Create("no_such_shader");
+    auto red = Unlit({1, 0, 0, 1});
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    frame.items = {Item(quad, *broken, At({0, 0, 3})), Item(quad, *red, At({0, 0, 4}))};
+    Pixels image = Draw(frame);
+    Draw(frame);
+    Log::RemoveListener(listener);
+    Log::SetConsole(true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no_such_shader.vert"), std::string::npos) << lines[0];
+    EXPECT_TRUE(Near(image.At(image.width / 2, image.height / 2), {255, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace qz::engine::testing
