@@ -2,11 +2,7 @@ in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
 in vec4 aColor;
-#ifdef SKINNED
-in vec4 aBones;
-in vec4 aWeights;
-uniform mat4 uBones[96];
-#endif
+#include "skinning.glsl"
 
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -25,12 +21,9 @@ out vec4 vColor;
 void main() {
     vec4 local = vec4(aPosition, 1.0);
     vec3 normal = aNormal;
-#ifdef SKINNED
-    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    mat4 skin = SkinMatrix();
     local = skin * local;
     normal = mat3(skin) * normal;
-#endif
     vec4 world = uModel * local;
     vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * normal;

@@ -1,6 +1,7 @@
 in vec3 aPosition;
 in vec2 aUv;
 in vec4 aColor;
+#include "skinning.glsl"
 
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
@@ -12,5 +13,5 @@ out vec4 vColor;
 void main() {
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uViewProjection * (uModel * (SkinMatrix() * vec4(aPosition, 1.0)));
 }

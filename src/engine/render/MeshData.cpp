@@ -130,6 +130,7 @@ public:
             ok = false;
             return;
         }
+        if (size == 0) return;  // an empty channel: nothing to copy, and no pointer to copy into
         std::memcpy(out, data.data() + offset, size);
         offset += size;
     }

@@ -64,7 +64,7 @@ void RenderTest::SetUp() {
         GTEST_SKIP() << "no headless OpenGL here: " << error.what();
     }
     shaders = std::make_unique<ShaderLibrary>(ShaderFolder());
-    renderer = std::make_unique<Renderer>(*shaders);
+    renderer = std::make_unique<FrameRenderer>(*shaders);
 }
 
 void RenderTest::TearDown() {

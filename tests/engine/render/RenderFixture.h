@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/render/Frame.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -52,7 +52,7 @@ protected:
     IVec2 screenSize{160, 90};
     std::unique_ptr<HeadlessContext> context;
     std::unique_ptr<ShaderLibrary> shaders;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<FrameRenderer> renderer;
 };
 
 }  // namespace qz::engine::testing

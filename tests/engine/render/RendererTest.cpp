@@ -220,3 +220,136 @@ TEST_F(RendererTest, EveryShaderCompilesAndPrecompilingKeepsThem) {
 
 }  // namespace
 }  // namespace qz::engine::testing
+
+namespace qz::engine::testing {
+namespace {
+
+class LightingTest : public RenderTest {
+protected:
+    void SetUp() override {
+        screenSize = {240, 160};
+        RenderTest::SetUp();
+        if (!context) return;
+        floorMaterial = Material::Create("lit");
+        floorMaterial->SetColor({0.8f, 0.8f, 0.8f, 1});
+        floorMaterial->SetFloat("_Specular", 0.0f);
+        frame.views.push_back(ScreenView({0, 3, -3}, Math::Euler(45, 0, 0), 60));
+        frame.ambient = Vec3(0.0f);
+        frame.items.push_back(
+            Item(floor, *floorMaterial, Math::TRS({0, 0, 0}, Math::Euler(90, 0, 0), {10, 10, 1})));
+    }
+
+    glm::u8vec4 Floor(const Pixels& image, const Vec3& world) const {
+        const Vec4 clip = frame.views[0].projection * frame.views[0].view * Vec4(world, 1);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return image.At(int((ndc.x * 0.5f + 0.5f) * image.width), int((ndc.y * 0.5f + 0.5f) * image.height));
+    }
+
+    Mesh floor{QuadData()};
+    Mesh box{BoxData({0.25f, 0.25f, 0.25f})};
+    std::shared_ptr<Material> floorMaterial;
+    Frame frame;
+};
+
+TEST_F(LightingTest, PointLightsFadeWithDistanceAndSpotLightsStopAtTheirCone) {
+    LightItem point;
+    point.position = {0, 0.5f, -1};
+    point.range = 2.0f;
+    point.color = Vec3(3.0f);
+    frame.lights = {point};
+    Pixels image = Draw(frame);
+    image.Save("point_light");
+    EXPECT_GT(Floor(image, {0, 0, -1}).r, 150);
+    EXPECT_GT(Floor(image, {0, 0, -1}).r, Floor(image, {0.8f, 0, -1}).r + 20) << "dimmer further away";
+    EXPECT_LT(Floor(image, {2.5f, 0, 1.5f}).r, 3) << "nothing beyond its range";
+
+    LightItem spot;
+    spot.type = LightType::Spot;
+    spot.position = {0, 2, 0};
+    spot.direction = {0, -1, 0};
+    spot.spotAngle = 60.0f;
+    spot.innerSpotAngle = 50.0f;
+    spot.range = 6.0f;
+    spot.color = Vec3(8.0f);
+    frame.lights = {spot};
+    image = Draw(frame);
+    image.Save("spot_light");
+    EXPECT_GT(Floor(image, {0.3f, 0, 0}).r, 100);
+    EXPECT_LT(Floor(image, {2.0f, 0, 0}).r, 3) << "outside the cone";
+}
+
+TEST_F(LightingTest, OneShadowIsDrawnOnlyWhenSomethingMovesAndQualityOneHasNone) {
+    auto boxMaterial = Material::Create("lit");
+    frame.items.push_back(Item(box, *boxMaterial, Math::TRS({0, 0.6f, 0}, Math::Identity, Vec3(1))));
+    LightItem sun;
+    sun.type = LightType::Directional;
+    sun.direction = Math::Normalized(Vec3(1, -1, 0));
+    sun.color = Vec3(1.5f);
+    sun.shadows = true;
+    frame.lights = {sun};
+    frame.ambient = Vec3(0.1f);
+    Pixels image = Draw(frame);
+    image.Save("shadow");
+    EXPECT_TRUE(renderer->Stats().shadowMapDrawn);
+    const auto shaded = Floor(image, {0.65f, 0, 0}), lit = Floor(image, {-0.8f, 0, 0});
+    EXPECT_LT(shaded.r + 60, lit.r) << "the box's shadow falls away from the light";
+
+    renderer->Render(frame);
+    EXPECT_FALSE(renderer->Stats().shadowMapDrawn) << "nothing moved: the map is kept";
+    frame.items[1].world = Math::TRS({0.1f, 0.6f, 0}, Math::Identity, Vec3(1));
+    renderer->Render(frame);
+    EXPECT_TRUE(renderer->Stats().shadowMapDrawn);
+
+    renderer->SetQualityLevel(1);
+    image = Draw(frame);
+    EXPECT_FALSE(renderer->Stats().shadowMapDrawn);
+    EXPECT_NEAR(Floor(image, {0.75f, 0, 0}).r, lit.r, 12) << "no shadows at quality 1";
+}
+
+TEST_F(LightingTest, SkinnedVerticesFollowTheirBonesAndBakedLightDarkens) {
+    MeshData skinned = QuadData();
+    skinned.colors = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    skinned.skin.resize(4);
+    skinned.skin[1].bones = {1, 0, 0, 0};  // the top two corners hang on bone 1
+    skinned.skin[2].bones = {1, 0, 0, 0};
+    skinned.boneNames = {"root", "tip"};
+    skinned.inverseBindPoses = {Mat4(1), Mat4(1)};
+    Mesh mesh(skinned);
+    auto red = Unlit({1, 0, 0, 1});
+    const std::array<Mat4, 2> palette = {Mat4(1), Math::TRS({1, 0, 0}, Math::Identity, Vec3(1))};
+    Frame skin;
+    skin.views.push_back(ScreenView());
+    DrawItem item = Item(mesh, *red, At({0, 0, 3}));
+    item.bones = palette;
+    item.bounds.max.x += 1;
+    skin.items.push_back(item);
+    Pixels image = Draw(skin);
+    image.Save("skinned");
+    auto pixelOf = [&](const Vec3& world) {
+        const Vec4 clip = skin.views[0].projection * skin.views[0].view * Vec4(world, 1);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return image.At(int((ndc.x * 0.5f + 0.5f) * image.width), int((ndc.y * 0.5f + 0.5f) * image.height));
+    };
+    EXPECT_EQ(pixelOf({1.2f, 0.4f, 3}).r, 255) << "the top edge moved right with its bone";
+    EXPECT_EQ(pixelOf({-0.4f, 0.4f, 3}).r, 0) << "and left the top left corner";
+    EXPECT_EQ(pixelOf({-0.4f, -0.4f, 3}).r, 255) << "the bottom stayed";
+
+    // Baked light in the vertex alpha scales the ambient light.
+    MeshData dark = QuadData();
+    dark.colors.assign(4, Vec4(1, 1, 1, 0.25f));
+    Mesh darkMesh(dark);
+    auto lit = Material::Create("lit");
+    Frame ambient;
+    ambient.views.push_back(ScreenView());
+    ambient.ambient = Vec3(1.0f);
+    ambient.items = {Item(mesh, *lit, At({-0.6f, 0, 3})), Item(darkMesh, *lit, At({0.6f, 0, 3}))};
+    ambient.items[0].bones = palette;
+    image = Draw(ambient);
+    image.Save("baked_light");
+    const int full = image.At(image.width / 2 - 25, image.height / 2 - 10).r;
+    const int baked = image.At(image.width / 2 + 25, image.height / 2 - 10).r;
+    EXPECT_GT(full, baked + 60) << full << " vs " << baked;
+}
+
+}  // namespace
+}  // namespace qz::engine::testing

@@ -42,15 +42,15 @@ struct RenderStats {
     double cpuMilliseconds = 0;
 };
 
-class Renderer {
+class FrameRenderer {
 public:
     static constexpr int MaxLights = 8;
     static constexpr int MaxBones = 96;
 
-    explicit Renderer(ShaderLibrary& shaders);
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    explicit FrameRenderer(ShaderLibrary& shaders);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Compiles every program of the shader folder (and the variants that frames will ask for) now, so
     // that the first frame that uses one does not stall. Returns the number compiled.

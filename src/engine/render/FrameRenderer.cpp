@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -104,14 +104,14 @@ QualitySettings QualitySettings::ForLevel(int level) {
     return settings;
 }
 
-struct Renderer::Prepared {
+struct FrameRenderer::Prepared {
     const DrawItem* item;
     float distance;
     int queue;
     std::array<int, 4> lights;
 };
 
-struct Renderer::ShadowState {
+struct FrameRenderer::ShadowState {
     GpuName texture, framebuffer;
     int resolution = 0;
     bool active = false;
@@ -124,7 +124,7 @@ struct Renderer::ShadowState {
     }
 };
 
-struct Renderer::ExternalTarget {
+struct FrameRenderer::ExternalTarget {
     uint32_t texture = 0;
     IVec2 size{0};
     GpuName framebuffer, depth;
@@ -134,22 +134,23 @@ struct Renderer::ExternalTarget {
     }
 };
 
-Renderer::Renderer(ShaderLibrary& shaders) : shaders(shaders), shadow(std::make_unique<ShadowState>()) {
+FrameRenderer::FrameRenderer(ShaderLibrary& shaders)
+    : shaders(shaders), shadow(std::make_unique<ShadowState>()) {
     SetQualityLevel(2);
 }
 
-Renderer::~Renderer() {
+FrameRenderer::~FrameRenderer() {
     for (GpuName& query : timerQueries) {
         if (query.Live()) glDeleteQueries(1, &query.name);
     }
     if (emptyVertexArray.Live()) glDeleteVertexArrays(1, &emptyVertexArray.name);
 }
 
-void Renderer::SetRenderScale(float scale) {
+void FrameRenderer::SetRenderScale(float scale) {
     renderScale = std::clamp(scale, 0.1f, 1.0f);
 }
 
-void Renderer::SetQualityLevel(int level) {
+void FrameRenderer::SetQualityLevel(int level) {
     qualityLevel = std::clamp(level, 0, 6);
     quality = QualitySettings::ForLevel(qualityLevel);
     if (GraphicsDevice::Caps().software) {
@@ -159,11 +160,11 @@ void Renderer::SetQualityLevel(int level) {
     shadowHash = 0;
 }
 
-bool Renderer::GpuTimingAvailable() const {
+bool FrameRenderer::GpuTimingAvailable() const {
     return GraphicsDevice::Caps().timerQueries;
 }
 
-int Renderer::Precompile() {
+int FrameRenderer::Precompile() {
     int compiled = 0;
     RenderTexture& target = Scratch(WarmUpSlot, {4, 4}, 16);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
@@ -198,14 +199,14 @@ int Renderer::Precompile() {
     return compiled;
 }
 
-void Renderer::EnsureFullScreenTriangle() {
+void FrameRenderer::EnsureFullScreenTriangle() {
     if (!emptyVertexArray.Live()) {
         emptyVertexArray = {0, GraphicsDevice::Generation()};
         glGenVertexArrays(1, &emptyVertexArray.name);
     }
 }
 
-RenderTexture& Renderer::Scratch(size_t slot, IVec2 size, int depthBits, bool hdr) {
+RenderTexture& FrameRenderer::Scratch(size_t slot, IVec2 size, int depthBits, bool hdr) {
     if (scratch.size() <= slot) scratch.resize(slot + 1);
     auto& texture = scratch[slot];
     const TextureFormat format = hdr ? TextureFormat::RGBA16F : TextureFormat::RGBA8;
@@ -218,7 +219,7 @@ RenderTexture& Renderer::Scratch(size_t slot, IVec2 size, int depthBits, bool hd
     return *texture;
 }
 
-uint32_t Renderer::BindTarget(const RenderTarget& target) {
+uint32_t FrameRenderer::BindTarget(const RenderTarget& target) {
     uint32_t framebuffer = RenderTarget::ScreenFramebuffer();
     if (target.kind == RenderTarget::Kind::Texture && target.texture) {
         framebuffer = target.texture->Framebuffer();
@@ -255,7 +256,7 @@ uint32_t Renderer::BindTarget(const RenderTarget& target) {
     return framebuffer;
 }
 
-void Renderer::BeginTiming() {
+void FrameRenderer::BeginTiming() {
     if (!GpuTimingAvailable()) return;
     // Read the oldest query that has finished; never wait for one.
     for (int i = 0; i < 4; ++i) {
@@ -281,7 +282,7 @@ void Renderer::BeginTiming() {
     timerPending[timerIndex] = true;
 }
 
-void Renderer::EndTiming() {
+void FrameRenderer::EndTiming() {
     if (!GpuTimingAvailable()) return;
     GLint active = 0;
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &active);
@@ -290,7 +291,7 @@ void Renderer::EndTiming() {
     timerIndex = (timerIndex + 1) % 4;
 }
 
-void Renderer::Render(const Frame& frame) {
+void FrameRenderer::Render(const Frame& frame) {
     const auto started = Clock::now();
     stats = {};
     if (!GraphicsDevice::HasContext()) return;
@@ -316,7 +317,7 @@ void Renderer::Render(const Frame& frame) {
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
-bool Renderer::DrawShadowMap(const Frame& frame) {
+bool FrameRenderer::DrawShadowMap(const Frame& frame) {
     const int resolution = quality.shadowResolution;
     if (quality.shadows && (!shadow->texture.Live() || shadow->resolution != resolution)) {
         shadow = std::make_unique<ShadowState>();
@@ -448,7 +449,7 @@ bool Renderer::DrawShadowMap(const Frame& frame) {
     return true;
 }
 
-void Renderer::DrawView(const Frame& frame, const View& view, uint64_t serial) {
+void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t serial) {
     const IVec2 targetSize = view.target.Size();
     if (targetSize.x <= 0 || targetSize.y <= 0) return;
     const glm::ivec4 rect = PixelRect(view.viewport, targetSize);
@@ -577,8 +578,8 @@ void Renderer::DrawView(const Frame& frame, const View& view, uint64_t serial) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec4& rect,
-                    const char* shaderName, RenderTexture* second) {
+void FrameRenderer::Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec4& rect,
+                         const char* shaderName, RenderTexture* second) {
     Shader* shader = nullptr;
     try {
         shader = &shaders.Get(shaderName);
@@ -614,7 +615,7 @@ void Renderer::Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec
     glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::Bloom(RenderTexture& scene) {
+void FrameRenderer::Bloom(RenderTexture& scene) {
     const IVec2 half{std::max(1, scene.Width() / 2), std::max(1, scene.Height() / 2)};
     RenderTexture& a = Scratch(BloomSlotA, half, 0);
     RenderTexture& b = Scratch(BloomSlotB, half, 0);
@@ -649,12 +650,12 @@ void Renderer::Bloom(RenderTexture& scene) {
     }
 }
 
-void Renderer::DrawList(const Frame& frame, const View& view, std::vector<Prepared>& list, uint64_t serial,
-                        bool shadowed) {
+void FrameRenderer::DrawList(const Frame& frame, const View& view, std::vector<Prepared>& list,
+                             uint64_t serial, bool shadowed) {
     for (const Prepared& prepared : list) DrawItemNow(frame, view, prepared, serial, shadowed);
 }
 
-Shader* Renderer::Resolve(const Material& material, bool skinned, bool shadowed) {
+Shader* FrameRenderer::Resolve(const Material& material, bool skinned, bool shadowed) {
     const std::string& name = material.ShaderName();
     if (failedShaders.contains(name)) return nullptr;
     std::vector<std::string> defines = material.Keywords();
@@ -670,7 +671,7 @@ Shader* Renderer::Resolve(const Material& material, bool skinned, bool shadowed)
     }
 }
 
-void Renderer::ApplyState(const Material& material, bool flipWinding) {
+void FrameRenderer::ApplyState(const Material& material, bool flipWinding) {
     const int blend = static_cast<int>(material.blend);
     if (blend != state.blend) {
         state.blend = blend;
@@ -723,8 +724,8 @@ void Renderer::ApplyState(const Material& material, bool flipWinding) {
     }
 }
 
-void Renderer::SetViewValues(Shader& shader, const Frame& frame, const View& view, uint64_t serial,
-                             bool shadowed) {
+void FrameRenderer::SetViewValues(Shader& shader, const Frame& frame, const View& view, uint64_t serial,
+                                  bool shadowed) {
     shader.viewSerial = serial;
     const auto& at = shader.Locations();
     const Mat4 viewProjection = view.projection * view.view;
@@ -770,7 +771,7 @@ void Renderer::SetViewValues(Shader& shader, const Frame& frame, const View& vie
     }
 }
 
-void Renderer::ApplyValues(Shader& shader, const PropertySet& material, const PropertySet* overrides) {
+void FrameRenderer::ApplyValues(Shader& shader, const PropertySet& material, const PropertySet* overrides) {
     int unit = 2;
     for (const Shader::Uniform& uniform : shader.Uniforms()) {
         const PropertyValue* value = overrides ? overrides->Find(uniform.id) : nullptr;
@@ -806,8 +807,8 @@ void Renderer::ApplyValues(Shader& shader, const PropertySet& material, const Pr
     }
 }
 
-void Renderer::DrawItemNow(const Frame& frame, const View& view, const Prepared& prepared, uint64_t serial,
-                           bool shadowed) {
+void FrameRenderer::DrawItemNow(const Frame& frame, const View& view, const Prepared& prepared,
+                                uint64_t serial, bool shadowed) {
     const DrawItem& item = *prepared.item;
     const Material& material = *item.material;
     Mesh& mesh = const_cast<Mesh&>(*item.mesh);
