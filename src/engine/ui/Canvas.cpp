@@ -1,0 +1,96 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qz::engine {
+namespace {
+
+Vec2 screenSize{1920, 1080};
+
+std::vector<Canvas*>& Live() {
+    static std::vector<Canvas*> live;
+    return live;
+}
+
+}  // namespace
+
+bool Canvas::IsRootCanvas() const {
+    const Object* parent = GetObject().Parent();
+    return !parent || !Of(*parent);
+}
+
+Canvas* Canvas::Of(const Object& object) {
+    for (const Object* o = &object; o; o = o->Parent())
+        if (Canvas* canvas = o->GetComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+float Canvas::ScaleFactor() const {
+    if (mode == CanvasMode::World) return 1.0f;
+    float logWidth = std::log2(screenSize.x / referenceResolution.x);
+    float logHeight = std::log2(screenSize.y / referenceResolution.y);
+    return std::exp2(Math::LerpUnclamped(logWidth, logHeight, matchWidthOrHeight));
+}
+
+Rect Canvas::RootRect() const {
+    Vec2 size = mode == CanvasMode::Overlay ? screenSize / ScaleFactor() : worldSize;
+    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+}
+
+void Canvas::SetScreenSize(Vec2 pixels) {
+    if (pixels.x <= 0 || pixels.y <= 0 || pixels == screenSize) return;
+    screenSize = pixels;
+    for (Canvas* canvas : Live()) canvas->Refresh();
+}
+
+Vec2 Canvas::ScreenSize() {
+    return screenSize;
+}
+
+std::vector<Canvas*> Canvas::Roots() {
+    std::vector<std::pair<Canvas*, size_t>> ordered;
+    for (Canvas* canvas : Live())
+        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
+            ordered.emplace_back(canvas, ordered.size());
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first->sortingOrder != b.first->sortingOrder ? a.first->sortingOrder < b.first->sortingOrder
+                                                              : a.second < b.second;
+    });
+    std::vector<Canvas*> roots;
+    for (auto& [canvas, age] : ordered) roots.push_back(canvas);
+    return roots;
+}
+
+void Canvas::SetWorldSize(Vec2 size) {
+    worldSize = size;
+    Refresh();
+}
+
+void Canvas::Refresh() {
+    Object& self = GetObject();
+    RectTransform& rect = AddRect(self);
+    if (IsRootCanvas() && mode == CanvasMode::Overlay) {
+        float scale = ScaleFactor();
+        Transform& t = self.GetTransform();
+        t.SetLocalPosition({screenSize.x * 0.5f, screenSize.y * 0.5f, 0.0f});
+        t.SetLocalRotation(Math::Identity);
+        t.SetLocalScale({scale, scale, 1.0f});
+    }
+    rect.ApplyLayout();
+}
+
+void Canvas::OnCreated() {
+    Refresh();
+}
+
+void Canvas::OnEnabled() {
+    Live().push_back(this);
+    Refresh();
+}
+
+void Canvas::OnDisabled() {
+    std::erase(Live(), this);
+}
+
+}  // namespace qz::engine

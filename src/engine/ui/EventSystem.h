@@ -1,0 +1,78 @@
+// Routes pointers, controller rays and navigation to the interface. It finds every graphic under a
+// pointer (front first), sends enter, exit, press, release, click, drag and scroll to their handlers,
+// keeps the current selection, and passes move, submit and cancel to the selected object. An input
+// module feeds it once a frame; the default one reads the mouse, touches, keys and pads.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/UiEvents.h"
+
+namespace qz::engine {
+
+// A pointer's state this frame, as an input module reports it.
+struct PointerSample {
+    int pointerId = -1;
+    Vec2 position{0.0f};     // screen pixels from the bottom left
+    std::optional<Ray> ray;  // a controller ray instead of a screen point
+    bool pressed = false;    // went down this frame
+    bool released = false;   // went up this frame
+    bool held = false;
+    PointerEventData::Button button = PointerEventData::Button::Left;
+    Vec2 scroll{0.0f};
+};
+
+class EventSystem final : public Component {
+public:
+    static EventSystem* Current();
+
+    Object* Selected() const { return selected.Get(); }
+    void SetSelected(Object* object);
+    // A drag starts once a held pointer has moved this far (pixels).
+    float dragThreshold = 10.0f;
+
+    // Every graphic under a screen point, front first: overlay canvases by sorting order, then world
+    // canvases by distance along the camera's ray.
+    std::vector<UiHit> RaycastAll(Vec2 screenPosition) const;
+    // Every graphic of a world canvas along a ray, nearest first.
+    std::vector<UiHit> RaycastAll(const Ray& ray, float maxDistance = 100.0f) const;
+    // How a screen point becomes a ray into the world (the main camera's), for world canvases under
+    // a mouse; none by default.
+    static void SetScreenToRay(std::function<std::optional<Ray>(Vec2)> convert);
+
+    // Processes one pointer for this frame.
+    void ProcessPointer(const PointerSample& sample);
+    // Navigation for this frame.
+    void SendMove(MoveDirection direction);
+    void SendSubmit();
+    void SendCancel();
+    bool IsPointerOverUi(int pointerId = -1) const;
+    // The pointer's state, or null for one never seen.
+    const PointerEventData* Pointer(int pointerId) const;
+
+    // Every click on anything, with the object under the pointer (or null).
+    Event<Object*> pointerClicked;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnStep() override;
+
+private:
+    void Enter(PointerEventData& data, Object* target);
+    Ref<Object> selected;
+    std::map<int, PointerEventData> pointers;
+    std::map<int, Ref<Object>> entered, pressed, dragging;
+};
+
+// Feeds the event system each frame. Subclasses change where the input comes from.
+class InputModule : public Component {
+public:
+    virtual void Process(EventSystem& events) = 0;
+};
+
+}  // namespace qz::engine
