@@ -25,7 +25,8 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::GetRect() const {
-    if (Canvas* canvas = GetObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->RootRect();
+    if (Canvas* canvas = GetObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+        return canvas->RootRect();
     Rect parent = ParentRect();
     Vec2 size = parent.Size() * (anchorMax - anchorMin) + sizeDelta;
     Vec2 min = -pivot * size;
