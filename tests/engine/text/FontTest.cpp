@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/text/Font.h"
+#include "engine/text/FontAsset.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLocator.h"
 #include "tests/engine/text/TestFonts.h"
@@ -106,6 +107,21 @@ TEST(FontTest, GlyphsAreDistanceFieldsInTheAtlasAndBlanksTakeNoRoom) {
     EXPECT_EQ(font->Prebake("焼肉 OK"), 3);
     EXPECT_EQ(font->Prebake("焼肉"), 0);
     EXPECT_EQ(font->CachedGlyphCount(), 5u);
+}
+
+TEST(FontTest, AnAddressNamesOneSharedFont) {
+    FontAsset::Register("Body SDF", {{"RocknRoll One"}, {"Noto Sans CJK JP"}});
+    FontAsset::Register("Lost SDF", {{"Korvamel Missing Sans"}});
+    AssetHandle first = Assets::Load("Body SDF"), second = Assets::Load("Body SDF");
+    ASSERT_EQ(first.GetStatus(), AssetHandle::Status::Succeeded);
+    auto font = first.Result<FontAsset>()->font;
+    EXPECT_EQ(font->Name(), "Body SDF");
+    EXPECT_EQ(second.Result<FontAsset>()->font, font);  // one atlas for every label of the font
+
+    AssetHandle lost = Assets::Load("Lost SDF");
+    EXPECT_EQ(lost.GetStatus(), AssetHandle::Status::Failed);
+    EXPECT_NE(lost.Error().find("Korvamel Missing Sans"), std::string::npos) << lost.Error();
+    Assets::Reset();
 }
 
 TEST(FontTest, PrebakingATableOfKanjiStaysQuick) {
