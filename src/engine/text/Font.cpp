@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/render/Texture.h"
 #include "engine/text/CharClass.h"
 #include "engine/text/DistanceField.h"
 #include "engine/text/FontFace.h"
@@ -92,6 +93,24 @@ int Font::Prebake(std::string_view utf8) {
     size_t before = glyphs.size();
     for (size_t offset = 0; offset < utf8.size();) GlyphFor(Utf8::Next(utf8, offset));
     return static_cast<int>(glyphs.size() - before);
+}
+
+std::shared_ptr<Texture> Font::PageTexture(size_t page) {
+    if (page >= atlas.PageCount()) return nullptr;
+    if (textures.size() < atlas.PageCount()) textures.resize(atlas.PageCount());
+    const AtlasPage& source = atlas.Page(page);
+    Uploaded& uploaded = textures[page];
+    if (!uploaded.texture) {
+        uploaded.texture = Texture::FromPixels(source.width, source.height, TextureFormat::R8, source.texels);
+        uploaded.texture->name = fmt::format("{} glyphs {}", name, page);
+        uploaded.texture->wrap = WrapMode::Clamp;
+        uploaded.texture->filter = FilterMode::Bilinear;
+    } else if (uploaded.version != source.version) {
+        uploaded.texture->SetPixels(source.width, source.height, source.texels);
+    }
+    uploaded.version = source.version;
+    atlas.TakeDirty(page);  // the whole page went up
+    return uploaded.texture;
 }
 
 Glyph Font::Bake(char32_t codePoint) {

@@ -13,6 +13,10 @@
 #include "engine/core/Math.h"
 #include "engine/text/GlyphAtlas.h"
 
+namespace qz::engine {
+class Texture;
+}
+
 namespace qz::engine::text {
 
 class FontFace;
@@ -82,6 +86,9 @@ public:
 
     GlyphAtlas& Atlas() { return atlas; }
     const GlyphAtlas& Atlas() const { return atlas; }
+    // An atlas page as a texture of one channel (which shaders read as alpha), brought up to date with
+    // the glyphs added since the last call. Null for a page that does not exist.
+    std::shared_ptr<Texture> PageTexture(size_t page);
 
 private:
     Font(std::string name, std::vector<std::shared_ptr<FontFace>> faces, const FontOptions& options);
@@ -92,6 +99,11 @@ private:
     FontOptions options;
     GlyphAtlas atlas;
     std::unordered_map<char32_t, Glyph> glyphs;
+    struct Uploaded {
+        std::shared_ptr<Texture> texture;
+        uint32_t version = 0;
+    };
+    std::vector<Uploaded> textures;
 };
 
 }  // namespace qz::engine::text

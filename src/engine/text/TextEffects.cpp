@@ -6,30 +6,23 @@
 
 namespace qz::engine::text {
 
-namespace {
-
-// The field value at `em` outside the edge (inside, when negative), kept inside the field.
-float EdgeAt(float em, float spreadEm) {
-    return std::clamp(0.5f - em / (2.0f * spreadEm), 0.0f, 1.0f);
-}
-
-}  // namespace
-
 TextShaderParams ShaderParams(const TextEffects& effects, bool bold, float spreadEm, int samplePixels,
                               int pageSize) {
     TextShaderParams params;
     spreadEm = std::max(spreadEm, 1e-4f);
+    // The shader puts the face's edge at the field value 0.5 - dilate / 4 and the outline's edge
+    // width / 2 below it; a length of one spread moves the field by one half.
     float dilate = effects.faceDilate + (bold ? BoldAdvance * 0.5f : 0.0f);
-    params.faceEdge = EdgeAt(dilate, spreadEm);
-    params.outlineEdge = EdgeAt(dilate + std::max(effects.outlineWidth, 0.0f), spreadEm);
-    params.outlineColor = effects.outlineWidth > 0 ? effects.outlineColor : Vec4(0);
-    params.underlay = effects.underlay;
+    params.faceDilate = std::clamp(2.0f * dilate / spreadEm, -2.0f, 2.0f);
+    const float faceEdge = 0.5f - params.faceDilate * 0.25f;
+    params.outlineWidth = std::clamp(std::max(effects.outlineWidth, 0.0f) / spreadEm, 0.0f, 2.0f * faceEdge);
+    params.outlineColor = effects.outlineColor;
     if (effects.underlay) {
-        params.underlayEdge = EdgeAt(dilate + effects.underlayDilate, spreadEm);
-        params.underlaySoftness = std::clamp(effects.underlaySoftness / (2.0f * spreadEm), 0.0f, 1.0f);
-        params.underlayUvOffset = -effects.underlayOffset * static_cast<float>(samplePixels) /
-                                  static_cast<float>(std::max(pageSize, 1));
         params.underlayColor = effects.underlayColor;
+        params.underlayOffset = effects.underlayOffset * static_cast<float>(samplePixels) /
+                                static_cast<float>(std::max(pageSize, 1));
+        params.underlayDilate = 2.0f * effects.underlayDilate / spreadEm;
+        params.underlaySoftness = std::clamp(std::max(effects.underlaySoftness, 0.0f) / spreadEm, 0.0f, 1.0f);
     }
     return params;
 }

@@ -19,21 +19,20 @@ struct TextEffects {
     bool operator==(const TextEffects&) const = default;
 };
 
-// The effects as field values: the shader compares a sampled texel with these. A texel holds
-// 0.5 + d / (2 * spread), d being the distance inside the glyph's edge.
+// The effects as the distance-field shader takes them. A texel holds 0.5 + d / (2 * spread), d being
+// the distance inside the glyph's edge; the shader's values are fractions of that spread.
 struct TextShaderParams {
-    float faceEdge = 0.5f;     // texels at or above it are the face
-    float outlineEdge = 0.5f;  // texels at or above it are face or outline
-    Vec4 outlineColor{0};
-    bool underlay = false;
-    float underlayEdge = 0.5f;
-    float underlaySoftness = 0;  // in field values
-    Vec2 underlayUvOffset{0};    // where to sample the underlay, in atlas uv
-    Vec4 underlayColor{0};
+    float faceDilate = 0;    // _FaceDilate: the face's edge moves out by a half spread per unit
+    float outlineWidth = 0;  // _OutlineWidth: in spreads, outward from the face
+    Vec4 outlineColor{0, 0, 0, 1};
+    Vec4 underlayColor{0};   // _UnderlayColor: no underlay when its alpha is 0
+    Vec2 underlayOffset{0};  // in atlas uv, the way the underlay moves
+    float underlayDilate = 0;
+    float underlaySoftness = 0;
 };
 
-// `spreadEm` is the font's spread in em; `samplePixels` and `pageSize` convert em to atlas uv.
-// Widths beyond the spread are clamped to what the field holds.
+// `spreadEm` is the font's spread in em; `samplePixels` and `pageSize` turn em into atlas uv. Widths
+// beyond what the field holds are clamped to it.
 TextShaderParams ShaderParams(const TextEffects& effects, bool bold, float spreadEm, int samplePixels,
                               int pageSize);
 

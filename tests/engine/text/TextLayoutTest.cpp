@@ -255,18 +255,25 @@ TEST(TextLayoutTest, BoldSpacesWiderAndThickensInTheShader) {
     s.fontSize = 40;
     TextBlock block = Block(TestFonts::Body(), "Meat", s);
     float plain = block.Layout().lines[0].width;
-    float edge = block.ShaderParams().faceEdge;
+    EXPECT_EQ(block.ShaderParams().faceDilate, 0.0f);
     block.EditSettings().bold = true;
     EXPECT_NEAR(block.Layout().lines[0].width, plain + 4 * BoldAdvance * 40, 1e-3f);
-    EXPECT_LT(block.ShaderParams().faceEdge, edge);
+    // Half the extra advance on each side, as a fraction of the spread (0.125 em): 0.4.
+    EXPECT_NEAR(block.ShaderParams().faceDilate, 2 * (BoldAdvance / 2) / 0.125f, 1e-5f);
 
     TextEffects effects;
     effects.outlineWidth = 0.05f;
+    effects.underlay = true;
+    effects.underlayOffset = {0.1f, -0.1f};
     block.SetEffects(effects);
-    EXPECT_LT(block.ShaderParams().outlineEdge, block.ShaderParams().faceEdge);
-    effects.outlineWidth = 10;  // wider than the field holds
+    TextShaderParams params = block.ShaderParams();
+    EXPECT_NEAR(params.outlineWidth, 0.4f, 1e-5f);
+    EXPECT_NEAR(params.underlayOffset.x, 0.1f * 48 / 1024, 1e-6f);  // em to atlas uv
+    EXPECT_GT(params.underlayColor.a, 0.0f);
+    effects.outlineWidth = 10;  // wider than the field holds: the outline's edge stops at its end
     block.SetEffects(effects);
-    EXPECT_EQ(block.ShaderParams().outlineEdge, 0.0f);
+    params = block.ShaderParams();
+    EXPECT_NEAR(0.5f - params.faceDilate * 0.25f - params.outlineWidth * 0.5f, 0.0f, 1e-5f);
 }
 
 TEST(TextLayoutTest, VertexEditsReachTheMeshUntilTheNextLayout) {
