@@ -11,8 +11,9 @@ namespace qz::engine::input {
 // X(name): every key in enum order. The names are also what KeyName gives and FindKey reads.
 #define QZ_INPUT_KEYS(X)                                                                                     \
     X(A)                                                                                                     \
-    X(B) X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) X(K) X(L) X(M) X(N) X(O) X(P) X(Q) X(R) X(S) X(T) X(U) X(V) \
-        X(W) X(X) X(Y) X(Z) X(Digit0) X(Digit1) X(Digit2) X(Digit3) X(Digit4) X(Digit5) X(Digit6) X(Digit7)  \
+    X(B)                                                                                                     \
+    X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) X(K) X(L) X(M) X(N) X(O) X(P) X(Q) X(R) X(S) X(T) X(U) X(V) X(W) \
+        X(X) X(Y) X(Z) X(Digit0) X(Digit1) X(Digit2) X(Digit3) X(Digit4) X(Digit5) X(Digit6) X(Digit7)       \
             X(Digit8) X(Digit9) X(Enter) X(Escape) X(Backspace) X(Tab) X(Space) X(Minus) X(Equals)           \
                 X(LeftBracket) X(RightBracket) X(Backslash) X(Semicolon) X(Quote) X(Backquote) X(Comma)      \
                     X(Period) X(Slash) X(CapsLock) X(F1) X(F2) X(F3) X(F4) X(F5) X(F6) X(F7) X(F8) X(F9)     \

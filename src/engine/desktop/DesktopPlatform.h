@@ -1,0 +1,104 @@
+// The game's window on a Linux desktop: an OpenGL 3.3 core context to draw into, the machine's
+// keyboard, mouse, touch screen and pads turned into input reports, full screen on F11 or Alt+Enter,
+// and a clean way out on closing the window, SIGTERM or SIGINT. The frame loop calls PumpEvents at the
+// start of each frame and Present at its end; while the window is minimised it skips drawing but goes
+// on stepping, paced by a frame limiter.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/desktop/DesktopError.h"
+#include "engine/desktop/FrameLimiter.h"
+#include "engine/desktop/PixelMapping.h"
+#include "engine/input/InputSystem.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace qz::engine::desktop {
+
+struct DesktopOptions {
+    std::string title = "Window";
+    IVec2 size{1280, 720};  // in window points
+    bool fullscreen = false;
+    bool vsync = true;
+    int frameRateLimit = 0;  // frames per second; 0 leaves the pace to vertical sync
+    bool visible = true;
+};
+
+class DesktopPlatform {
+public:
+    // Opens the window and its context, or throws DesktopError with a message for the player. Without
+    // a display that fails, unless SDL_VIDEODRIVER names a driver on purpose (offscreen draws with no
+    // display at all). With a chosen driver that offers no OpenGL the game runs without drawing.
+    DesktopPlatform(const DesktopOptions& options, input::InputSystem& input);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    // Turns what the machine reported since the last call into input reports and carries out the
+    // input system's requests (pointer, text entry). False once the game should end.
+    bool PumpEvents();
+    // Shows the frame drawn since the last call (nothing while not drawing) and paces the loop.
+    void Present();
+
+    // Whether drawing this frame would show: false while minimised or without OpenGL.
+    bool ShouldDraw() const;
+    bool IsMinimised() const { return minimised; }
+    bool HasOpenGL() const { return context != nullptr; }
+    IVec2 DrawableSize() const { return mapping.drawableSize; }
+    IVec2 WindowSize() const { return mapping.windowSize; }
+    const PixelMapping& Mapping() const { return mapping; }
+
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    void SetVSync(bool on);
+    bool VSyncActive() const { return vsyncActive; }
+    void SetFrameRateLimit(int framesPerSecond);
+
+    // Ends the game at the next PumpEvents, as closing the window does.
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const;
+
+    std::string ClipboardText() const;
+    void SetClipboardText(const std::string& text);
+
+    // "x11", "wayland", "offscreen" and so on, and the OpenGL renderer's name ("" without OpenGL).
+    std::string VideoDriver() const;
+    std::string RendererName() const;
+
+    void SetTitle(const std::string& title);
+
+private:
+    struct Native;
+
+    void Translate(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
+    void UpdateSizes();
+    void ApplyInputRequests();
+    void UpdatePacing();
+
+    input::InputSystem& input;
+    std::unique_ptr<Native> native;  // closes what it opened, also when the constructor throws
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // the OpenGL context
+    bool offscreen = false;
+    PixelMapping mapping;
+    FrameLimiter limiter;
+    bool minimised = false;
+    bool quitRequested = false;
+    bool vsyncWanted = true;
+    bool vsyncActive = false;
+    int frameRateLimit = 0;
+    int refreshRate = 60;
+
+    // What the input system last asked for, so that the platform is told only of changes.
+    bool pointerVisible = true;
+    bool pointerLocked = false;
+    bool textInputActive = false;
+};
+
+}  // namespace qz::engine::desktop

@@ -1,0 +1,143 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "engine/desktop/DesktopPlatform.h"
+#include "tests/engine/desktop/TestDisplay.h"
+
+namespace qz::engine::desktop {
+namespace {
+
+using input::InputSystem;
+using input::Key;
+using input::MouseButton;
+
+// A real window on a private X server, driven by the X server's own test input as a player would.
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.Started()) GTEST_SKIP() << "no X server for window tests: " << x.Error();
+        platform.emplace(DesktopOptions{.title = title, .size = {640, 480}}, input);
+    }
+
+    // Runs frames until the condition holds or two seconds have passed; draws each frame.
+    bool FramesUntil(const std::function<bool()>& condition) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            EXPECT_TRUE(platform->PumpEvents());
+            input.BeginFrame();
+            Draw();
+            platform->Present();
+            if (condition()) return true;
+        }
+        return false;
+    }
+
+    // Grey, and a green square under the pointer: shows that pixels and pointer agree.
+    void Draw() {
+        if (!platform->ShouldDraw()) return;
+        IVec2 size = platform->DrawableSize();
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.25f, 0.25f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Vec2 p = input.GetMouse().position;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(int(p.x) - 8, int(p.y) - 8, 17, 17);
+        glClearColor(0.1f, 0.9f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A few frames for the window system to map and focus the window.
+    void SettleFrames() {
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_TRUE(platform->PumpEvents());
+            input.BeginFrame();
+            Draw();
+            platform->Present();
+        }
+    }
+
+    int Xdotool(std::vector<std::string> commands) {
+        std::vector<std::string> arguments{"xdotool", "search", "--sync", "--name", title};
+        arguments.insert(arguments.end(), commands.begin(), commands.end());
+        return testing::RunProgram(arguments);
+    }
+
+    testing::XvfbDisplay x{{1024, 768}};
+    std::string title = "Window test " + std::to_string(getpid());
+    InputSystem input;
+    std::optional<DesktopPlatform> platform;
+};
+
+TEST_F(RealWindow, PointerKeysTextAndResize) {
+    ASSERT_TRUE(platform->HasOpenGL());
+    EXPECT_EQ(platform->VideoDriver(), "x11");
+    EXPECT_EQ(platform->WindowSize(), IVec2(640, 480));
+    SettleFrames();
+
+    // A click as quick as a machine can make it still reads as one press and one release.
+    ASSERT_EQ(
+        Xdotool({"windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "100", "50", "click", "1"}),
+        0);
+    int presses = 0, releases = 0;
+    EXPECT_TRUE(FramesUntil([&] {
+        presses += input.GetMouse().Button(MouseButton::Left).WasPressedThisFrame();
+        releases += input.GetMouse().Button(MouseButton::Left).WasReleasedThisFrame();
+        return releases > 0;
+    }));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(input.GetMouse().position, Vec2(100, 480 - 1 - 50));  // from the bottom left
+    EXPECT_TRUE(input.HasFocus());
+
+    input.StartTextInput({{10, 10}, {200, 20}});
+    FramesUntil([] { return true; });
+    ASSERT_EQ(Xdotool({"type", "--delay", "20", "hi!"}), 0);
+    std::string typed;
+    EXPECT_TRUE(FramesUntil([&] {
+        typed += input.TextThisFrame();
+        return typed.size() >= 3;
+    }));
+    EXPECT_EQ(typed, "hi!");
+    input.StopTextInput();
+
+    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return input.GetKeyboard().Get(Key::Escape).WasPressedThisFrame(); }));
+
+    ASSERT_EQ(Xdotool({"windowsize", "%1", "800", "600"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return platform->DrawableSize() == IVec2(800, 600); }));
+    EXPECT_EQ(platform->WindowSize(), IVec2(800, 600));
+
+    ASSERT_EQ(Xdotool({"mousemove", "--window", "%1", "700", "100"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return input.GetMouse().position == Vec2(700, 600 - 1 - 100); }));
+
+    if (const char* shot = std::getenv("WINDOW_TEST_SCREENSHOT")) EXPECT_TRUE(x.Capture(shot));
+}
+
+TEST_F(RealWindow, FullScreenOnF11AndBack) {
+    SettleFrames();
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", "%1", "key", "F11"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return platform->IsFullscreen(); }));
+    // The window's own key does not reach the game.
+    EXPECT_FALSE(input.GetKeyboard().Get(Key::F11).IsPressed());
+    ASSERT_EQ(Xdotool({"key", "alt+Return"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return !platform->IsFullscreen(); }));
+    EXPECT_FALSE(input.GetKeyboard().Get(Key::Enter).IsPressed());
+}
+
+TEST_F(RealWindow, ClosingTheWindowEndsTheLoop) {
+    SettleFrames();
+    ASSERT_TRUE(x.RequestClose(title));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool running = true;
+    while (running && std::chrono::steady_clock::now() < end) running = platform->PumpEvents();
+    EXPECT_FALSE(running);
+}
+
+}  // namespace
+}  // namespace qz::engine::desktop
