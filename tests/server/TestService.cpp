@@ -24,6 +24,7 @@ ServiceOptions TestService::MakeOptions(const std::filesystem::path& dataDir, Te
     service.clock = clock.AsWallClock();
     service.limits = options.limits;
     service.idleTimeout = options.idleTimeout;
+    service.port = options.port;
     return service;
 }
 

@@ -18,6 +18,7 @@ void WritePriceTable(const std::filesystem::path& assets);
 struct TestServiceOptions {
     Sessions::Limits limits;
     std::chrono::milliseconds idleTimeout{30000};
+    uint16_t port = 0;
 };
 
 class TestService {
