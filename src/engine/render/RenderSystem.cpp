@@ -1,0 +1,127 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace qz::engine {
+namespace {
+
+struct State {
+    FrameRenderer* renderer = nullptr;
+    int hook = 0;
+    bool paused = false;
+    Frame frame;
+    std::vector<std::pair<int, std::function<void(Frame&)>>> contributors;
+    int nextContributor = 1;
+    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+void RenderSystem::Install(FrameRenderer* renderer) {
+    State& s = S();
+    s.renderer = renderer;
+    if (renderer && s.hook == 0) {
+        s.hook = FrameLoop::AddHook(FrameLoop::Phase::Render, [] { RenderFrame(); });
+    } else if (!renderer && s.hook != 0) {
+        FrameLoop::RemoveHook(s.hook);
+        s.hook = 0;
+    }
+}
+
+FrameRenderer* RenderSystem::Current() {
+    return S().renderer;
+}
+
+void RenderSystem::SetPaused(bool paused) {
+    S().paused = paused;
+}
+
+bool RenderSystem::Paused() {
+    return S().paused;
+}
+
+int RenderSystem::AddContributor(std::function<void(Frame&)> contributor) {
+    State& s = S();
+    s.contributors.emplace_back(s.nextContributor, std::move(contributor));
+    return s.nextContributor++;
+}
+
+void RenderSystem::RemoveContributor(int id) {
+    std::erase_if(S().contributors, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RenderSystem::CollectScene(Frame& frame) {
+    State& s = S();
+    // A copy: a renderer may be enabled or disabled by another's collect.
+    s.renderers = Renderer::Live();
+    for (Renderer* renderer : s.renderers) {
+        if (renderer->Drawing()) renderer->Collect(frame);
+    }
+    for (const Light* light : Light::Live()) frame.lights.push_back(light->ToItem());
+    // Lights that cast the shadow first: the renderer shadows with the first of them.
+    for (size_t i = 0, front = 0; i < frame.lights.size(); ++i) {
+        if (frame.lights[i].shadows)
+            std::rotate(frame.lights.begin() + front++, frame.lights.begin() + i,
+                        frame.lights.begin() + i + 1);
+    }
+    frame.ambient = RenderSettings::ambientLight;
+    frame.time = static_cast<float>(Time::SinceStart());
+}
+
+void RenderSystem::BuildFrame(Frame& frame) {
+    State& s = S();
+    frame.Clear();
+    s.cameras = Camera::Live();
+    // By depth; equals keep the order in which they were enabled.
+    for (size_t i = 1; i < s.cameras.size(); ++i) {
+        for (size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j)
+            std::swap(s.cameras[j], s.cameras[j - 1]);
+    }
+    for (const Camera* camera : s.cameras) camera->AddViews(frame.views);
+    CollectScene(frame);
+    // A contributor may remove itself or another while running.
+    auto contributors = s.contributors;
+    for (auto& [id, contributor] : contributors) {
+        try {
+            contributor(frame);
+        } catch (const std::exception& error) {
+            Log::Error("[RenderSystem] a frame contributor failed: {}", error.what());
+        }
+    }
+}
+
+void RenderSystem::RenderFrame() {
+    State& s = S();
+    if (s.paused) return;
+    BuildFrame(s.frame);
+    if (s.renderer) s.renderer->Render(s.frame);
+}
+
+void RenderSystem::RenderCamera(const Camera& camera) {
+    State& s = S();
+    if (!s.renderer) return;
+    Frame frame;
+    camera.AddViews(frame.views);
+    CollectScene(frame);
+    s.renderer->Render(frame);
+}
+
+const Frame& RenderSystem::LastFrame() {
+    return S().frame;
+}
+
+}  // namespace qz::engine
