@@ -1,7 +1,9 @@
 #include "foundation/core/MathUtil.h"
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace qz::MathUtil {
 
@@ -57,6 +59,59 @@ Vec3 CalcRouteCurve(const Vec3& start, const Vec3& end, const Vec3& control, flo
 Vec3 CalcSpline(const Vec3& p1, const Vec3& p2, const Vec3& v1, const Vec3& v2, float t) {
     float t2 = t * t, t3 = t2 * t;
     return (2 * t3 - 3 * t2 + 1) * p1 + (-2 * t3 + 3 * t2) * p2 + (t3 - 2 * t2 + t) * v1 + (t3 - t2) * v2;
+}
+
+namespace {
+
+// The two launch velocities that reach the end point, each when it exists.
+std::pair<std::optional<Vec3>, std::optional<Vec3>> LaunchVelocities(const Vec3& startPos, const Vec3& endPos,
+                                                                     const Vec3& gravity, float energy,
+                                                                     float correctionX) {
+    float dx = endPos.x - startPos.x, dy = endPos.y - startPos.y;
+    if (dx != 0) {
+        float a = std::fabs(dx);
+        float k = a * a * gravity.y / (2 * energy * energy);
+        float disc = (a / k) * (a / k) / 4 - (k - dy) / k;
+        if (!(disc >= 0) || !std::isfinite(disc)) return {};  // out of reach, or no gravity to bring it down
+        float s = std::fabs(std::sqrt(disc));
+        auto launch = [&](float angle) {
+            Vec3 velocity{energy * std::cos(angle), energy * std::sin(angle), 0};
+            if (dx < 0) velocity.x = -velocity.x;
+            velocity.x += correctionX;
+            return velocity;
+        };
+        return {launch(std::atan(-(a / k) / 2 + s)), launch(std::atan(-(a / k) / 2 - s))};
+    }
+    if (dy > 0) {
+        if (-energy * energy / (2 * gravity.y) < dy) return {};
+        return {Vec3{0, energy, 0}, std::nullopt};
+    }
+    return {Vec3{0, energy, 0}, Vec3{0, -energy, 0}};
+}
+
+}  // namespace
+
+engine::Task<bool> ParabolaAsync(Vec3 startPos, Vec3 endPos, Vec3 gravity, float energy, float speed,
+                                 float endDist, float correctionX, bool useLow,
+                                 std::function<void(Vec3)> onUpdate, std::function<float()> funcDeltaTime,
+                                 engine::CancellationToken token) {
+    auto [high, low] = LaunchVelocities(startPos, endPos, gravity, energy, correctionX);
+    std::optional<Vec3> chosen = useLow && low ? low : high;
+    if (!chosen) co_return false;
+
+    Vec3 position = startPos, velocity = *chosen;
+    for (;;) {
+        float dt = funcDeltaTime() * speed;
+        position += velocity * dt;
+        if (onUpdate) onUpdate(position);
+        velocity += gravity * dt;
+        if (position.y <= endPos.y + endDist) {
+            if (onUpdate) onUpdate(endPos);
+            co_return true;
+        }
+        token.ThrowIfCancelled();
+        co_await engine::NextFrame(token);
+    }
 }
 
 }  // namespace qz::MathUtil

@@ -1,10 +1,13 @@
 // Numeric helpers of the game: the rounding of meat points and the curves that paths and flights use.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "engine/core/Cancellation.h"
 #include "engine/core/Math.h"
+#include "engine/core/Task.h"
 
 namespace qz::MathUtil {
 
@@ -30,5 +33,15 @@ Vec3 CalculateCatMullRomSplineInternal(const Vec3& p0, const Vec3& p1, const Vec
 Vec3 CalcRouteCurve(const Vec3& start, const Vec3& end, const Vec3& control, float t);
 // The cubic Hermite curve from p1 to p2 leaving with tangent v1 and arriving with v2.
 Vec3 CalcSpline(const Vec3& p1, const Vec3& p2, const Vec3& v1, const Vec3& v2, float t);
+
+// Moves a point on a ballistic flight from startPos, launched at `energy` in the x-y plane (the steep
+// solution, or the flat one with useLow), until it comes down to within endDist above endPos, which it
+// then reports as its last position. One step a frame, starting at once, of funcDeltaTime() x speed.
+// False at once when no launch at that energy reaches endPos; a cancelled token ends the flight with
+// OperationCancelled.
+engine::Task<bool> ParabolaAsync(Vec3 startPos, Vec3 endPos, Vec3 gravity, float energy, float speed,
+                                 float endDist, float correctionX, bool useLow,
+                                 std::function<void(Vec3)> onUpdate, std::function<float()> funcDeltaTime,
+                                 engine::CancellationToken token);
 
 }  // namespace qz::MathUtil

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,7 @@ template <typename T>
 struct SaveLoadResult {
     std::shared_ptr<T> data;
     SaveLoadStatus status = SaveLoadStatus::Missing;
+    std::string problem;  // what was wrong with unreadable content
 };
 
 // Logs the warning and the finish line of a decoded load.
@@ -52,6 +54,7 @@ SaveLoadResult<T> DecodeSave(const std::optional<std::vector<uint8_t>>& stored, 
     } catch (const std::exception& error) {
         LogDeserializeFailed(error.what());
         result.status = SaveLoadStatus::Unreadable;
+        result.problem = error.what();
     }
     LogLoadFinished();
     return result;

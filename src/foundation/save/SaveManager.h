@@ -95,7 +95,7 @@ private:
         try {
             SaveLoadResult<T> result = DecodeSave<T>(stored, key, iv);
             if (result.status != SaveLoadStatus::Unreadable) co_return result.data;
-            failure = "it is not save data";
+            failure = "not save data: " + result.problem;
         } catch (const SaveCryptoError& error) {
             failure = error.what();
         }

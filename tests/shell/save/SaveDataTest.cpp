@@ -5,6 +5,7 @@
 #include "foundation/save/SaveCodec.h"
 #include "shell/save/ProgressSaveData.h"
 #include "shell/save/SaveDataContainer.h"
+#include "shell/save/SaveEncryption.h"
 #include "tests/foundation/save/LogCapture.h"
 
 namespace qz::save {
@@ -304,6 +305,17 @@ TEST(SaveDataTest, DamagedContentIsReportedAsItShouldBe) {
         DecodeSave<SaveDataContainer>(EncryptAes(Bytes{255}, key, iv), key, iv);
     EXPECT_EQ(absent.status, SaveLoadStatus::Absent);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST(SaveDataTest, DefaultEncryptionMakesAes256AndReadsItsOwnFiles) {
+    SaveEncryption defaults;
+    EXPECT_EQ(defaults.key.size(), 32u);
+    EXPECT_EQ(defaults.iv.size(), 16u);
+    SaveDataContainer data = DefaultsOfTheExample(0);
+    Bytes stored = EncodeSave(data, defaults.key, defaults.iv);
+    EXPECT_EQ(stored.size(), 128u);
+    EXPECT_EQ(DecodeSave<SaveDataContainer>(stored, SaveEncryption{}.key, SaveEncryption{}.iv).status,
+              SaveLoadStatus::Loaded);
 }
 
 TEST(SaveDataTest, ProgressRecordDefaultsAndCounts) {
