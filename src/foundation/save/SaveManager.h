@@ -28,8 +28,9 @@ public:
 
     // Writes the record as it is when this save's turn comes, so that changes made while it waited are
     // written too. Fails with the serialisation, encryption or write error.
-    template <SaveRecord T>
-    engine::Task<> SaveAsync(std::shared_ptr<const T> saveData, std::string key, std::string iv) {
+    template <typename P>
+        requires SaveRecord<std::remove_const_t<P>>
+    engine::Task<> SaveAsync(std::shared_ptr<P> saveData, std::string key, std::string iv) {
         return RunSave(state, [saveData, key, iv] { return EncodeSave(*saveData, key, iv); });
     }
 

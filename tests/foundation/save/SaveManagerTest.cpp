@@ -81,7 +81,7 @@ protected:
 TEST_F(SaveManagerTest, SavesAndLoadsThroughTheEncryptedFile) {
     EXPECT_EQ(controller->FILE_PATH(), File());
     testing::LogCapture log;
-    Await(store.SaveAsync<Note>(MakeNote("焼き鳥", 3), Key, Iv));
+    Await(store.SaveAsync(MakeNote("焼き鳥", 3), Key, Iv));
     EXPECT_TRUE(log.Has(LogLevel::Info, "Save Async Start"));
     EXPECT_FALSE(store.IsSaving());
 
@@ -97,7 +97,7 @@ TEST_F(SaveManagerTest, SavesAndLoadsThroughTheEncryptedFile) {
 }
 
 TEST_F(SaveManagerTest, WithoutAKeyTheBytesAreStoredAsTheyAre) {
-    Await(store.SaveAsync<Note>(MakeNote("plain", 1), "", Iv));
+    Await(store.SaveAsync(MakeNote("plain", 1), "", Iv));
     EXPECT_EQ(ReadFileContent(File()), Serialize(Note{"plain", 1}));
     std::shared_ptr<Note> back = Await(store.LoadAsync<Note>("", ""));
     ASSERT_TRUE(back);
@@ -106,8 +106,8 @@ TEST_F(SaveManagerTest, WithoutAKeyTheBytesAreStoredAsTheyAre) {
 
 TEST_F(SaveManagerTest, SavesRunOneAtATimeAndWriteTheDataAsItIsWhenTheirTurnComes) {
     auto first = MakeNote("first", 1), second = MakeNote("second", 2);
-    engine::Task<> a = store.SaveAsync<Note>(first, Key, Iv);
-    engine::Task<> b = store.SaveAsync<Note>(second, Key, Iv);
+    engine::Task<> a = store.SaveAsync(first, Key, Iv);
+    engine::Task<> b = store.SaveAsync(second, Key, Iv);
     EXPECT_TRUE(store.IsSaving());
     second->count = 22;  // changed while its save waits
     Run(b);
@@ -130,7 +130,7 @@ TEST_F(SaveManagerTest, NothingStoredLoadsAsNothingWithoutALine) {
 }
 
 TEST_F(SaveManagerTest, DamagedOrWronglyKeyedFilesFailTheLoadAndStayAsTheyAre) {
-    Await(store.SaveAsync<Note>(MakeNote("kept", 5), Key, Iv));
+    Await(store.SaveAsync(MakeNote("kept", 5), Key, Iv));
     Bytes good = *ReadFileContent(File());
 
     Bytes truncated(good.begin(), good.end() - 5);
@@ -174,12 +174,12 @@ TEST_F(SaveManagerTest, TheStartUpKeepsAnUnreadableFileAsideAndGoesOn) {
         EXPECT_EQ(ReadFileContent(kept[1].str()), content);
 
         // The next save writes a new file and leaves the kept one alone.
-        Await(store.SaveAsync<Note>(MakeNote("fresh", 0), Key, Iv));
+        Await(store.SaveAsync(MakeNote("fresh", 0), Key, Iv));
         EXPECT_EQ(ReadFileContent(kept[1].str()), content);
         fs::remove(File());
     }
     // A readable file loads as usual and stays.
-    Await(store.SaveAsync<Note>(MakeNote("good", 9), Key, Iv));
+    Await(store.SaveAsync(MakeNote("good", 9), Key, Iv));
     std::shared_ptr<Note> good = Await(store.LoadKeepingUnreadableAsync<Note>(Key, Iv));
     ASSERT_TRUE(good);
     EXPECT_EQ(good->count, 9);
@@ -189,25 +189,25 @@ TEST_F(SaveManagerTest, TheStartUpKeepsAnUnreadableFileAsideAndGoesOn) {
 TEST_F(SaveManagerTest, AFailedSaveReportsItsErrorAndFreesTheStore) {
     fs::create_directories(folder);
     fs::create_directory(folder / "User.sav.tmp");  // nowhere to write
-    engine::Task<> failing = store.SaveAsync<Note>(MakeNote("lost", 1), Key, Iv);
+    engine::Task<> failing = store.SaveAsync(MakeNote("lost", 1), Key, Iv);
     Run(failing);
     EXPECT_THROW(failing.Result(), std::system_error);
     EXPECT_FALSE(store.IsSaving());
 
-    engine::Task<> badKey = store.SaveAsync<Note>(MakeNote("x", 1), "too short", Iv);
+    engine::Task<> badKey = store.SaveAsync(MakeNote("x", 1), "too short", Iv);
     Run(badKey);
     EXPECT_THROW(badKey.Result(), SaveCryptoError);
 
     fs::remove(folder / "User.sav.tmp");
-    Await(store.SaveAsync<Note>(MakeNote("next", 2), Key, Iv));
+    Await(store.SaveAsync(MakeNote("next", 2), Key, Iv));
     EXPECT_EQ(Await(store.LoadAsync<Note>(Key, Iv))->text, "next");
 }
 
 TEST_F(SaveManagerTest, ExitWaitsForTheWriteUnderWayAndWritesTheNewestWaitingSave) {
-    engine::Task<> running = store.SaveAsync<Note>(MakeNote(std::string(2 << 20, 'a'), 1), Key, Iv);
+    engine::Task<> running = store.SaveAsync(MakeNote(std::string(2 << 20, 'a'), 1), Key, Iv);
     auto waiting = MakeNote("waiting", 2), newest = MakeNote("newest", 3);
-    engine::Task<> second = store.SaveAsync<Note>(waiting, Key, Iv);
-    engine::Task<> third = store.SaveAsync<Note>(newest, Key, Iv);
+    engine::Task<> second = store.SaveAsync(waiting, Key, Iv);
+    engine::Task<> third = store.SaveAsync(newest, Key, Iv);
     newest->count = 33;
 
     store.FinishBeforeExit();  // no frame has run: the first write is still in the background

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "foundation/core/TimeUtil.h"
 #include "foundation/platform/PlatformServices.h"
 #include "foundation/save/SaveCodec.h"
+#include "foundation/save/SaveController_Standalone.h"
+#include "foundation/save/SaveFile.h"
+#include "foundation/save/SaveManager.h"
 #include "shell/save/ProgressSaveData.h"
 #include "shell/save/SaveDataContainer.h"
 #include "shell/save/SaveEncryption.h"
@@ -55,6 +64,39 @@ TEST(SaveDataTest, DefaultDataHasTheDocumentedBytes) {
     ASSERT_EQ(expected.size(), 122u);
 
     EXPECT_EQ(Serialize(DefaultsOfTheExample(date)), expected);
+}
+
+// The store writes exactly these bytes to the file, and encrypted with the default settings their
+// AES form; what it reads back is the same data.
+TEST(SaveDataTest, TheSaveFileHoldsTheDocumentedBytes) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / fmt::format("korvamel-savedata-{}", ::getpid());
+    fs::remove_all(folder);
+    SaveManager store;
+    store.Initialize("Korvamelo", "User", std::make_shared<SaveController_Standalone>(folder));
+    auto run = [](auto task) {
+        for (int frame = 0; !task.IsDone() && frame < 10000; ++frame) {
+            engine::Time::AdvanceFrame(1.0 / 60);
+            engine::TaskScheduler::RunFrameWaits();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return task.Result();
+    };
+
+    auto data = std::make_shared<SaveDataContainer>(DefaultsOfTheExample(TimeUtil::ToLocalDateBinary(0)));
+    Bytes plain = Serialize(*data);
+    ASSERT_EQ(plain.size(), 122u);
+    run(store.SaveAsync(data, "", ""));
+    EXPECT_EQ(ReadFileContent(folder / "User.sav"), plain);
+
+    SaveEncryption encryption;
+    run(store.SaveAsync(data, encryption.key, encryption.iv));
+    EXPECT_EQ(ReadFileContent(folder / "User.sav"), EncryptAes(plain, encryption.key, encryption.iv));
+    std::shared_ptr<SaveDataContainer> back =
+        run(store.LoadAsync<SaveDataContainer>(encryption.key, encryption.iv));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Serialize(*back), plain);
+    fs::remove_all(folder);
 }
 
 TEST(SaveDataTest, FormatGivesTheDefaultsOfAFirstStart) {
