@@ -1,0 +1,147 @@
+// Draws baked content with the software rasteriser, so that models and textures can be looked at
+// without the game: `bake_preview ASSETS OUTPUT [SHEET...]` writes one picture per sheet.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "tools/bake/kit/Raster.h"
+
+using namespace qz::bake;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Library {
+public:
+    explicit Library(fs::path folder) : folder(std::move(folder)) {}
+
+    const MeshData& Mesh(const std::string& name) {
+        auto it = meshes.find(name);
+        if (it != meshes.end()) return it->second;
+        std::string error;
+        auto mesh = qz::engine::MeshFile::Read(folder / name, &error);
+        if (!mesh) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ++missing;
+        }
+        return meshes[name] = mesh.value_or(MeshData{});
+    }
+    const Image* Texture(const std::string& name) {
+        auto it = textures.find(name);
+        if (it != textures.end()) return &it->second;
+        std::string error;
+        Image image = Image::ReadPng(folder / name, &error);
+        if (image.Empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ++missing;
+        }
+        return &(textures[name] = std::move(image));
+    }
+    int missing = 0;
+
+private:
+    fs::path folder;
+    std::map<std::string, MeshData> meshes;
+    std::map<std::string, Image> textures;
+};
+
+const char* CutNames[] = {"short_rib", "tongue", "loin", "skirt", "pork_belly"};
+
+Material Textured(const Image* texture, float gloss = -1) {
+    Material m;
+    m.texture = texture;
+    m.gloss = gloss;
+    return m;
+}
+
+// Every cut in every look, lying on a dark tray, as the grate shows them.
+Image MeatSheet(Library& lib, int width) {
+    Rasteriser r(width * 2, width * 5 / 4);
+    r.Background(Rgb(0x2A2320), Rgb(0x15110F));
+    r.SetCamera(Vec3(0.0f, 0.62f, -0.36f), Vec3(0.0f, 0.0f, 0.0f), 40);
+    for (int cut = 0; cut < 5; ++cut)
+        for (int level = 0; level < 6; ++level) {
+            const MeshData& mesh = lib.Mesh(std::string("meat/") + CutNames[cut] + ".mesh");
+            const Image* texture =
+                lib.Texture(std::string("meat/") + CutNames[cut] + "_" + std::to_string(level) + ".png");
+            Material slots[2] = {Textured(texture), Textured(texture)};
+            Vec3 at((level - 2.5f) * 0.085f, 0, (2 - cut) * 0.098f);
+            r.Draw(mesh, Translate(at) * RotateY(cut * 13.0f - 20), slots);
+        }
+    return r.Result().Halved();
+}
+
+Material Glowing(const Image* texture, const Image* mask, float heat) {
+    Material m = Textured(texture);
+    m.glowMask = mask;
+    m.glow = Vec3(3.0f, 0.8f, 0.15f) * heat;
+    return m;
+}
+
+// What a player sees all the time: the table from the fixed camera, meat on the grate in every look.
+Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, float fov) {
+    Rasteriser r(width * 2, height * 2);
+    r.Background(Rgb(0x3A2A22), Rgb(0x1A1210));
+    float p = pitch * qz::engine::Math::Deg2Rad;
+    r.SetCamera(eye, eye + Vec3(0, -std::sin(p), std::cos(p)), fov);
+    r.points.push_back({Vec3(0, -0.06f, 0), Vec3(1.6f, 0.55f, 0.15f), 0.3f});
+
+    const Image* wood = lib.Texture("table/table.png");
+    Material table[2] = {Textured(wood), Textured(wood)};
+    r.Draw(lib.Mesh("table/table.mesh"), Mat4(1.0f), table);
+    Material pot[2] = {Textured(lib.Texture("grill/pot.png")), Textured(lib.Texture("grill/iron.png"))};
+    r.Draw(lib.Mesh("grill/pot.mesh"), Mat4(1.0f), pot);
+    Material coal = Glowing(lib.Texture("grill/charcoal.png"), lib.Texture("grill/charcoal_glow.png"), 1.0f);
+    r.Draw(lib.Mesh("grill/charcoal.mesh"), Mat4(1.0f), std::span(&coal, 1));
+    Material iron = Textured(lib.Texture("grill/iron.png"));
+    r.Draw(lib.Mesh("grill/grate.mesh"), Mat4(1.0f), std::span(&iron, 1));
+
+    // Twelve pieces on the grate, two of each look.
+    for (int i = 0; i < 12; ++i) {
+        int cut = i % 5, level = i / 2;
+        float a = i * 2.39996f, rr = 0.045f + 0.11f * std::sqrt((i + 0.5f) / 12);
+        Vec3 at(rr * std::sin(a), -0.035f, rr * std::cos(a));
+        const Image* look =
+            lib.Texture(std::string("meat/") + CutNames[cut] + "_" + std::to_string(level) + ".png");
+        Material slots[2] = {Textured(look), Textured(look)};
+        r.Draw(lib.Mesh(std::string("meat/") + CutNames[cut] + ".mesh"), Translate(at) * RotateY(i * 47.0f),
+               slots);
+    }
+    return r.Result().Halved();
+}
+
+using Sheet = std::function<Image(Library&)>;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s ASSETS OUTPUT [SHEET...]\n", argv[0]);
+        return 2;
+    }
+    std::map<std::string, Sheet> sheets = {
+        {"meat", [](Library& l) { return MeatSheet(l, 800); }},
+        {"meat_large", [](Library& l) { return MeatSheet(l, 1800); }},
+        {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
+        {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};
+    Library lib(argv[1]);
+    fs::create_directories(argv[2]);
+    std::vector<std::string> wanted(argv + 3, argv + argc);
+    if (wanted.empty())
+        for (auto& [name, sheet] : sheets) wanted.push_back(name);
+    for (const std::string& name : wanted) {
+        auto it = sheets.find(name);
+        if (it == sheets.end()) {
+            std::fprintf(stderr, "no sheet named %s\n", name.c_str());
+            return 2;
+        }
+        std::string error;
+        if (!it->second(lib).WritePng(fs::path(argv[2]) / (name + ".png"), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+    return lib.missing > 0 ? 1 : 0;
+}
