@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 
 namespace qz::engine {
 class Texture;
-}
+template <typename T>
+class Task;
+}  // namespace qz::engine
 
 namespace qz::engine::text {
 
@@ -82,6 +85,10 @@ public:
     bool HasGlyphs(std::string_view utf8, std::u32string* missing = nullptr) const;
     // Draws every character of the text that is not cached yet; returns how many were new.
     int Prebake(std::string_view utf8);
+    // The same with the drawing on a worker thread, so that no frame waits for a table of kanji; the
+    // glyphs join the atlas on the main thread when it is done. Characters a label needs meanwhile are
+    // drawn at once as usual.
+    static Task<int> PrebakeAsync(std::shared_ptr<Font> font, std::string utf8);
     size_t CachedGlyphCount() const { return glyphs.size(); }
 
     GlyphAtlas& Atlas() { return atlas; }
@@ -92,7 +99,12 @@ public:
 
 private:
     Font(std::string name, std::vector<std::shared_ptr<FontFace>> faces, const FontOptions& options);
+    struct Drawn;
+    Glyph Resolve(char32_t codePoint) const;  // face, index and advance, without drawing
     Glyph Bake(char32_t codePoint);
+    void Place(Glyph& glyph, const Drawn& drawn);
+    static std::optional<Drawn> Draw(const FontFace& face, uint32_t index, const FontOptions& options,
+                                     bool& failed);
 
     std::string name;
     std::vector<std::shared_ptr<FontFace>> faces;

@@ -52,12 +52,24 @@ FontFace::~FontFace() = default;
 
 std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& path, int faceIndex,
                                          std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->library = Library::Shared();
+    return OpenWith(std::move(impl), path, faceIndex, error);
+}
+
+std::shared_ptr<FontFace> FontFace::OpenIsolated(const std::filesystem::path& path, int faceIndex,
+                                                 std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->library = std::make_shared<Library>();
+    return OpenWith(std::move(impl), path, faceIndex, error);
+}
+
+std::shared_ptr<FontFace> FontFace::OpenWith(std::unique_ptr<Impl> impl, const std::filesystem::path& path,
+                                             int faceIndex, std::string* error) {
     auto fail = [&](std::string message) -> std::shared_ptr<FontFace> {
         if (error) *error = std::move(message);
         return nullptr;
     };
-    auto impl = std::make_unique<Impl>();
-    impl->library = Library::Shared();
     if (!impl->library->Get()) return fail("the font renderer could not start");
     if (FT_New_Face(impl->library->Get(), path.c_str(), faceIndex, &impl->face) != 0) {
         impl->face = nullptr;

@@ -30,6 +30,10 @@ public:
     // Nothing, with `error` set, when the file cannot be read as a font or has no such face.
     static std::shared_ptr<FontFace> Open(const std::filesystem::path& path, int faceIndex = 0,
                                           std::string* error = nullptr);
+    // A face with a FreeType instance of its own, for work on another thread. Faces are not shared
+    // between threads; each thread opens its own.
+    static std::shared_ptr<FontFace> OpenIsolated(const std::filesystem::path& path, int faceIndex = 0,
+                                                  std::string* error = nullptr);
 
     const std::string& FamilyName() const { return family; }
     const std::string& StyleName() const { return style; }
@@ -53,6 +57,8 @@ public:
 
 private:
     struct Impl;
+    static std::shared_ptr<FontFace> OpenWith(std::unique_ptr<Impl> impl, const std::filesystem::path& path,
+                                              int faceIndex, std::string* error);
     explicit FontFace(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl;

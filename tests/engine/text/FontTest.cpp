@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Task.h"
 #include "engine/core/Utf8.h"
 #include "engine/text/Font.h"
 #include "engine/text/FontAsset.h"
@@ -107,6 +109,28 @@ TEST(FontTest, GlyphsAreDistanceFieldsInTheAtlasAndBlanksTakeNoRoom) {
     EXPECT_EQ(font->Prebake("焼肉 OK"), 3);
     EXPECT_EQ(font->Prebake("焼肉"), 0);
     EXPECT_EQ(font->CachedGlyphCount(), 5u);
+}
+
+TEST(FontTest, PrebakingOnAWorkerGivesTheSameGlyphsAsDrawingAtOnce) {
+    auto face = TestFonts::Body()->Faces()[1];
+    auto later = Font::FromFaces("Later", {face}), now = Font::FromFaces("Now", {face});
+    Task<int> task = Font::PrebakeAsync(later, "焼肉 焼き\n");
+    for (int i = 0; i < 500 && !task.IsDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        TaskScheduler::RunFrameWaits();
+    }
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 5);  // 焼, 肉, the space, き and the line feed
+    EXPECT_EQ(later->CachedGlyphCount(), 5u);
+    EXPECT_EQ(now->Prebake("焼肉 き\n"), 5);
+    for (char32_t c : std::u32string_view(U"焼肉き")) {
+        const Glyph &a = later->GlyphFor(c), &b = now->GlyphFor(c);
+        ASSERT_TRUE(a.visible);
+        EXPECT_EQ(a.inkMin, b.inkMin);
+        EXPECT_EQ(a.uvMin, b.uvMin);  // the same order gives the same places
+    }
+    EXPECT_EQ(later->Atlas().Page(0).texels, now->Atlas().Page(0).texels);
+    EXPECT_EQ(later->CachedGlyphCount(), 5u);  // nothing was drawn again
 }
 
 TEST(FontTest, AnAddressNamesOneSharedFont) {
