@@ -30,4 +30,28 @@ std::pair<bool, float> CanSeeObject(const engine::Transform& transform, const en
     return {false, NotSeen};
 }
 
+std::pair<engine::Object*, float> SearchSeeObject(const engine::Transform& transform, float positionZ,
+                                                  float see_range, float see_angle,
+                                                  std::span<engine::Ref<engine::Collider>> overlapColliders,
+                                                  uint32_t objectLayerMask,
+                                                  const std::function<float(engine::Object&)>& onCheck) {
+    Vec3 eye = transform.Position() + transform.Forward() * positionZ;
+    int count = engine::Physics::OverlapSphere(eye, see_range, overlapColliders, objectLayerMask,
+                                               engine::TriggerQuery::Ignore);
+    if (count == 0) return {nullptr, 0.0f};
+
+    std::pair<engine::Object*, float> best{nullptr, NotSeen};
+    for (int i = 0; i < count; ++i) {
+        engine::Collider* collider = overlapColliders[static_cast<size_t>(i)].Get();
+        if (!collider) continue;
+        engine::Object& object = collider->GetObject();
+        float radius = onCheck ? onCheck(object) : 0.0f;
+        if (!(radius >= 0)) continue;
+        auto [seen, distance] =
+            CanSeeObject(transform, object.GetTransform(), radius, positionZ, see_range, see_angle);
+        if (seen && distance < best.second) best = {&object, distance};
+    }
+    return best;
+}
+
 }  // namespace qz::Search

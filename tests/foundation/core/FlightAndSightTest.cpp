@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Task.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/core/GizmosExtensions.h"
 #include "foundation/core/MathUtil.h"
+#include "foundation/core/RectTransformExtension.h"
 #include "foundation/core/Search.h"
 
 namespace qz {
@@ -117,6 +121,88 @@ TEST_F(SightTest, SeesInsideItsConeAndRangeOnTheHorizontalPlane) {
     EXPECT_FALSE(Search::CanSeeObject(eye.GetTransform(), target.GetTransform(), 0, 1, 8, 100).first);
     EXPECT_NEAR(Search::GetAnglesFromDir({}, {0, 0, 1}), 90, 1e-4f);
     EXPECT_NEAR(Search::GetAnglesFromDir({}, {-1, 0, 0}), 180, 1e-4f);
+}
+
+TEST_F(SightTest, TheNearestSeenObjectWins) {
+    engine::Object& eye = engine::Object::Create("Eye");
+    auto place = [](const char* name, Vec3 at, bool trigger = false) -> engine::Object& {
+        engine::Object& object = engine::Object::Create(name);
+        object.GetTransform().SetPosition(at);
+        object.AddComponent<engine::SphereCollider>().isTrigger = trigger;
+        return object;
+    };
+    std::array<engine::Ref<engine::Collider>, 8> buffer;
+    auto empty = Search::SearchSeeObject(eye.GetTransform(), 0, 5, 90, buffer, engine::Physics::AllLayers);
+    EXPECT_EQ(empty.first, nullptr);
+    EXPECT_EQ(empty.second, 0.0f);
+
+    place("Behind", {0, 0, -2});
+    auto [none, far] =
+        Search::SearchSeeObject(eye.GetTransform(), 0, 5, 90, buffer, engine::Physics::AllLayers);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(far, Search::NotSeen);
+
+    engine::Object& near = place("Near", {0, 0, 2});
+    engine::Object& twin = place("Twin", {0, 0, 2});
+    place("Trigger", {0, 0, 1}, true);
+    engine::Object& skipped = place("Skipped", {0.1f, 0, 1.5f});
+    place("Farther", {1, 0, 3});
+    auto radius = [&](engine::Object& o) { return &o == &skipped ? -1.0f : 0.0f; };
+    auto [seen, distance] =
+        Search::SearchSeeObject(eye.GetTransform(), 0, 5, 90, buffer, engine::Physics::AllLayers, radius);
+    EXPECT_EQ(seen, &near);  // the twin is as near but comes later; the trigger is not looked at
+    EXPECT_NEAR(distance, 2, 1e-5f);
+    (void)twin;
+}
+
+TEST_F(SightTest, RectangleGeometry) {
+    engine::Object& a = engine::Object::Create("A");
+    engine::RectTransform& rect = engine::AddRect(a);
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({100, 50});
+    a.GetTransform().SetPosition({10, 20, 0});
+    Vec3 centre = RectTransformExtension::CenterPosition(rect);
+    EXPECT_NEAR(centre.x, 60, 1e-4f);
+    EXPECT_NEAR(centre.y, 45, 1e-4f);
+
+    engine::Bounds box = RectTransformExtension::GetBounds(rect);
+    EXPECT_NEAR(box.min.x, 10, 1e-4f);
+    EXPECT_NEAR(box.max.y, 70, 1e-4f);
+    EXPECT_EQ(box.Extents().z, 0.0f);
+
+    engine::PointerEventData pointer;
+    pointer.position = {110, 70};  // the corner counts
+    EXPECT_TRUE(RectTransformExtension::Contains(rect, pointer));
+    pointer.position = {111, 60};
+    EXPECT_FALSE(RectTransformExtension::Contains(rect, pointer));
+
+    engine::Object& b = engine::Object::Create("B");
+    engine::RectTransform& inner = engine::AddRect(b);
+    inner.SetSizeDelta({20, 20});
+    b.GetTransform().SetPosition({50, 40, 0});
+    EXPECT_TRUE(RectTransformExtension::Contains(rect, inner));
+    EXPECT_TRUE(RectTransformExtension::Intersects(rect, inner));
+    b.GetTransform().SetPosition({120, 40, 0});  // its left edge touches the right edge of A
+    EXPECT_FALSE(RectTransformExtension::Contains(rect, inner));
+    EXPECT_TRUE(RectTransformExtension::Intersects(rect, inner));
+    b.GetTransform().SetPosition({121, 40, 0});
+    EXPECT_FALSE(RectTransformExtension::Intersects(rect, inner));
+}
+
+TEST(GizmosTest, AWireArcIsAClosedFan) {
+    std::vector<std::pair<Vec3, Vec3>> lines;
+    auto draw = [&](Vec3 from, Vec3 to) { lines.emplace_back(from, to); };
+    GizmosExtensions::DrawWireArc({0, 0, 0}, {0, 0, 1}, 90, 2, 4, draw);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines.front().first, Vec3(0, 0, 0));
+    EXPECT_NEAR(lines.front().second.x, std::sqrt(2.0f), 1e-5f);  // starting 45 degrees to the right of +z
+    EXPECT_NEAR(lines.front().second.z, std::sqrt(2.0f), 1e-5f);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].first, lines[i - 1].second);
+    EXPECT_EQ(lines.back().second, Vec3(0, 0, 0));
+    lines.clear();
+    GizmosExtensions::DrawWireArc({1, 0, 1}, {1, 0, 0}, 90, 2, -1, draw);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, lines[0].second);
 }
 
 }  // namespace
