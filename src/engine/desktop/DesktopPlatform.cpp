@@ -110,8 +110,7 @@ DesktopPlatform::DesktopPlatform(const DesktopOptions& options, input::InputSyst
     }
     if (!noOpenGl.empty()) {
         if (!driverChosen)
-            throw DesktopError("This machine cannot draw the game: it needs OpenGL 3.3 and " + noOpenGl +
-                               ".");
+            throw DesktopError("This machine cannot draw the game: it needs OpenGL 3.3 (" + noOpenGl + ").");
         Log::Warning("No OpenGL 3.3 with the video driver '{}' ({}): running without drawing", driver,
                      noOpenGl);
     }
@@ -352,7 +351,6 @@ bool DesktopPlatform::IsFullscreen() const {
 }
 
 void DesktopPlatform::SetVSync(bool on) {
-    vsyncWanted = on;
     vsyncActive = false;
     if (!context) return;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {

@@ -90,7 +90,6 @@ private:
     FrameLimiter limiter;
     bool minimised = false;
     bool quitRequested = false;
-    bool vsyncWanted = true;
     bool vsyncActive = false;
     int frameRateLimit = 0;
     int refreshRate = 60;

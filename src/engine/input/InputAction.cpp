@@ -45,19 +45,6 @@ void InputAction::Disable() {
     state.Reset();
 }
 
-int InputAction::OnPerformed(Handler handler) {
-    int id = nextSubscription++;
-    subscriptions.push_back({id, std::move(handler)});
-    return id;
-}
-
-void InputAction::Unsubscribe(int id) {
-    // Cleared rather than erased, so that a handler may unsubscribe while the list is being walked.
-    for (auto& subscription : subscriptions) {
-        if (subscription.id == id) subscription.handler = nullptr;
-    }
-}
-
 float InputAction::ReadBindings() const {
     float strongest = 0;
     for (const Binding& binding : bindings) {
@@ -98,17 +85,7 @@ void InputAction::Update() {
 }
 
 void InputAction::RaiseIfPerformed() {
-    if (!enabled || !state.WasPressedThisFrame()) return;
-    // Handlers added while raising run from the next time on.
-    size_t count = subscriptions.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (subscriptions[i].handler) {
-            Handler handler = subscriptions[i].handler;  // the call may unsubscribe and clear it
-            handler(*this);
-        }
-        if (!enabled) break;
-    }
-    std::erase_if(subscriptions, [](const Subscription& s) { return !s.handler; });
+    if (enabled && state.WasPressedThisFrame()) performed.Raise(*this);
 }
 
 }  // namespace qz::engine::input

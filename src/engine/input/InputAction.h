@@ -3,10 +3,10 @@
 // the frame it becomes pressed. A disabled action reads as released and raises nothing.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/input/ButtonState.h"
 #include "engine/input/Devices.h"
 #include "engine/input/Gamepad.h"
@@ -32,8 +32,6 @@ struct Binding {
 
 class InputAction {
 public:
-    using Handler = std::function<void(InputAction&)>;
-
     InputAction(InputSystem& input, std::string name) : input(&input), name(std::move(name)) {}
     InputAction(const InputAction&) = delete;
     InputAction& operator=(const InputAction&) = delete;
@@ -57,10 +55,8 @@ public:
     bool WasPressedThisFrame() const { return state.WasPressedThisFrame(); }
     bool WasReleasedThisFrame() const { return state.WasReleasedThisFrame(); }
 
-    // Handlers run in the order they were added, at the start of the frame in which the action is
-    // pressed. A handler may remove itself or others while it runs. Returns an id for Unsubscribe.
-    int OnPerformed(Handler handler);
-    void Unsubscribe(int id);
+    // Raised at the start of the frame in which the action becomes pressed, before anything steps.
+    Event<InputAction&> performed;
 
 private:
     friend class InputSystem;
@@ -69,11 +65,6 @@ private:
     void Update();            // at the start of a frame, once the devices are up to date
     void RaiseIfPerformed();  // after every action is updated
 
-    struct Subscription {
-        int id;
-        Handler handler;
-    };
-
     InputSystem* input;
     std::string name;
     std::vector<Binding> bindings;
@@ -81,8 +72,6 @@ private:
     bool waitForRelease = false;
     float value = 0;
     ButtonState state;
-    std::vector<Subscription> subscriptions;
-    int nextSubscription = 1;
 };
 
 }  // namespace qz::engine::input

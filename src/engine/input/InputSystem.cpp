@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/scene/Scene.h"
+
 namespace qz::engine::input {
 namespace {
 
@@ -24,6 +26,9 @@ InputSystem::~InputSystem() = default;
 
 InputSystem& InputSystem::Main() {
     static InputSystem instance;
+    // Before anything else in the frame reads input.
+    static const int hook = FrameLoop::AddHook(FrameLoop::Phase::Input, [] { instance.BeginFrame(); }, -1000);
+    (void)hook;
     return instance;
 }
 

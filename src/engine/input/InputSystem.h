@@ -42,7 +42,8 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The process's input, which the desktop feeds and the game reads.
+    // The process's input, which the desktop feeds and the game reads. From the first call on, the
+    // frame loop begins its frames on it.
     static InputSystem& Main();
 
     // Makes the reports since the last call the state of a new frame, then updates the actions and

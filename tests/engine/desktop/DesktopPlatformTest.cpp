@@ -242,3 +242,26 @@ TEST(PixelMapping, WindowPointsBecomePixelsFromTheBottomLeft) {
 
 }  // namespace
 }  // namespace qz::engine::desktop
+
+namespace qz::engine::desktop {
+namespace {
+
+TEST(ChosenDriver, WithoutOpenGlTheGameRunsWithoutDrawing) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    ScopedEnv display("DISPLAY", std::nullopt);
+    InputSystem input;
+    DesktopPlatform platform({.visible = false}, input);
+    EXPECT_FALSE(platform.HasOpenGL());
+    EXPECT_FALSE(platform.ShouldDraw());
+    EXPECT_EQ(platform.RendererName(), "");
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(platform.PumpEvents());
+        platform.Present();
+    }
+    EXPECT_GT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(70));  // paced, not spinning
+}
+
+}  // namespace
+}  // namespace qz::engine::desktop

@@ -1,4 +1,5 @@
 #include <epoxy/gl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -137,6 +138,26 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheLoop) {
     bool running = true;
     while (running && std::chrono::steady_clock::now() < end) running = platform->PumpEvents();
     EXPECT_FALSE(running);
+}
+
+}  // namespace
+}  // namespace qz::engine::desktop
+
+namespace qz::engine::desktop {
+namespace {
+
+TEST(NoOpenGl33, ItSaysSoAndDoesNotStart) {
+    testing::XvfbDisplay x;
+    if (!x.Started()) GTEST_SKIP() << x.Error();
+    // The driver then offers no 3.3 core context, as an old machine would.
+    testing::ScopedEnv old("MESA_GL_VERSION_OVERRIDE", "3.0");
+    InputSystem input;
+    try {
+        DesktopPlatform platform({.visible = false}, input);
+        FAIL() << "started with " << platform.RendererName();
+    } catch (const DesktopError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("needs OpenGL 3.3"));
+    }
 }
 
 }  // namespace

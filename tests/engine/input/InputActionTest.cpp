@@ -12,7 +12,7 @@ protected:
         submit.AddBinding(Binding::Of(MouseButton::Left));
         submit.AddBinding(Binding::Of(GamepadButton::South));
         submit.AddBinding(Binding::Of(GamepadAxis::LeftX, true));  // the stick pushed left
-        submit.OnPerformed([this](InputAction&) { ++performed; });
+        submit.performed.Subscribe([this](InputAction&) { ++performed; });
         input.GamepadConnected(1, "One", GamepadFamily::Xbox);
         input.GamepadConnected(2, "Two", GamepadFamily::Switch);
         input.BeginFrame();
@@ -108,28 +108,19 @@ TEST_F(InputActionTest, DisabledActionsReadReleasedAndStayQuiet) {
     EXPECT_EQ(performed, 3);
 }
 
-TEST_F(InputActionTest, HandlersRunInOrderAndMayUnsubscribeWhileRunning) {
+TEST_F(InputActionTest, AFailingHandlerLeavesTheOthersAndTheFrame) {
     std::vector<std::string> calls;
-    int second = 0;
-    submit.OnPerformed([&](InputAction& a) {
+    submit.performed.Subscribe([&](InputAction&) {
         calls.push_back("first");
-        a.Unsubscribe(second);
+        throw std::runtime_error("broken handler");
     });
-    second = submit.OnPerformed([&](InputAction&) { calls.push_back("second"); });
-    int third = 0;
-    third = submit.OnPerformed([&](InputAction& a) {
-        calls.push_back("third");
-        a.Unsubscribe(third);
-        a.OnPerformed([&](InputAction&) { calls.push_back("added"); });
-    });
-    for (int i = 0; i < 2; ++i) {
-        input.KeyChanged(Key::Enter, true);
-        input.BeginFrame();
-        input.KeyChanged(Key::Enter, false);
-        input.BeginFrame();
-    }
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "first", "added"}));
-    EXPECT_EQ(performed, 2);
+    InputAction& other = input.AddAction("Other");
+    other.AddBinding(Binding::Of(Key::Enter));
+    other.performed.Subscribe([&](InputAction&) { calls.push_back("other"); });
+    input.KeyChanged(Key::Enter, true);
+    input.BeginFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "other"}));
+    EXPECT_EQ(performed, 1);
 }
 
 TEST_F(InputActionTest, ActionsAreFoundByNameAndNamesAreUnique) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/input/InputSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace qz::engine::input {
 namespace {
@@ -310,6 +311,19 @@ TEST_F(InputSystemTest, DpadReadsAsAVector) {
     input.GamepadButtonChanged(Pad, GamepadButton::DpadDown, true);
     input.BeginFrame();
     EXPECT_EQ(input.CurrentGamepad()->Dpad(), Vec2(-1, 0));
+}
+
+TEST(MainInput, TheFrameLoopBeginsItsFrames) {
+    InputSystem& input = InputSystem::Main();
+    uint64_t before = input.Frame();
+    input.KeyChanged(Key::Tab, true);
+    FrameLoop::RunFrames(1);
+    EXPECT_EQ(input.Frame(), before + 1);
+    EXPECT_TRUE(input.GetKeyboard().Get(Key::Tab).WasPressedThisFrame());
+    FrameLoop::RunFrames(2);
+    EXPECT_EQ(input.Frame(), before + 3);
+    EXPECT_TRUE(input.GetKeyboard().Get(Key::Tab).IsPressed());
+    FrameLoop::Shutdown();
 }
 
 TEST(GamepadLabels, FaceButtonsByFamily) {
