@@ -14,7 +14,7 @@ void SettingsSaveData::Format() {
     isEnableFreeModeText = true;
     isEnableEatSound = true;
     isEnableFreeModeNotBurn = false;
-    lastReceive = TimeUtil::ToLocalDateBinary(TimeUtil::UtcTicks() - TimeUtil::TicksPerDay);
+    lastReceive = DayAgo();
     lastReceive_Result = lastReceive;
     targetFramerate = 60;
     isVSyncOff = false;
@@ -41,6 +41,10 @@ bool SettingsSaveData::IsGeneratedDefaultName(std::string_view name) {
 
 std::string SettingsSaveData::GenerateDefaultName() {
     return fmt::format("NAME_{:05}", engine::Random::Shared().Range(0, 99999));
+}
+
+int64_t SettingsSaveData::DayAgo() {
+    return TimeUtil::ToLocalDateBinary(TimeUtil::UtcTicks() - TimeUtil::TicksPerDay);
 }
 
 int32_t SettingsSaveData::LanguageFromDevice() {

@@ -33,8 +33,9 @@ public:
     float vrTableHeightOffset = 0;
     float vrTableDepthOffset = 0;
 
-    // Not saved: when the result screen's rewarded ad was last started; back at its default every start.
-    int64_t lastReceive_Result = 0;
+    // Not saved: when the result screen's rewarded ad was last started; back at its default (a day ago)
+    // every start.
+    int64_t lastReceive_Result = DayAgo();
 
     void Format() override;
     // Supplies a generated name and the default avatar where the file had none.
@@ -45,6 +46,8 @@ public:
     static std::string GenerateDefaultName();
     // The display language a first start takes from the device's.
     static int32_t LanguageFromDevice();
+    // The stored form of the local time one day ago: the default of both dates.
+    static int64_t DayAgo();
 
     void WriteTo(RecordWriter& out) const;
     void ReadFrom(const RecordReader& in);

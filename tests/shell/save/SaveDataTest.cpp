@@ -145,6 +145,7 @@ TEST(SaveDataTest, RoundTripKeepsEveryMember) {
     SaveDataContainer data;
     data.Format();
     SettingsSaveData& s = *data.settings;
+    s.lastReceive_Result = 12345;
     s.isEnableFreeModeText = false;
     s.isEnableFreeModeNotBurn = true;
     s.soundVolumeCoef = 0.3f;
@@ -181,7 +182,10 @@ TEST(SaveDataTest, RoundTripKeepsEveryMember) {
     EXPECT_EQ(b.isVRLeftHanded, true);
     EXPECT_EQ(b.vrTableHeightOffset, -0.05f);
     EXPECT_EQ(b.vrTableDepthOffset, 0.1f);
-    EXPECT_EQ(b.lastReceive_Result, 0);  // not saved
+    // Not saved: a loaded record has the default of a day ago.
+    EXPECT_LT(std::llabs(TimeUtil::TicksOfDateBinary(b.lastReceive_Result) -
+                         TimeUtil::TicksOfDateBinary(SettingsSaveData::DayAgo())),
+              60 * TimeUtil::TicksPerSecond);
     EXPECT_EQ(back->record->highScores, data.record->highScores);
     EXPECT_EQ(back->record->start_count, 49);
     EXPECT_EQ(back->record->meat_total, std::numeric_limits<int64_t>::max());
