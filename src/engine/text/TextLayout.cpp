@@ -186,6 +186,28 @@ struct Area {
     float left, top, width, height;
 };
 
+// Settings a label could be given by mistake (NaN, infinite, negative sizes) made harmless, so that
+// no vertex is ever NaN and no loop runs away.
+TextSettings Sanitized(TextSettings s) {
+    auto finite = [](float& v, float fallback) {
+        if (!std::isfinite(v)) v = fallback;
+    };
+    auto size = [&](float& v) {
+        finite(v, 0.0f);
+        v = std::max(v, 0.0f);
+    };
+    size(s.fontSize);
+    size(s.minSize);
+    size(s.maxSize);
+    size(s.emScale);
+    size(s.rect.size.x);
+    size(s.rect.size.y);
+    finite(s.rect.min.x, 0.0f);
+    finite(s.rect.min.y, 0.0f);
+    for (int i = 0; i < 4; ++i) finite(s.margins[i], 0.0f);
+    return s;
+}
+
 Area InnerArea(const TextSettings& s) {
     float width = std::max(0.0f, s.rect.size.x - s.margins.x - s.margins.z);
     float height = std::max(0.0f, s.rect.size.y - s.margins.y - s.margins.w);
@@ -244,7 +266,8 @@ void EndWithEllipsis(Line& line, Font& font, const Measure& measure, const Style
 
 }  // namespace
 
-TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettings& settings) {
+TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettings& given) {
+    const TextSettings settings = Sanitized(given);
     TextLayoutResult result;
     const Prepared prepared = Prepare(font, text);
     const Area area = InnerArea(settings);
@@ -324,7 +347,7 @@ TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettin
                               : offsets.empty() ? 0
                                                 : offsets.back() + 1;
             ch.line = static_cast<int>(k);
-            ch.size = item.em / settings.emScale;
+            ch.size = result.fontSize * style.sizeScale;
             ch.baseline = baseline;
             ch.origin = Vec2(x, baseline);
             ch.advance = item.advance;
@@ -367,7 +390,8 @@ TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettin
     return result;
 }
 
-Vec2 PreferredSize(Font& font, const StyledText& text, const TextSettings& settings) {
+Vec2 PreferredSize(Font& font, const StyledText& text, const TextSettings& given) {
+    const TextSettings settings = Sanitized(given);
     const Prepared prepared = Prepare(font, text);
     const Area area = InnerArea(settings);
     const float size = settings.autoSize ? std::max(settings.minSize, settings.maxSize) : settings.fontSize;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Utf8.h"
 #include "engine/render/MeshData.h"
 #include "engine/text/Font.h"
@@ -319,6 +321,21 @@ TEST(TextLayoutTest, EmptyTextsAndLineFeeds) {
     EXPECT_EQ(Lines(block.Layout()), (std::vector<std::string>{"one\n", "\n", "three\n", ""}));
     const auto& lines = block.Layout().lines;
     EXPECT_NEAR(lines[0].baseline - lines[1].baseline, lines[1].baseline - lines[2].baseline, 1e-3f);
+
+    // Settings given by mistake lay out as nothing rather than as NaN.
+    for (auto spoil : std::initializer_list<void (*)(TextSettings&)>{
+             [](TextSettings& t) { t.fontSize = std::numeric_limits<float>::quiet_NaN(); },
+             [](TextSettings& t) { t.emScale = 0; },
+             [](TextSettings& t) { t.rect.size = {-5, -5}, t.autoSize = true, t.minSize = -1; },
+             [](TextSettings& t) { t.margins.x = std::numeric_limits<float>::infinity(); }}) {
+        TextSettings bad = s;
+        spoil(bad);
+        block.SetSettings(bad);
+        block.SetText("肉 meat");
+        for (const TextCharacter& ch : block.Characters())
+            for (const TextVertex& v : ch.vertices) EXPECT_FALSE(std::isnan(v.position.x + v.position.y));
+        EXPECT_FALSE(std::isnan(block.PreferredWidth() + block.PreferredHeight()));
+    }
 
     TextBlock none;  // no font: nothing to draw, and no crash
     none.SetText("text");
