@@ -65,7 +65,8 @@ TEST(DesktopApp, RunsFramesOnTheRealClockUntilAskedToStop) {
     EXPECT_EQ(run.frames, 20);
     // Paced at 100 frames a second, and the game's clock follows the real one.
     EXPECT_GT(seconds, 0.15);
-    EXPECT_NEAR(run.gameSeconds, 0.19, 0.1);
+    EXPECT_GT(run.gameSeconds, 0.15);
+    EXPECT_LE(run.gameSeconds, seconds);
 }
 
 TEST(DesktopApp, SigtermEndsItCleanly) {

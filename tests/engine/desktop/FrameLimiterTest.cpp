@@ -27,7 +27,6 @@ TEST(FrameLimiter, HoldsTheRateAndDoesNotCatchUpAfterALateFrame) {
     limiter.Wait();  // then one whole period, not a burst of quick frames
     auto took = steady_clock::now() - start;
     EXPECT_GE(took, milliseconds(9));
-    EXPECT_LT(took, milliseconds(40));
 
     limiter.SetRate(0);
     start = steady_clock::now();

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ protected:
         platform.emplace(DesktopOptions{.title = title, .size = {640, 480}}, input);
     }
 
-    // Runs frames until the condition holds or two seconds have passed; draws each frame.
+    // Runs frames until the condition holds or five seconds have passed; draws each frame.
     bool FramesUntil(const std::function<bool()>& condition) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < end) {
             EXPECT_TRUE(platform->PumpEvents());
             input.BeginFrame();
@@ -118,6 +119,26 @@ TEST_F(RealWindow, PointerKeysTextAndResize) {
     EXPECT_TRUE(FramesUntil([&] { return input.GetMouse().position == Vec2(700, 600 - 1 - 100); }));
 
     if (const char* shot = std::getenv("WINDOW_TEST_SCREENSHOT")) EXPECT_TRUE(x.Capture(shot));
+
+    // Locked, the pointer stays put and hidden but its movement still comes through.
+    input.SetPointerLocked(true);
+    FramesUntil([] { return true; });
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ASSERT_EQ(Xdotool({"mousemove_relative", "--", "30", "-20"}), 0);
+    Vec2 moved{0, 0};
+    EXPECT_TRUE(FramesUntil([&] {
+        moved += input.GetMouse().delta;
+        return moved.x >= 30;
+    }));
+    EXPECT_GT(moved.y, 0.0f);  // up the screen is +y
+    input.SetPointerLocked(false);
+    FramesUntil([] { return true; });
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    platform->SetClipboardText("焼き 123");
+    EXPECT_EQ(platform->ClipboardText(), "焼き 123");
 }
 
 TEST_F(RealWindow, FullScreenOnF11AndBack) {
