@@ -310,7 +310,10 @@ void DesktopPlatform::ApplyInputRequests() {
         SDL_Rect rect{int(topLeft.x), int(topLeft.y), std::max(1, int(request->size.x / scale.x)),
                       std::max(1, int(request->size.y / scale.y))};
         if (!textInputActive) SDL_StartTextInput();
-        SDL_SetTextInputRect(&rect);
+        // Each change goes to the input method over the session bus: only send changes.
+        glm::ivec4 area{rect.x, rect.y, rect.w, rect.h};
+        if (!textInputActive || area != textInputArea) SDL_SetTextInputRect(&rect);
+        textInputArea = area;
         textInputActive = true;
     } else if (textInputActive) {
         SDL_StopTextInput();

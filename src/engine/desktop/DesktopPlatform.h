@@ -98,6 +98,7 @@ private:
     bool pointerVisible = true;
     bool pointerLocked = false;
     bool textInputActive = false;
+    glm::ivec4 textInputArea{0};  // window points: x, y, width, height
 };
 
 }  // namespace qz::engine::desktop

@@ -48,6 +48,17 @@ struct TouchScreen {
     Vec2 primaryDelta{0, 0};
     ButtonState any;  // held while any finger is down
     int activeCount = 0;
+    int beganThisFrame = 0;  // fingers that touched down since last frame
+    int endedThisFrame = 0;  // and that lifted
+};
+
+// The mouse and the touch screen as one pointer: the primary touch while one is down or has just
+// lifted, else the mouse. Its button is the left mouse button or the primary touch.
+struct Pointer {
+    Vec2 position{0, 0};
+    Vec2 delta{0, 0};
+    ButtonState button;
+    bool isTouch = false;
 };
 
 }  // namespace qz::engine::input

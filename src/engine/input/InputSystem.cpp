@@ -51,6 +51,18 @@ void InputSystem::BeginFrame() {
     touch.primaryPosition = reportedTouchPosition;
     touch.primaryDelta = std::exchange(reportedTouchDelta, Vec2{0, 0});
     touch.activeCount = reportedTouchCount;
+    touch.beganThisFrame = std::exchange(reportedTouchesBegan, 0);
+    touch.endedThisFrame = std::exchange(reportedTouchesEnded, 0);
+
+    // Both sources already show every change for a frame, so the pointer's button loses none.
+    const ButtonState& left = mouse.Button(MouseButton::Left);
+    pointer.button.Report(left.IsPressed() || touch.primary.IsPressed());
+    pointer.button.BeginFrame();
+    const ButtonState& primary = touch.primary;
+    pointer.isTouch = touch.present && (!mouse.present || primary.IsPressed() ||
+                                        primary.WasPressedThisFrame() || primary.WasReleasedThisFrame());
+    pointer.position = pointer.isTouch ? touch.primaryPosition : mouse.position;
+    pointer.delta = pointer.isTouch ? (primary.IsPressed() ? touch.primaryDelta : Vec2{0, 0}) : mouse.delta;
 
     text = std::exchange(reportedText, {});
     composition = reportedComposition;
@@ -176,6 +188,7 @@ void InputSystem::TouchChanged(int64_t finger, TouchPhase phase, Vec2 position) 
                 touch.primary.Report(true);
             }
             fingersDown.push_back(finger);
+            ++reportedTouchesBegan;
             break;
         case TouchPhase::Moved:
             if (primaryFinger == finger) {
@@ -186,6 +199,7 @@ void InputSystem::TouchChanged(int64_t finger, TouchPhase phase, Vec2 position) 
         case TouchPhase::Ended:
             if (down == fingersDown.end()) break;
             fingersDown.erase(down);
+            ++reportedTouchesEnded;
             if (primaryFinger == finger) {
                 reportedTouchDelta += position - reportedTouchPosition;
                 reportedTouchPosition = position;

@@ -54,6 +54,7 @@ public:
     const Mouse& GetMouse() const { return mouse; }
     const Keyboard& GetKeyboard() const { return keyboard; }
     const TouchScreen& GetTouchScreen() const { return touch; }
+    const Pointer& GetPointer() const { return pointer; }
     // Connected pads, oldest connection first.
     std::vector<const Gamepad*> Gamepads() const;
     // The pad used most recently (a button, or a stick or trigger past its dead zone), else the one
@@ -113,6 +114,7 @@ private:
     Mouse mouse;
     Keyboard keyboard;
     TouchScreen touch;
+    Pointer pointer;
     bool focused = true;
 
     // Reports waiting for the next frame.
@@ -127,6 +129,7 @@ private:
     Vec2 reportedTouchPosition{0, 0};
     Vec2 reportedTouchDelta{0, 0};
     int reportedTouchCount = 0;
+    int reportedTouchesBegan = 0, reportedTouchesEnded = 0;
     std::vector<int64_t> fingersDown;
 
     std::vector<std::unique_ptr<PadRecord>> pads;

@@ -223,6 +223,41 @@ TEST_F(InputSystemTest, ThePrimaryTouchIsTheFirstFingerUntilItLifts) {
     EXPECT_EQ(touch.primaryPosition, Vec2(50, 60));
 }
 
+TEST_F(InputSystemTest, ThePointerIsTheTouchWhileOneIsDownElseTheMouse) {
+    input.DeviceConnected(Device::Mouse, true);
+    input.MouseMoved({40, 50}, {2, 0});
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetPointer().isTouch);
+    EXPECT_EQ(input.GetPointer().position, Vec2(40, 50));
+    EXPECT_EQ(input.GetPointer().delta, Vec2(2, 0));
+
+    // A tap shorter than a frame: the pointer is the touch in both frames it shows.
+    input.TouchChanged(4, TouchPhase::Began, {300, 200});
+    input.TouchChanged(5, TouchPhase::Began, {10, 10});
+    input.TouchChanged(4, TouchPhase::Ended, {300, 200});
+    input.BeginFrame();
+    EXPECT_EQ(input.GetTouchScreen().beganThisFrame, 2);
+    EXPECT_EQ(input.GetTouchScreen().endedThisFrame, 1);
+    EXPECT_TRUE(input.GetPointer().isTouch);
+    EXPECT_EQ(input.GetPointer().position, Vec2(300, 200));
+    EXPECT_EQ(Read(input.GetPointer().button), Down);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetPointer().isTouch);
+    EXPECT_EQ(Read(input.GetPointer().button), Up);
+    EXPECT_EQ(input.GetTouchScreen().beganThisFrame, 0);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetPointer().isTouch);  // back to the mouse, though finger 5 is still down
+    EXPECT_EQ(input.GetPointer().position, Vec2(40, 50));
+
+    // The left mouse button is the pointer's button too.
+    input.MouseButtonChanged(MouseButton::Left, true);
+    input.MouseButtonChanged(MouseButton::Left, false);
+    input.BeginFrame();
+    EXPECT_EQ(Read(input.GetPointer().button), Down);
+    input.BeginFrame();
+    EXPECT_EQ(Read(input.GetPointer().button), Up);
+}
+
 TEST_F(InputSystemTest, PadsPluggedInDuringPlay) {
     EXPECT_EQ(input.Gamepads().size(), 1u);
     input.GamepadConnected(20, "Second", GamepadFamily::DualShock);
