@@ -70,6 +70,47 @@ Vec2 TextBlock::PreferredSize() {
     return *preferred;
 }
 
+TextCaret TextBlock::CaretAt(size_t sourceOffset) {
+    Layout();
+    const auto& chars = layout.characters;
+    auto caretOf = [&](int line, float x) {
+        const TextLine& l = layout.lines[static_cast<size_t>(line)];
+        return TextCaret{{x, l.baseline}, l.ascent, l.descent, line};
+    };
+    if (layout.lines.empty()) return TextCaret{settings.rect.Center()};
+    for (const TextCharacter& ch : chars)
+        if (ch.sourceOffset >= sourceOffset) return caretOf(ch.line, ch.origin.x);
+    if (chars.empty()) return caretOf(0, layout.lines[0].left);
+    // Past the last character: after it, or at the start of the line a final line feed opens.
+    const TextCharacter& last = chars.back();
+    if (last.codePoint == U'\n' && static_cast<size_t>(last.line) + 1 < layout.lines.size())
+        return caretOf(last.line + 1, layout.lines[static_cast<size_t>(last.line) + 1].left);
+    return caretOf(last.line, last.origin.x + last.advance);
+}
+
+size_t TextBlock::OffsetAt(Vec2 point) {
+    Layout();
+    if (layout.lines.empty()) return 0;
+    // The line whose band holds the point's height, or the nearest one.
+    size_t best = 0;
+    float nearest = INFINITY;
+    for (size_t k = 0; k < layout.lines.size(); ++k) {
+        const TextLine& l = layout.lines[k];
+        float distance =
+            std::max({l.baseline - l.descent - point.y, point.y - (l.baseline + l.ascent), 0.0f});
+        if (distance < nearest) nearest = distance, best = k;
+    }
+    const TextLine& line = layout.lines[best];
+    const auto& chars = layout.characters;
+    for (int i = line.first; i < line.first + line.count; ++i) {
+        const TextCharacter& ch = chars[static_cast<size_t>(i)];
+        if (ch.codePoint == U'\n' || point.x < ch.origin.x + ch.advance * 0.5f) return ch.sourceOffset;
+    }
+    // After the line's last character: before the next line's first, or the end of the text.
+    size_t next = static_cast<size_t>(line.first + line.count);
+    return next < chars.size() ? chars[next].sourceOffset : text.size();
+}
+
 void TextBlock::AppendMesh(MeshData& mesh, std::vector<int>* pages) {
     Layout();
     // Characters grouped by page, each group one sub-mesh, in order of first use.

@@ -55,6 +55,12 @@ public:
     float PreferredWidth() { return PreferredSize().x; }
     float PreferredHeight() { return PreferredSize().y; }
 
+    // The caret before the character that starts at byte `sourceOffset` of the text (after the last
+    // one shown, for an offset at or past the end), for text fields.
+    TextCaret CaretAt(size_t sourceOffset);
+    // The byte offset of the caret place nearest to a point, for clicks into a text field.
+    size_t OffsetAt(Vec2 point);
+
     // True once after every layout, for code that redoes its vertex edits when the text changes.
     bool TakeChanged() { return std::exchange(changed, false); }
 

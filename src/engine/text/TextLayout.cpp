@@ -330,7 +330,8 @@ TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettin
                         baseline,
                         line.ascent,
                         line.descent,
-                        line.width};
+                        line.width,
+                        x};
         Vec2 lineMin(x, baseline - line.descent), lineMax(x + line.width, baseline + line.ascent);
         boxMin = anyLine ? glm::min(boxMin, lineMin) : lineMin;
         boxMax = anyLine ? glm::max(boxMax, lineMax) : lineMax;

@@ -80,6 +80,14 @@ struct TextLine {
     float baseline = 0;
     float ascent = 0, descent = 0;  // above and below the baseline, both positive
     float width = 0;                // without trailing blanks
+    float left = 0;                 // where the line starts, after alignment
+};
+
+// Where a text cursor stands: on a line's baseline, as tall as the line.
+struct TextCaret {
+    Vec2 position{0};
+    float ascent = 0, descent = 0;
+    int line = 0;
 };
 
 struct TextLayoutResult {

@@ -310,6 +310,36 @@ TEST(TextLayoutTest, VertexEditsReachTheMeshUntilTheNextLayout) {
     EXPECT_FALSE(block.TakeChanged());
 }
 
+TEST(TextLayoutTest, CaretsStandBetweenCharactersAndClicksFindThem) {
+    TextSettings s = Box(400, 200);
+    s.horizontal = HorizontalAlign::Center;
+    TextBlock block = Block(TestFonts::Body(), "a<color=#FF0000>b</color>\n肉", s);
+    auto chars = block.Characters();
+    ASSERT_EQ(chars.size(), 4u);
+    const TextCaret start = block.CaretAt(0), afterB = block.CaretAt(chars[2].sourceOffset),
+                    end = block.CaretAt(block.Text().size());
+    EXPECT_EQ(start.position, chars[0].origin);
+    EXPECT_FLOAT_EQ(afterB.position.x, chars[1].origin.x + chars[1].advance);  // before the line feed
+    EXPECT_EQ(end.line, 1);
+    EXPECT_FLOAT_EQ(end.position.x, chars[3].origin.x + chars[3].advance);
+    EXPECT_GT(start.ascent, 0.0f);
+
+    // A click in a character's right half puts the caret after it; beyond a line's end, at its end.
+    const Vec2 b = chars[1].origin;
+    EXPECT_EQ(block.OffsetAt(b + Vec2(chars[1].advance * 0.25f, 5)), chars[1].sourceOffset);
+    EXPECT_EQ(block.OffsetAt(b + Vec2(chars[1].advance * 0.75f, 5)), chars[2].sourceOffset);
+    EXPECT_EQ(block.OffsetAt({1000, b.y}), chars[2].sourceOffset);
+    EXPECT_EQ(block.OffsetAt({1000, -1000}), block.Text().size());
+    EXPECT_EQ(block.OffsetAt({-1000, 1000}), 0u);
+
+    // A final line feed opens a line the caret can stand on.
+    block.SetText("ab\n");
+    EXPECT_EQ(block.CaretAt(3).line, 1);
+    EXPECT_FLOAT_EQ(block.CaretAt(3).position.x, block.Layout().lines[1].left);
+    block.SetText("");
+    EXPECT_EQ(block.CaretAt(0).position.x, 0.0f);  // centred: the middle of the box
+}
+
 TEST(TextLayoutTest, EmptyTextsAndLineFeeds) {
     TextSettings s = Box(400, 200);
     TextBlock block = Block(TestFonts::Body(), "", s);
