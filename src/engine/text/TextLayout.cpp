@@ -255,8 +255,9 @@ void EndWithEllipsis(Line& line, Font& font, const Measure& measure, const Style
     int cutFrom = !following.empty()    ? following.front().source
                   : !line.items.empty() ? line.items.back().source + 1
                                         : -1;
-    while (!line.items.empty() && (Measure::Width(line.items) + markWidth > width + slack ||
-                                   CharClass::IsWhitespace(line.items.back().codePoint))) {
+    auto blank = [](char32_t c) { return CharClass::IsWhitespace(c) || CharClass::IsIgnorable(c); };
+    while (!line.items.empty() &&
+           (Measure::Width(line.items) + markWidth > width + slack || blank(line.items.back().codePoint))) {
         cutFrom = line.items.back().source;
         line.items.pop_back();
     }
@@ -289,7 +290,8 @@ TextLayoutResult LayoutText(Font& font, const StyledText& text, const TextSettin
             bool tooWide = line.width > area.width + slackX;
             bool last = k + 1 == lines.size();
             if (settings.overflow == TextOverflow::Ellipsis && (tooWide || (last && cutLines))) {
-                EndWithEllipsis(line, font, measure, text, area.width, firstCut);
+                EndWithEllipsis(line, font, measure, text, area.width,
+                                last ? firstCut : std::vector<Placed>{});
                 result.truncated = true;
             } else if (tooWide) {
                 float x = 0;

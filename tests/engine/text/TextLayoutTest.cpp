@@ -177,6 +177,12 @@ TEST(TextLayoutTest, OverflowModesCutWithOrWithoutAnEllipsis) {
     EXPECT_GT(all.Layout().lines.size(), 2u);
     EXPECT_FALSE(all.Truncated());
 
+    // Cut after a line feed, the ellipsis follows the last line shown and stands for the line feed.
+    s.overflow = TextOverflow::Ellipsis;
+    TextBlock lines = Block(TestFonts::Body(), "one\ntwo\nthree", s);
+    EXPECT_EQ(Lines(lines.Layout()), (std::vector<std::string>{"one\n", "two\u2026"}));
+    EXPECT_EQ(lines.Characters().back().sourceOffset, 7u);
+
     // Text that fits gets no ellipsis.
     s.overflow = TextOverflow::Ellipsis;
     TextBlock fits = Block(TestFonts::Body(), "Meat", s);
