@@ -22,11 +22,12 @@ uniform float _Cutoff = 0.5;
 
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform vec4 uLightPosition[8];   // xyz, w: 0 directional, 1 point, 2 spot
-uniform vec4 uLightColor[8];      // rgb, w: range
-uniform vec4 uLightDirection[8];  // xyz, w: cosine of the outer cone
-uniform vec4 uLightSpot[8];       // x: cosine of the inner cone, y: shadow strength
-uniform ivec4 uLightIndex;
+// The item's lights. A directional light sits at infinity (w = 0) and lets its colour through unfaded.
+uniform vec4 uLightPosition[4];   // xyz, w: 1 for a light at a point
+uniform vec4 uLightColor[4];      // rgb, w: 1 for inverse-square fall-off
+uniform vec4 uLightDirection[4];  // where a spot points, w: cosine of its outer cone
+uniform vec4 uLightSpot[4];       // x: cosine of the inner cone, y: shadow strength, z: 1 / range squared
+uniform int uLightCount;
 uniform float uExposure = 1.0;
 
 out vec4 fragColor;
@@ -55,31 +56,22 @@ void main() {
     vec3 diffuse = uAmbient * vColor.a;
     vec3 specular = vec3(0.0);
     for (int k = 0; k < 4; ++k) {
-        int i = uLightIndex[k];
-        if (i < 0) break;
-        vec3 toLight;
-        float attenuation = 1.0;
-        if (uLightPosition[i].w < 0.5) {
-            toLight = -uLightDirection[i].xyz;
-        } else {
-            vec3 d = uLightPosition[i].xyz - vWorldPosition;
-            float distance2 = max(dot(d, d), 1e-6);
-            toLight = d * inversesqrt(distance2);
-            float range = uLightColor[i].w;
-            float fade = clamp(1.0 - distance2 * distance2 / (range * range * range * range), 0.0, 1.0);
-            attenuation = fade * fade / (1.0 + distance2);
-            if (uLightPosition[i].w > 1.5) {
-                float along = dot(-toLight, uLightDirection[i].xyz);
-                attenuation *= smoothstep(uLightDirection[i].w, uLightSpot[i].x, along);
-            }
-        }
+        if (k >= uLightCount) break;
+        vec3 d = uLightPosition[k].xyz - vWorldPosition * uLightPosition[k].w;
+        float distance2 = max(dot(d, d), 1e-6);
+        vec3 toLight = d * inversesqrt(distance2);
+        float fade = clamp(1.0 - distance2 * distance2 * uLightSpot[k].z * uLightSpot[k].z, 0.0, 1.0);
+        float attenuation = fade * fade / (1.0 + distance2 * uLightColor[k].w);
+        attenuation *= smoothstep(uLightDirection[k].w, uLightSpot[k].x, dot(-toLight, uLightDirection[k].xyz));
 #ifdef SHADOWS
-        if (uLightSpot[i].y > 0.0) attenuation *= mix(1.0, Shadow(), uLightSpot[i].y);
+        if (uLightSpot[k].y > 0.0) attenuation *= mix(1.0, Shadow(), uLightSpot[k].y);
 #endif
         float lambert = max(dot(n, toLight), 0.0);
-        diffuse += uLightColor[i].rgb * (lambert * attenuation);
-        vec3 halfway = normalize(toLight + toEye);
-        specular += uLightColor[i].rgb * (pow(max(dot(n, halfway), 0.0), power) * _Specular * lambert * attenuation);
+        diffuse += uLightColor[k].rgb * (lambert * attenuation);
+        if (_Specular > 0.0) {
+            vec3 halfway = normalize(toLight + toEye);
+            specular += uLightColor[k].rgb * (pow(max(dot(n, halfway), 0.0), power) * _Specular * lambert * attenuation);
+        }
     }
     vec3 color = albedo * diffuse + specular + ToLinear(_EmissionColor.rgb);
     fragColor = vec4(ToDisplay(ToneMap(color * uExposure)), base.a);

@@ -114,6 +114,7 @@ struct FrameRenderer::Prepared {
 struct FrameRenderer::ShadowState {
     GpuName texture, framebuffer;
     int resolution = 0;
+    bool linear = false;
     bool active = false;
     int lightIndex = -1;  // in the frame's lights
     Mat4 matrix{1.0f};    // world to shadow-map coordinates in 0..1
@@ -314,12 +315,17 @@ void FrameRenderer::Render(const Frame& frame) {
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, RenderTarget::ScreenFramebuffer());
     EndTiming();
+    glFlush();  // hands the frame to the driver now, so that its timing arrives without a wait
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
 bool FrameRenderer::DrawShadowMap(const Frame& frame) {
     const int resolution = quality.shadowResolution;
-    if (quality.shadows && (!shadow->texture.Live() || shadow->resolution != resolution)) {
+    // Soft shadows filter four depth comparisons a tap; on a CPU that nearly doubles a lit frame, so
+    // the lower levels take one.
+    const bool linear = quality.softShadows;
+    if (quality.shadows &&
+        (!shadow->texture.Live() || shadow->resolution != resolution || shadow->linear != linear)) {
         shadow = std::make_unique<ShadowState>();
         ShadowState& s = *shadow;
         const uint32_t generation = GraphicsDevice::Generation();
@@ -328,8 +334,8 @@ bool FrameRenderer::DrawShadowMap(const Frame& frame) {
         glBindTexture(GL_TEXTURE_2D, s.texture.name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
         const float border[] = {1, 1, 1, 1};
@@ -342,6 +348,7 @@ bool FrameRenderer::DrawShadowMap(const Frame& frame) {
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
         s.resolution = resolution;
+        s.linear = linear;
         shadowHash = 0;
     }
     ShadowState& s = *shadow;
@@ -459,8 +466,29 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     // The lights this view can use, in the order the shaders receive them.
     std::array<int, MaxLights> lightSlots{};
     int lightCount = 0;
+    const bool shadowed = shadow->active && view.shadows;
     for (size_t i = 0; i < frame.lights.size() && lightCount < MaxLights; ++i) {
-        if (frame.lights[i].cullingMask & view.layerMask) lightSlots[lightCount++] = static_cast<int>(i);
+        const LightItem& light = frame.lights[i];
+        if (!(light.cullingMask & view.layerMask)) continue;
+        // Packed so that the shader needs no branch on the kind of light: a directional light is a
+        // light at infinity (w = 0) with no fall-off and a cone that lets everything through.
+        const bool positional = light.type != LightType::Directional;
+        const bool spot = light.type == LightType::Spot;
+        const float outer = spot ? std::cos(0.5f * light.spotAngle * Math::Deg2Rad) : -2.0f;
+        const float inner =
+            spot ? std::max(std::cos(0.5f * std::min(light.innerSpotAngle, light.spotAngle) * Math::Deg2Rad),
+                            outer + 0.001f)
+                 : -1.0f;
+        const float range = std::max(light.range, 0.001f);
+        const bool casts = shadowed && static_cast<int>(i) == shadow->lightIndex;
+        PackedLight& packed = viewLights[lightCount];
+        packed.position =
+            positional ? Vec4(light.position, 1.0f) : Vec4(-Math::Normalized(light.direction), 0.0f);
+        packed.color = Vec4(light.color, positional ? 1.0f : 0.0f);
+        packed.direction = Vec4(Math::Normalized(light.direction), outer);
+        packed.spot =
+            Vec4(inner, casts ? light.shadowStrength : 0.0f, positional ? 1.0f / (range * range) : 0.0f, 0);
+        lightSlots[lightCount++] = static_cast<int>(i);
     }
 
     std::vector<Prepared> opaque, transparent, overlay;
@@ -512,7 +540,6 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         return a.item < b.item;
     });
 
-    const bool shadowed = shadow->active && view.shadows;
     const bool scaled = view.followsRenderScale && renderScale < 0.999f;
     auto clear = [&](bool offscreen) {
         GLbitfield bits = 0;
@@ -656,13 +683,23 @@ void FrameRenderer::DrawList(const Frame& frame, const View& view, std::vector<P
 }
 
 Shader* FrameRenderer::Resolve(const Material& material, bool skinned, bool shadowed) {
+    // The variant a material needs changes only with its shader, keywords or these two flags.
+    const uint64_t key = material.InstanceId() * 4 + (skinned ? 2 : 0) + (shadowed ? 1 : 0);
+    auto cached = resolved.find(key);
+    if (cached != resolved.end() && cached->second.revision == material.Revision() &&
+        cached->second.library == shaders.Generation() && cached->second.shader->Live()) {
+        return cached->second.shader;
+    }
     const std::string& name = material.ShaderName();
     if (failedShaders.contains(name)) return nullptr;
     std::vector<std::string> defines = material.Keywords();
     if (skinned && shaders.Uses(name, "SKINNED")) defines.push_back("SKINNED");
     if (shadowed && shaders.Uses(name, "SHADOWS")) defines.push_back("SHADOWS");
     try {
-        return &shaders.Get(name, defines);
+        Shader* shader = &shaders.Get(name, defines);
+        if (resolved.size() > 4096) resolved.clear();  // materials come and go; keep the table small
+        resolved[key] = {shader, material.Revision(), shaders.Generation()};
+        return shader;
     } catch (const std::exception& error) {
         // One line per broken shader; its items are left out rather than stopping the frame.
         failedShaders.insert(name);
@@ -741,27 +778,6 @@ void FrameRenderer::SetViewValues(Shader& shader, const Frame& frame, const View
         const IVec2 size = view.target.Size();
         glUniform2f(at.screenSize, static_cast<float>(size.x), static_cast<float>(size.y));
     }
-    if (at.lightPosition >= 0) {
-        std::array<Vec4, MaxLights> position{}, color{}, direction{}, spot{};
-        int count = 0;
-        for (size_t i = 0; i < frame.lights.size() && count < MaxLights; ++i) {
-            const LightItem& light = frame.lights[i];
-            if (!(light.cullingMask & view.layerMask)) continue;
-            const float outer = std::cos(0.5f * light.spotAngle * Math::Deg2Rad);
-            const float inner =
-                std::cos(0.5f * std::min(light.innerSpotAngle, light.spotAngle) * Math::Deg2Rad);
-            const bool casts = shadowed && static_cast<int>(i) == shadow->lightIndex;
-            position[count] = Vec4(light.position, static_cast<float>(light.type));
-            color[count] = Vec4(light.color, std::max(light.range, 0.001f));
-            direction[count] = Vec4(Math::Normalized(light.direction), outer);
-            spot[count] = Vec4(std::max(inner, outer + 0.001f), casts ? light.shadowStrength : 0.0f, 0, 0);
-            ++count;
-        }
-        glUniform4fv(at.lightPosition, MaxLights, &position[0][0]);
-        if (at.lightColor >= 0) glUniform4fv(at.lightColor, MaxLights, &color[0][0]);
-        if (at.lightDirection >= 0) glUniform4fv(at.lightDirection, MaxLights, &direction[0][0]);
-        if (at.lightSpot >= 0) glUniform4fv(at.lightSpot, MaxLights, &spot[0][0]);
-    }
     if (shadowed && at.shadowMatrix >= 0) {
         glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, &shadow->matrix[0][0]);
         if (at.shadowParams >= 0)
@@ -834,7 +850,27 @@ void FrameRenderer::DrawItemNow(const Frame& frame, const View& view, const Prep
         const Mat3 normal = glm::transpose(glm::inverse(linear));
         glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, &normal[0][0]);
     }
-    if (at.lightIndex >= 0) glUniform4iv(at.lightIndex, 1, prepared.lights.data());
+    if (at.lightCount >= 0) {
+        // The item's own lights in fixed places: the shader reads them without indexing by a variable.
+        std::array<Vec4, 4> position{}, color{}, direction{}, spot{};
+        int count = 0;
+        for (int slot : prepared.lights) {
+            if (slot < 0) break;
+            const PackedLight& light = viewLights[slot];
+            position[count] = light.position;
+            color[count] = light.color;
+            direction[count] = light.direction;
+            spot[count] = light.spot;
+            ++count;
+        }
+        glUniform1i(at.lightCount, count);
+        if (count > 0) {
+            glUniform4fv(at.lightPosition, count, &position[0][0]);
+            glUniform4fv(at.lightColor, count, &color[0][0]);
+            glUniform4fv(at.lightDirection, count, &direction[0][0]);
+            glUniform4fv(at.lightSpot, count, &spot[0][0]);
+        }
+    }
     if (skinned && at.bones >= 0) {
         glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min<size_t>(item.bones.size(), MaxBones)),
                            GL_FALSE, &item.bones[0][0][0]);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -122,6 +123,10 @@ private:
     const Material* lastMaterial = nullptr;
     const Shader* lastShader = nullptr;
 
+    struct PackedLight {
+        Vec4 position, color, direction, spot;
+    };
+    std::array<PackedLight, MaxLights> viewLights{};  // the current view's lights, as shaders take them
     std::unique_ptr<ShadowState> shadow;
     uint64_t shadowHash = 0;
 
@@ -135,6 +140,12 @@ private:
     int timerIndex = 0;
     std::optional<double> gpuMilliseconds;
     std::unordered_set<std::string> failedShaders;
+    struct Resolved {
+        Shader* shader = nullptr;
+        uint32_t revision = 0;
+        uint64_t library = 0;
+    };
+    std::unordered_map<uint64_t, Resolved> resolved;  // by material id and variant flags
 };
 
 }  // namespace qz::engine

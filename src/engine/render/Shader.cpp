@@ -53,7 +53,7 @@ Shader::Shader(std::string name, std::string key, uint32_t programName)
     builtIns = {location("uModel"),         location("uViewProjection"), location("uView"),
                 location("uProjection"),    location("uNormalMatrix"),   location("uCameraPosition"),
                 location("uBones"),         location("uShadowMatrix"),   location("uShadowMap"),
-                location("uShadowParams"),  location("uAmbient"),        location("uLightIndex"),
+                location("uShadowParams"),  location("uAmbient"),        location("uLightCount"),
                 location("uLightPosition"), location("uLightColor"),     location("uLightDirection"),
                 location("uLightSpot"),     location("uTime"),           location("uExposure"),
                 location("uScreenSize"),    location("uSource"),         location("uSourceTexel")};
@@ -161,6 +161,7 @@ Shader& ShaderLibrary::Get(std::string_view name, std::span<const std::string> d
     }
     auto shader = std::make_unique<Shader>(std::string(name), key, program);
     Shader& result = *shader;
+    if (found != programs.end()) ++generation;  // the program of a lost context is dropped
     programs[key] = std::move(shader);
     return result;
 }

@@ -32,7 +32,7 @@ public:
     struct BuiltIns {
         int model = -1, viewProjection = -1, view = -1, projection = -1, normalMatrix = -1,
             cameraPosition = -1;
-        int bones = -1, shadowMatrix = -1, shadowMap = -1, shadowParams = -1, ambient = -1, lightIndex = -1;
+        int bones = -1, shadowMatrix = -1, shadowMap = -1, shadowParams = -1, ambient = -1, lightCount = -1;
         int lightPosition = -1, lightColor = -1, lightDirection = -1, lightSpot = -1, time = -1,
             exposure = -1;
         int screenSize = -1, source = -1, sourceTexel = -1;
@@ -76,7 +76,12 @@ public:
     const std::filesystem::path& Folder() const { return folder; }
     size_t CompiledCount() const { return programs.size(); }
     // Forgets every program, as after a lost context.
-    void Clear() { programs.clear(); }
+    void Clear() {
+        programs.clear();
+        ++generation;
+    }
+    // Changes whenever a program is dropped, so that pointers kept to programs can be checked.
+    uint64_t Generation() const { return generation; }
 
 private:
     std::string ReadSource(const std::string& file, int depth) const;
@@ -84,6 +89,7 @@ private:
     std::filesystem::path folder;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> programs;
     std::map<std::string, std::string, std::less<>> sourceText;  // both stages, for Uses
+    uint64_t generation = 0;
 };
 
 }  // namespace qz::engine
