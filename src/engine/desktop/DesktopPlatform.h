@@ -2,7 +2,7 @@
 // keyboard, mouse, touch screen and pads turned into input reports, full screen on F11 or Alt+Enter,
 // and a clean way out on closing the window, SIGTERM or SIGINT. The frame loop calls PumpEvents at the
 // start of each frame and Present at its end; while the window is minimised it skips drawing but goes
-// on stepping, paced by a frame limiter.
+// on stepping, paced by a frame limiter. One exists at a time in a process.
 #pragma once
 
 #include <memory>
