@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "services/protocol/BackendProtocol.h"
+#include "services/protocol/OnlineProtocol.h"
 
 namespace qz::server {
 namespace {
@@ -308,7 +309,8 @@ std::optional<std::string> DisplayNameProblem(std::string_view name) {
     return std::nullopt;
 }
 
-Api::Api(Store& store, Sessions& sessions) : store(store), sessions(sessions) {}
+Api::Api(Store& store, Sessions& sessions, OnlineTickets& tickets)
+    : store(store), sessions(sessions), tickets(tickets) {}
 
 ApiAnswer Api::Error(int code, std::string_view message) {
     return ErrorAnswer(ErrorCode(code), message);
@@ -327,7 +329,9 @@ ApiAnswer Api::Handle(const ApiRequest& request) {
         json body = ParseBody(request.body);
 
         if (request.path == protocol::HelloPath) return Ok({{"service", "korvamel"}, {"version", 1}});
-        if (request.path == protocol::LoginPath) {
+        bool onlineLogin =
+            request.path == protocol::OnlineLoginPath || request.path == protocol::OnlineDevicePath;
+        if (request.path == protocol::LoginPath || onlineLogin) {
             std::string device = StringField(body, "deviceId");
             bool printable =
                 std::all_of(device.begin(), device.end(), [](char c) { return c > 0x20 && c < 0x7f; });
@@ -341,10 +345,37 @@ ApiAnswer Api::Handle(const ApiRequest& request) {
                 throw RequestError{ErrorCode::TooManyRequests,
                                    "too many logins from this address; wait a moment"};
             }
+            using protocol::OnlineResult;
+            if (request.path == protocol::OnlineDevicePath) {
+                bool created = store.CreateOnlineDevice(device);
+                return Ok(
+                    {{"result", int(created ? OnlineResult::Success : OnlineResult::DuplicateNotAllowed)}});
+            }
+            if (request.path == protocol::OnlineLoginPath) {
+                OnlineIdentity identity = store.OnlineLogin(device);
+                switch (identity.state) {
+                    case OnlineIdentity::State::NoDevice:
+                        return Ok({{"result", int(OnlineResult::NotFound)}});
+                    case OnlineIdentity::State::NoUser:
+                        return Ok({{"result", int(OnlineResult::InvalidUser)},
+                                   {"continuanceToken", tickets.IssueContinuance(identity.player)}});
+                    case OnlineIdentity::State::Ready:
+                        return Ok({{"result", int(OnlineResult::Success)},
+                                   {"userId", identity.userId},
+                                   {"ticket", tickets.IssueTicket(identity.userId)}});
+                }
+            }
             Account account = store.Login(device);
             std::string token = sessions.Create(account.id, account.playerId);
             if (account.created) Log::Info("[Service] new player {}", account.playerId);
             return Ok({{"playerId", account.playerId}, {"session", token}});
+        }
+
+        if (request.path == protocol::OnlineUserPath) {
+            std::optional<int64_t> player = tickets.RedeemContinuance(StringField(body, "continuanceToken"));
+            if (!player) return Ok({{"result", int(protocol::OnlineResult::InvalidUser)}});
+            store.CreateOnlineUser(*player);
+            return Ok({{"result", int(protocol::OnlineResult::Success)}});
         }
 
         bool known = request.path == protocol::DisplayNamePath || request.path == protocol::LeaderboardPath ||

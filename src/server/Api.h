@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/OnlineTickets.h"
 #include "server/Sessions.h"
 #include "server/Store.h"
 
@@ -26,7 +27,7 @@ struct ApiAnswer {
 
 class Api {
 public:
-    Api(Store& store, Sessions& sessions);
+    Api(Store& store, Sessions& sessions, OnlineTickets& tickets);
 
     ApiAnswer Handle(const ApiRequest& request);
     // The answer to a request that could not be read at all.
@@ -35,6 +36,7 @@ public:
 private:
     Store& store;
     Sessions& sessions;
+    OnlineTickets& tickets;
 };
 
 // The display-name rule: 3 to 25 UTF-16 units of valid UTF-8 without control characters. Returns what

@@ -7,6 +7,7 @@
 #include "server/Certificate.h"
 #include "server/FolderLock.h"
 #include "server/HttpsServer.h"
+#include "server/UdpServer.h"
 
 namespace qz::server {
 
@@ -15,8 +16,10 @@ struct Service::Impl {
     std::optional<FolderLock> lock;
     std::unique_ptr<Store> store;
     std::unique_ptr<Sessions> sessions;
+    OnlineTickets tickets;
     std::unique_ptr<Api> api;
     std::unique_ptr<HttpsServer> https;
+    std::unique_ptr<UdpServer> udp;
     std::string certificatePem;
     bool running = false;
 };
@@ -35,7 +38,7 @@ Service::Service(ServiceOptions options) : impl(std::make_unique<Impl>()) {
     Economy economy = Economy::Load(CommonDataFile(o.assetsDir));
     impl->store = std::make_unique<Store>(o.dataDir / DatabaseFile, o.clock, economy);
     impl->sessions = std::make_unique<Sessions>(o.clock, o.limits);
-    impl->api = std::make_unique<Api>(*impl->store, *impl->sessions);
+    impl->api = std::make_unique<Api>(*impl->store, *impl->sessions, impl->tickets);
 
     CertificateFiles files{o.certificate, o.key};
     if (files.certificate.empty() != files.key.empty()) {
@@ -53,8 +56,17 @@ Service::Service(ServiceOptions options) : impl(std::make_unique<Impl>()) {
     http.idleTimeout = o.idleTimeout;
     http.handshakeTimeout = std::min<std::chrono::milliseconds>(o.idleTimeout, std::chrono::seconds(10));
     Api& api = *impl->api;
-    impl->https = std::make_unique<HttpsServer>(
-        http, [&api](const ApiRequest& request) { return api.Handle(request); });
+    auto handler = [&api](const ApiRequest& request) { return api.Handle(request); };
+    // One port number for both sides. A free port for TCP may be taken for UDP: then try another.
+    for (int attempt = 0;; ++attempt) {
+        impl->https = std::make_unique<HttpsServer>(http, handler);
+        try {
+            impl->udp = std::make_unique<UdpServer>(o.address, impl->https->Port(), impl->tickets);
+            break;
+        } catch (const std::runtime_error&) {
+            if (o.port != 0 || attempt >= 8) throw;
+        }
+    }
 }
 
 Service::~Service() {
@@ -64,6 +76,7 @@ Service::~Service() {
 void Service::Start() {
     if (impl->running) return;
     impl->https->Start();
+    impl->udp->Start();
     impl->running = true;
     const std::string& address = impl->options.address;
     bool v6 = address.find(':') != std::string::npos;
@@ -74,6 +87,7 @@ void Service::Start() {
 void Service::Stop() {
     if (!impl->running) return;
     impl->https->Stop();
+    impl->udp->Stop();
     impl->running = false;
     engine::Log::Info("[Service] stopped");
 }

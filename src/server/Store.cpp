@@ -84,7 +84,16 @@ struct Store::Impl {
             for (int shard = 0; shard < WorldShards; ++shard) {
                 db.exec(fmt::format("INSERT INTO world_meat(shard, value) VALUES({}, 0)", shard));
             }
-            db.exec(fmt::format("PRAGMA user_version={}", SchemaVersion));
+            db.exec("PRAGMA user_version=1");
+            tx.commit();
+            version = 1;
+        }
+        if (version == 1) {
+            // The online side's identity: a device registered with it, and a user made for that device.
+            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+            db.exec("ALTER TABLE players ADD COLUMN online_device INTEGER NOT NULL DEFAULT 0");
+            db.exec("ALTER TABLE players ADD COLUMN online_user INTEGER NOT NULL DEFAULT 0");
+            db.exec("PRAGMA user_version=2");
             tx.commit();
         }
         Load();
@@ -503,6 +512,33 @@ bool Store::RemoveMember(const BoardInfo& board, std::string_view playerId) {
     if (!player) return false;
     impl->Execute("DELETE FROM scores WHERE board = ? AND player = ?", board.name, *player);
     return impl->db.getChanges() > 0;
+}
+
+OnlineIdentity Store::OnlineLogin(std::string_view deviceId) {
+    Impl::Guard guard(*impl);
+    auto& q =
+        impl->Query("SELECT id, public_id, online_device, online_user FROM players WHERE device_hash = ?",
+                    Sha256Hex(deviceId));
+    if (!q.executeStep() || q.getColumn(2).getInt() == 0) return {OnlineIdentity::State::NoDevice, 0, {}};
+    OnlineIdentity identity{OnlineIdentity::State::Ready, q.getColumn(0).getInt64(),
+                            q.getColumn(1).getString()};
+    if (q.getColumn(3).getInt() == 0) identity.state = OnlineIdentity::State::NoUser;
+    return identity;
+}
+
+bool Store::CreateOnlineDevice(std::string_view deviceId) {
+    Account account = Login(deviceId);
+    Impl::Guard guard(*impl);
+    SQLite::Transaction tx(impl->db, SQLite::TransactionBehavior::IMMEDIATE);
+    impl->Execute("UPDATE players SET online_device = 1 WHERE id = ? AND online_device = 0", account.id);
+    bool created = impl->db.getChanges() > 0;
+    impl->Commit(tx);
+    return created;
+}
+
+void Store::CreateOnlineUser(int64_t player) {
+    Impl::Guard guard(*impl);
+    impl->Execute("UPDATE players SET online_user = 1 WHERE id = ? AND online_device = 1", player);
 }
 
 int64_t Store::PlayerCount() {

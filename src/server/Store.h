@@ -45,9 +45,17 @@ struct BalanceChange {
     int32_t change = 0;
 };
 
+// How far a device has come with the online side: registered, and given a user.
+struct OnlineIdentity {
+    enum class State { NoDevice, NoUser, Ready };
+    State state = State::NoDevice;
+    int64_t player = 0;
+    std::string userId;  // the public player id
+};
+
 class Store {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens or creates the file. Throws std::runtime_error when it cannot be used (unreadable, or
     // written by a newer version of the service).
@@ -79,6 +87,11 @@ public:
     // Operator's work on the supporters' boards, by public player id.
     bool SetMember(const BoardInfo& board, std::string_view playerId, int32_t value);
     bool RemoveMember(const BoardInfo& board, std::string_view playerId);
+
+    // The online side's login: no side effects. A device is registered first, then given a user.
+    OnlineIdentity OnlineLogin(std::string_view deviceId);
+    bool CreateOnlineDevice(std::string_view deviceId);  // false when it was registered already
+    void CreateOnlineUser(int64_t player);
 
     const Economy& Prices() const;
     int64_t PlayerCount();

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "services/protocol/BackendProtocol.h"
 #include "services/protocol/CertificatePin.h"
+#include "services/protocol/OnlineProtocol.h"
 
 namespace qz::services {
 namespace {
@@ -367,6 +368,31 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         co_return BackendResult<BackendLogin>{BackendLogin{self->playerId}, {}};
     }
 
+    static Task<BackendResult<OnlineLoginAnswer>> OnlineLogin(std::shared_ptr<Impl> self,
+                                                              std::string deviceId) {
+        BackendResult<json> answer =
+            co_await Request(self, protocol::OnlineLoginPath, json{{"deviceId", deviceId}});
+        if (!answer) co_return BackendResult<OnlineLoginAnswer>::Fail(answer.error);
+        const json& value = *answer.value;
+        if (!value.value("result", json()).is_number_integer()) {
+            co_return BackendResult<OnlineLoginAnswer>::Fail(
+                {0, "BadAnswer", "the online login answer has no result"});
+        }
+        co_return BackendResult<OnlineLoginAnswer>{
+            OnlineLoginAnswer{value["result"].get<int>(), value.value("userId", ""),
+                              value.value("ticket", ""), value.value("continuanceToken", "")},
+            {}};
+    }
+
+    static Task<BackendResult<int>> OnlineStep(std::shared_ptr<Impl> self, std::string_view path, json body) {
+        BackendResult<json> answer = co_await Request(self, path, std::move(body));
+        if (!answer) co_return BackendResult<int>::Fail(answer.error);
+        if (!answer.value->value("result", json()).is_number_integer()) {
+            co_return BackendResult<int>::Fail({0, "BadAnswer", "the answer has no result"});
+        }
+        co_return BackendResult<int>{(*answer.value)["result"].get<int>(), {}};
+    }
+
     static Task<BackendResult<std::string>> DisplayName(std::shared_ptr<Impl> self, std::string name) {
         BackendResult<json> answer =
             co_await Authenticated(self, protocol::DisplayNamePath, json{{"name", name}});
@@ -433,6 +459,26 @@ Task<BackendResult<std::vector<LeaderboardEntry>>> BackendClient::GetLeaderboard
 
 Task<BackendResult<FunctionOutcome>> BackendClient::RunFunction(std::string name, std::string argumentsJson) {
     return Impl::Function(impl, std::move(name), std::move(argumentsJson));
+}
+
+Task<BackendResult<OnlineLoginAnswer>> BackendClient::OnlineLogin(std::string deviceId) {
+    return Impl::OnlineLogin(impl, std::move(deviceId));
+}
+
+Task<BackendResult<int>> BackendClient::CreateOnlineDevice(std::string deviceId) {
+    return Impl::OnlineStep(impl, protocol::OnlineDevicePath, json{{"deviceId", std::move(deviceId)}});
+}
+
+Task<BackendResult<int>> BackendClient::CreateOnlineUser(std::string continuanceToken) {
+    return Impl::OnlineStep(impl, protocol::OnlineUserPath,
+                            json{{"continuanceToken", std::move(continuanceToken)}});
+}
+
+const std::string& BackendClient::Host() const {
+    return impl->options.host;
+}
+uint16_t BackendClient::Port() const {
+    return impl->options.port;
 }
 
 void BackendClient::Poll() {

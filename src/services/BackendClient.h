@@ -50,6 +50,15 @@ struct FunctionOutcome {
     std::optional<BackendError> functionError;
 };
 
+// The online side's login over HTTPS. `result` is an online result code (Success, NotFound when the
+// device is not registered, InvalidUser when it has no user yet: then `continuanceToken` is set).
+struct OnlineLoginAnswer {
+    int result = 0;
+    std::string userId;
+    std::string ticket;  // one-time admission to the UDP side
+    std::string continuanceToken;
+};
+
 class BackendClient {
 public:
     struct Options {
@@ -81,6 +90,14 @@ public:
                                                                                           int limit);
     // `argumentsJson` is a JSON object's text.
     engine::Task<BackendResult<FunctionOutcome>> RunFunction(std::string name, std::string argumentsJson);
+
+    engine::Task<BackendResult<OnlineLoginAnswer>> OnlineLogin(std::string deviceId);
+    engine::Task<BackendResult<int>> CreateOnlineDevice(
+        std::string deviceId);  // Success or DuplicateNotAllowed
+    engine::Task<BackendResult<int>> CreateOnlineUser(std::string continuanceToken);
+
+    const std::string& Host() const;
+    uint16_t Port() const;
 
     // Moves the transfers on. It runs by itself once a frame while requests are in flight; tests and
     // loops without frames may call it too.
