@@ -33,7 +33,8 @@ Camera::Camera(const Camera& other)
       aspectOverride(other.aspectOverride),
       followsRenderScale(other.followsRenderScale),
       bloom(other.bloom),
-      shadows(other.shadows) {}
+      shadows(other.shadows),
+      cacheStaticScene(other.cacheStaticScene) {}
 
 Camera::~Camera() {
     std::erase(Registry(), this);
@@ -154,6 +155,7 @@ void Camera::AddViews(std::vector<View>& views) const {
     view.projection = ProjectionMatrix();
     view.position = GetTransform().Position();
     view.viewport = rect;
+    view.cacheStatic = cacheStaticScene;
     if (targetTexture) {
         view.target = RenderTarget::ToTexture(targetTexture);
     } else {

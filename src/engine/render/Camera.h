@@ -37,6 +37,7 @@ public:
     bool followsRenderScale = true;  // only for the screen
     bool bloom = false;
     bool shadows = true;
+    bool cacheStaticScene = true;  // see View::cacheStatic; only for a single view, never for eyes
 
     // One eye of a headset: where it is and how it sees, and the image it draws into.
     struct Eye {

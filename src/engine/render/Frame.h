@@ -34,6 +34,9 @@ struct View {
     bool followsRenderScale = false;
     bool bloom = false;
     bool shadows = true;
+    // Keeps the static opaque items drawn, with their depth, for as long as the camera and they stay
+    // as they are; each frame then draws only what moves. Stops by itself while the camera moves.
+    bool cacheStatic = false;
 
     // Projections. A vertical field of view in degrees; aspect is width over height.
     static Mat4 Perspective(float fieldOfView, float aspect, float nearPlane, float farPlane);
@@ -61,6 +64,8 @@ struct DrawItem {
     std::span<const Mat4> bones;             // skinning palette: mesh space to the item's space
     bool castShadows = true;
     bool receiveShadows = true;
+    // Never moves or changes: may be drawn once and kept (with its baked light, without live shadows).
+    bool isStatic = false;
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -84,6 +84,28 @@ GLenum DepthFunction(CompareFunction compare) {
     return GL_LEQUAL;
 }
 
+// Values that change without the item knowing: a render texture is drawn into every frame.
+bool ShowsRenderTexture(const PropertySet& values) {
+    for (const auto& [id, value] : values.Entries()) {
+        const auto* texture = std::get_if<std::shared_ptr<Texture>>(&value);
+        if (texture && dynamic_cast<const RenderTexture*>(texture->get())) return true;
+    }
+    return false;
+}
+
+void HashValues(Hasher& hash, const PropertySet& values) {
+    for (const auto& [id, value] : values.Entries()) {
+        hash.Add(id);
+        if (const float* number = std::get_if<float>(&value)) hash.Add(*number);
+        if (const Vec4* vector = std::get_if<Vec4>(&value)) hash.Add(*vector);
+        if (const Mat4* matrix = std::get_if<Mat4>(&value)) hash.Add(*matrix);
+        if (const auto* texture = std::get_if<std::shared_ptr<Texture>>(&value); texture && *texture) {
+            hash.Add(texture->get());
+            hash.Add((*texture)->Version());
+        }
+    }
+}
+
 }  // namespace
 
 QualitySettings QualitySettings::ForLevel(int level) {
@@ -541,6 +563,29 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     });
 
     const bool scaled = view.followsRenderScale && renderScale < 0.999f;
+
+    // Static opaque items go into a picture of their own that is kept while nothing about them
+    // changes; a camera that keeps moving stops using it for a while.
+    const size_t viewIndex = static_cast<size_t>(stats.views - 1);
+    if (staticCaches.size() <= viewIndex) staticCaches.resize(viewIndex + 1);
+    StaticCache& cache = staticCaches[viewIndex];
+    bool useCache = view.cacheStatic;
+    if (useCache && cache.suspended > 0) {
+        --cache.suspended;
+        useCache = false;
+    }
+    std::vector<Prepared> staticOpaque;
+    if (useCache) {
+        std::vector<Prepared> moving;
+        for (const Prepared& prepared : opaque) {
+            const DrawItem& item = *prepared.item;
+            const bool keep = item.isStatic && !ShowsRenderTexture(item.material->Values()) &&
+                              !(item.overrides && ShowsRenderTexture(*item.overrides));
+            (keep ? staticOpaque : moving).push_back(prepared);
+        }
+        opaque = std::move(moving);
+        useCache = !staticOpaque.empty();
+    }
     auto clear = [&](bool offscreen) {
         GLbitfield bits = 0;
         if (view.clear == ClearMode::ColorAndDepth || offscreen) {
@@ -556,7 +601,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         }
     };
 
-    if (!scaled && !view.bloom) {
+    if (!scaled && !view.bloom && !useCache) {
         BindTarget(view.target);
         glViewport(rect.x, rect.y, rect.z, rect.w);
         glEnable(GL_SCISSOR_TEST);
@@ -575,10 +620,35 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
                      std::max(1, static_cast<int>(std::lround(rect.w * scale)))};
     const size_t slot = ViewSlotBase + 2 * static_cast<size_t>(stats.views - 1);
     RenderTexture& scene = Scratch(slot, size, 24);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.Framebuffer());
-    glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
-    clear(true);
+    if (useCache) {
+        RenderTexture& kept = Scratch(slot + 1, size, 24);
+        const uint64_t hash = StaticHash(frame, view, staticOpaque, size, lightCount);
+        if (hash != cache.hash) {
+            glBindFramebuffer(GL_FRAMEBUFFER, kept.Framebuffer());
+            glViewport(0, 0, size.x, size.y);
+            clear(true);
+            DrawList(frame, view, staticOpaque, serial, false);
+            cache.hash = hash;
+            ++stats.staticCacheDrawn;
+            if (++cache.misses >= 3) {
+                cache = {0, 0, 120};
+            }
+        } else {
+            cache.misses = 0;
+        }
+        ++stats.staticCacheUsed;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.Framebuffer());
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.Framebuffer());
+        glViewport(0, 0, size.x, size.y);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.Framebuffer());
+        glViewport(0, 0, size.x, size.y);
+        clear(true);
+    }
     DrawList(frame, view, opaque, serial, shadowed);
     DrawList(frame, view, transparent, serial, shadowed);
     if (view.bloom) Bloom(scene);
@@ -603,6 +673,37 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         DrawList(frame, view, overlay, ++viewSerial, shadowed);
     }
     glDisable(GL_SCISSOR_TEST);
+}
+
+uint64_t FrameRenderer::StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items,
+                                   IVec2 size, int lightCount) const {
+    Hasher hash;
+    hash.Add(GraphicsDevice::Generation());
+    hash.Add(shaders.Generation());
+    hash.Add(size);
+    hash.Add(view.view);
+    hash.Add(view.projection);
+    hash.Add(view.clearColor);
+    hash.Add(view.clear);
+    hash.Add(frame.ambient);
+    hash.Add(exposure);
+    hash.Add(qualityLevel);
+    hash.Add(viewLights.data(), sizeof(PackedLight) * static_cast<size_t>(lightCount));
+    HashValues(hash, globals);
+    for (const Prepared& prepared : items) {
+        const DrawItem& item = *prepared.item;
+        hash.Add(item.mesh);
+        hash.Add(item.mesh->Version());
+        hash.Add(item.subMesh);
+        hash.Add(item.material);
+        hash.Add(item.material->Version());
+        hash.Add(item.material->Revision());
+        hash.Add(item.world);
+        hash.Add(prepared.lights);
+        HashValues(hash, item.material->Values());
+        if (item.overrides) HashValues(hash, *item.overrides);
+    }
+    return hash.value;
 }
 
 void FrameRenderer::Blit(RenderTexture& source, uint32_t framebuffer, const glm::ivec4& rect,

@@ -40,6 +40,8 @@ struct RenderStats {
     int culled = 0;
     uint64_t triangles = 0;
     bool shadowMapDrawn = false;
+    int staticCacheDrawn = 0;  // views whose kept static picture was drawn again this frame
+    int staticCacheUsed = 0;   // views that drew from a kept static picture
     double cpuMilliseconds = 0;
 };
 
@@ -128,6 +130,14 @@ private:
     };
     std::array<PackedLight, MaxLights> viewLights{};  // the current view's lights, as shaders take them
     std::unique_ptr<ShadowState> shadow;
+    struct StaticCache {
+        uint64_t hash = 0;
+        int misses = 0;     // redrawn in a row
+        int suspended = 0;  // frames to go without the cache after it kept missing
+    };
+    std::vector<StaticCache> staticCaches;  // by the view's place in the frame
+    uint64_t StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items, IVec2 size,
+                        int lightCount) const;
     uint64_t shadowHash = 0;
 
     std::vector<std::shared_ptr<RenderTexture>> scratch;

@@ -22,6 +22,7 @@ std::shared_ptr<Material> Material::Copy() const {
 void Material::CopyPropertiesFrom(const Material& other) {
     if (&other == this) return;
     values = other.values;
+    ++version;
     keywords = other.keywords;
     ++revision;
     blend = other.blend;

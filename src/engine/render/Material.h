@@ -68,18 +68,18 @@ public:
     uint32_t Revision() const { return revision; }
     bool SameShader(const Material& other) const { return shaderName == other.shaderName; }
 
-    void SetFloat(std::string_view name, float value) { values.Set(name, value); }
-    void SetFloat(PropertyId id, float value) { values.Set(id, value); }
-    void SetInt(std::string_view name, int value) { values.Set(name, static_cast<float>(value)); }
-    void SetInt(PropertyId id, int value) { values.Set(id, static_cast<float>(value)); }
-    void SetVector(std::string_view name, Vec4 value) { values.Set(name, value); }
-    void SetVector(PropertyId id, Vec4 value) { values.Set(id, value); }
-    void SetColor(std::string_view name, Vec4 value) { values.Set(name, value); }
-    void SetMatrix(std::string_view name, const Mat4& value) { values.Set(name, value); }
+    void SetFloat(std::string_view name, float value) { Put(name, value); }
+    void SetFloat(PropertyId id, float value) { Put(id, value); }
+    void SetInt(std::string_view name, int value) { Put(name, static_cast<float>(value)); }
+    void SetInt(PropertyId id, int value) { Put(id, static_cast<float>(value)); }
+    void SetVector(std::string_view name, Vec4 value) { Put(name, value); }
+    void SetVector(PropertyId id, Vec4 value) { Put(id, value); }
+    void SetColor(std::string_view name, Vec4 value) { Put(name, value); }
+    void SetMatrix(std::string_view name, const Mat4& value) { Put(name, value); }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
-        values.Set(name, std::move(texture));
+        Put(name, std::move(texture));
     }
-    void SetTexture(PropertyId id, std::shared_ptr<Texture> texture) { values.Set(id, std::move(texture)); }
+    void SetTexture(PropertyId id, std::shared_ptr<Texture> texture) { Put(id, std::move(texture)); }
 
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
     Vec4 GetVector(std::string_view name, Vec4 fallback = Vec4(0.0f)) const;
@@ -88,13 +88,15 @@ public:
 
     // The main colour and texture, by their usual names.
     Vec4 Color() const { return values.GetVector(MaterialProperty::Color, Vec4(1.0f)); }
-    void SetColor(Vec4 color) { values.Set(MaterialProperty::Color, color); }
+    void SetColor(Vec4 color) { Put(MaterialProperty::Color, color); }
     std::shared_ptr<Texture> MainTexture() const { return values.GetTexture(MaterialProperty::MainTexture); }
     void SetMainTexture(std::shared_ptr<Texture> texture) {
-        values.Set(MaterialProperty::MainTexture, std::move(texture));
+        Put(MaterialProperty::MainTexture, std::move(texture));
     }
 
     const PropertySet& Values() const { return values; }
+    // Grows with every change of a value, so that what was drawn with the old ones can be redrawn.
+    uint64_t Version() const { return version; }
 
     // Defines the shader is compiled with, beside those the renderer adds itself.
     void EnableKeyword(std::string keyword);
@@ -114,11 +116,20 @@ public:
     int queue = RenderQueue::Geometry;
 
 private:
+    void Put(PropertyId id, PropertyValue value) {
+        values.Set(id, std::move(value));
+        ++version;
+    }
+    void Put(std::string_view property, PropertyValue value) {
+        Put(ShaderProperty::Id(property), std::move(value));
+    }
+
     std::string shaderName;
     PropertySet values;
     std::vector<std::string> keywords;
     uint64_t instanceId;
     uint32_t revision = 0;
+    uint64_t version = 0;
 };
 
 }  // namespace qz::engine

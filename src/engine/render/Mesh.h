@@ -27,12 +27,16 @@ public:
     // vertices moved.
     MeshData& Edit() {
         changed = true;
+        ++version;
         return data;
     }
     void Replace(MeshData replacement) {
         data = std::move(replacement);
         changed = true;
+        ++version;
     }
+    // Grows with every Edit or Replace.
+    uint64_t Version() const { return version; }
     const Bounds& LocalBounds() const { return data.bounds; }
     const std::string& Name() const { return data.name; }
     bool Skinned() const { return !data.skin.empty(); }
@@ -50,6 +54,7 @@ private:
     MeshData data;
     bool dynamic;
     bool changed = true;
+    uint64_t version = 0;
     GpuName vertexArray, vertexBuffer, skinBuffer, indexBuffer;
     bool shortIndices = false;
     size_t vertexCapacity = 0, indexCapacity = 0;

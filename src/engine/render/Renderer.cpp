@@ -22,6 +22,7 @@ Renderer::Renderer(const Renderer& other)
       castShadows(other.castShadows),
       receiveShadows(other.receiveShadows),
       sortingOrder(other.sortingOrder),
+      isStatic(other.isStatic),
       overrides(other.overrides) {}
 
 Renderer::~Renderer() {
@@ -78,6 +79,7 @@ void Renderer::AddItems(Frame& frame, const Mesh& mesh, const Mat4& world, const
         item.bones = bones;
         item.castShadows = castShadows;
         item.receiveShadows = receiveShadows;
+        item.isStatic = isStatic;
         frame.items.push_back(item);
     }
 }

@@ -37,6 +37,9 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     int sortingOrder = 0;
+    // Set on things that never move or change (walls, the table): cameras that keep a picture of the
+    // static scene draw them once.
+    bool isStatic = false;
 
     // Where it is in the world, from its mesh and transform.
     virtual Bounds WorldBounds() const = 0;

@@ -118,6 +118,7 @@ void Texture::SetPixels(int newWidth, int newHeight, std::span<const uint8_t> bo
     height = newHeight;
     pixels.assign(bottomRowFirst.begin(), bottomRowFirst.end());
     dirty = true;
+    ++version;
 }
 
 void Texture::EnsureTexture() {

@@ -47,6 +47,8 @@ public:
     // Replaces the pixels (rows from the bottom), resizing when the size differs.
     void SetPixels(int newWidth, int newHeight, std::span<const uint8_t> bottomRowFirst);
     std::span<const uint8_t> Pixels() const { return pixels; }
+    // Grows with every SetPixels.
+    uint64_t Version() const { return version; }
 
     std::string name;
     FilterMode filter = FilterMode::Bilinear;
@@ -68,6 +70,7 @@ protected:
     GpuName texture;
     bool dirty = true;
     uint64_t instanceId;
+    uint64_t version = 0;
 
     struct Sampling {
         FilterMode filter;

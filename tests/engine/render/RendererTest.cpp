@@ -353,3 +353,61 @@ TEST_F(LightingTest, SkinnedVerticesFollowTheirBonesAndBakedLightDarkens) {
 
 }  // namespace
 }  // namespace qz::engine::testing
+
+namespace qz::engine::testing {
+namespace {
+
+TEST_F(RendererTest, AKeptStaticPictureMatchesAFreshOneAndFollowsChanges) {
+    Mesh quad(QuadData(2.0f));
+    auto wall = Unlit({1, 0, 0, 1}), piece = Unlit({0, 1, 0, 1});
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    frame.views[0].cacheStatic = true;
+    frame.items.push_back(Item(quad, *wall, At({0, 0, 4})));
+    frame.items[0].isStatic = true;
+    // Half behind the wall, half beside it: the kept depth must hide the part behind.
+    frame.items.push_back(Item(quad, *piece, At({1.5f, 0.5f, 5})));
+
+    Pixels first = Draw(frame);
+    EXPECT_EQ(renderer->Stats().staticCacheDrawn, 1);
+    Pixels second = Draw(frame);
+    EXPECT_EQ(renderer->Stats().staticCacheDrawn, 0);
+    EXPECT_EQ(renderer->Stats().staticCacheUsed, 1);
+    EXPECT_EQ(first.rgba, second.rgba);
+    frame.views[0].cacheStatic = false;
+    EXPECT_EQ(Draw(frame).rgba, second.rgba) << "the same as drawing everything";
+    frame.views[0].cacheStatic = true;
+    second.Save("static_cache");
+
+    auto pixelOf = [&](const Pixels& image, const Vec3& world) {
+        const Vec4 clip = frame.views[0].projection * frame.views[0].view * Vec4(world, 1);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return image.At(int((ndc.x * 0.5f + 0.5f) * image.width), int((ndc.y * 0.5f + 0.5f) * image.height));
+    };
+    EXPECT_EQ(pixelOf(second, {0.5f, 0.2f, 4}), glm::u8vec4(255, 0, 0, 255)) << "the wall hides the piece";
+    EXPECT_EQ(pixelOf(second, {1.5f, 1.3f, 5}), glm::u8vec4(0, 255, 0, 255));
+
+    // Moving what is not static draws it anew over the kept picture.
+    frame.items[1].world = At({-1.5f, 0.5f, 5});
+    frame.items[1].bounds = quad.LocalBounds().Transformed(frame.items[1].world);
+    Pixels moved = Draw(frame);
+    EXPECT_EQ(renderer->Stats().staticCacheDrawn, 0);
+    EXPECT_EQ(pixelOf(moved, {1.5f, 1.3f, 5}), glm::u8vec4(0, 0, 0, 255));
+    EXPECT_EQ(pixelOf(moved, {-1.5f, 1.3f, 5}), glm::u8vec4(0, 255, 0, 255));
+
+    // A change to a static material draws the kept picture again.
+    wall->SetColor({0, 0, 1, 1});
+    Pixels recoloured = Draw(frame);
+    EXPECT_EQ(renderer->Stats().staticCacheDrawn, 1);
+    EXPECT_EQ(pixelOf(recoloured, {0.5f, 0.2f, 4}), glm::u8vec4(0, 0, 255, 255));
+
+    // A camera that keeps moving stops keeping the picture.
+    for (int i = 0; i < 4; ++i) {
+        frame.views[0].view = View::LookFrom({0.01f * (i + 1), 0, 0}, Math::Identity);
+        renderer->Render(frame);
+    }
+    EXPECT_EQ(renderer->Stats().staticCacheUsed, 0);
+}
+
+}  // namespace
+}  // namespace qz::engine::testing
