@@ -141,6 +141,46 @@ TEST_F(RealWindow, PointerKeysTextAndResize) {
     EXPECT_EQ(platform->ClipboardText(), "焼き 123");
 }
 
+// Japanese typed through a real input method: the composition shows while it is being typed and
+// converted, and the chosen text arrives once it is committed.
+class InputMethodWindow : public RealWindow {
+protected:
+    void SetUp() override {
+        if (!x.Started()) GTEST_SKIP() << "no X server for window tests: " << x.Error();
+        method.emplace(x);
+        if (!method->Started()) GTEST_SKIP() << "no input method: " << method->Error();
+        RealWindow::SetUp();
+    }
+    std::optional<testing::InputMethod> method;
+};
+
+TEST_F(InputMethodWindow, JapaneseTextEntry) {
+    input.StartTextInput({{20, 400}, {300, 30}});
+    SettleFrames();
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", "%1", "key", "ctrl+j", "type", "--delay", "60", "nihon"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return input.CurrentComposition().text == "にほn"; }))
+        << "last composition: '" << input.CurrentComposition().text << "'";
+    EXPECT_EQ(input.CurrentComposition().cursor, 3);
+    EXPECT_EQ(input.TextThisFrame(), "");  // nothing is committed while composing
+
+    ASSERT_EQ(Xdotool({"key", "space"}), 0);  // convert
+    EXPECT_TRUE(FramesUntil([&] {
+        return !input.CurrentComposition().text.empty() &&
+               input.CurrentComposition().text.find("に") == std::string::npos;
+    }));
+    std::string converted = input.CurrentComposition().text;
+
+    ASSERT_EQ(Xdotool({"key", "Return"}), 0);  // commit
+    std::string committed;
+    EXPECT_TRUE(FramesUntil([&] {
+        committed += input.TextThisFrame();
+        return !committed.empty();
+    }));
+    EXPECT_EQ(committed, converted);
+    EXPECT_GT(committed.size(), 3u);  // kanji, not the letters typed
+    EXPECT_EQ(input.CurrentComposition().text, "");
+}
+
 TEST_F(RealWindow, FullScreenOnF11AndBack) {
     SettleFrames();
     ASSERT_EQ(Xdotool({"windowfocus", "--sync", "%1", "key", "F11"}), 0);

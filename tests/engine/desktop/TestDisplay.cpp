@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 // Xlib's macros (None, Success, Bool) stay inside this file.
 #include <X11/Xlib.h>
@@ -155,6 +158,87 @@ bool XvfbDisplay::RequestClose(const std::string& title) const {
     XSync(x, False);
     XCloseDisplay(x);
     return sent;
+}
+
+InputMethod::InputMethod(const XvfbDisplay& display) {
+    if (!display.Started()) {
+        error = "no display";
+        return;
+    }
+    if (access("/usr/bin/ibus-daemon", X_OK) != 0 || access("/usr/libexec/ibus-engine-anthy", X_OK) != 0 ||
+        access("/usr/bin/dbus-run-session", X_OK) != 0) {
+        error = "IBus with Anthy is not installed";
+        return;
+    }
+    char pattern[] = "/tmp/input-method-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        error = "no folder for the input method's settings";
+        return;
+    }
+    folder = pattern;
+    config.emplace("XDG_CONFIG_HOME", folder);
+    cache.emplace("XDG_CACHE_HOME", folder + "/cache");
+    module.emplace("SDL_IM_MODULE", "ibus");
+
+    group = fork();
+    if (group == 0) {
+        setpgid(0, 0);  // the daemon and all it starts go together
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        // The engine is a script for the system's own Python, whatever else is on PATH.
+        setenv("PATH", "/usr/bin:/bin", 1);
+        execl("/usr/bin/dbus-run-session", "dbus-run-session", "--", "ibus-daemon", "--xim", "--replace",
+              "--cache=refresh", "--panel=disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (group < 0) {
+        error = "could not start IBus";
+        return;
+    }
+    setpgid(group, group);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string engine;
+    while (std::chrono::steady_clock::now() < end) {
+        RunProgram({"ibus", "engine", "anthy"});
+        engine.clear();
+        RunProgram({"ibus", "engine"}, engine);
+        if (engine == "anthy\n") return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    error = "IBus did not take the Anthy engine (it said '" + engine + "')";
+}
+
+InputMethod::~InputMethod() {
+    if (group > 0) {
+        kill(-group, SIGTERM);
+        int status = 0;
+        waitpid(group, &status, 0);
+    }
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    pid_t pid = Spawn(arguments, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char buffer[256];
+    ssize_t got = 0;
+    while (pid > 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(got));
+    close(fds[0]);
+    if (pid < 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {

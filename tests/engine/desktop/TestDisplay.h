@@ -49,8 +49,29 @@ private:
     std::optional<ScopedEnv> display, driver, wayland;
 };
 
+// An input method for one display: an IBus daemon with the Anthy engine for Japanese, on a session
+// bus of its own, with its settings in a folder of its own. While it lives, windows opened in this
+// process type through it.
+class InputMethod {
+public:
+    explicit InputMethod(const XvfbDisplay& display);
+    ~InputMethod();
+    InputMethod(const InputMethod&) = delete;
+    InputMethod& operator=(const InputMethod&) = delete;
+
+    bool Started() const { return error.empty(); }
+    const std::string& Error() const { return error; }
+
+private:
+    pid_t group = -1;
+    std::string folder;
+    std::string error;
+    std::optional<ScopedEnv> config, cache, module;
+};
+
 // Runs a program with its arguments (no shell), waits for it and returns its exit status; -1 if it
-// could not be started.
+// could not be started. The second form also gives what it wrote to standard output.
 int RunProgram(const std::vector<std::string>& arguments);
+int RunProgram(const std::vector<std::string>& arguments, std::string& output);
 
 }  // namespace qz::engine::desktop::testing
