@@ -192,6 +192,26 @@ TEST_F(RealWindow, FullScreenOnF11AndBack) {
     EXPECT_FALSE(input.GetKeyboard().Get(Key::Enter).IsPressed());
 }
 
+TEST_F(RealWindow, HiddenItStopsDrawingAndGoesOnStepping) {
+    SettleFrames();
+    EXPECT_TRUE(platform->ShouldDraw());
+    // What minimising does without a window manager: the window leaves the screen.
+    ASSERT_EQ(Xdotool({"windowunmap", "--sync", "%1"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return !platform->ShouldDraw(); }));
+    uint64_t before = input.Frame();
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+        EXPECT_TRUE(platform->PumpEvents());
+        input.BeginFrame();
+        Draw();  // asks ShouldDraw, so draws nothing
+        platform->Present();
+    }
+    EXPECT_GE(input.Frame() - before, 6u);  // frames go on, at a steady pace
+    EXPECT_LE(input.Frame() - before, 15u);
+    ASSERT_EQ(Xdotool({"windowmap", "--sync", "%1"}), 0);
+    EXPECT_TRUE(FramesUntil([&] { return platform->ShouldDraw(); }));
+}
+
 TEST_F(RealWindow, ClosingTheWindowEndsTheLoop) {
     SettleFrames();
     ASSERT_TRUE(x.RequestClose(title));
