@@ -57,8 +57,8 @@ public:
     const Pointer& GetPointer() const { return pointer; }
     // Connected pads, oldest connection first.
     std::vector<const Gamepad*> Gamepads() const;
-    // The pad used most recently (a button, or a stick or trigger past its dead zone), else the one
-    // connected last; nothing without a pad. The second form looks only at pads of one family.
+    // The pad used most recently (a button, a trigger past its press point, a stick past its dead zone),
+    // else the one connected last; nothing without a pad. The second form looks only at one family.
     const Gamepad* CurrentGamepad() const;
     const Gamepad* CurrentGamepad(GamepadFamily family) const;
     bool HasFocus() const { return focused; }
