@@ -158,7 +158,7 @@ struct FrameRenderer::ExternalTarget {
 };
 
 FrameRenderer::FrameRenderer(ShaderLibrary& shaders)
-    : shaders(shaders), shadow(std::make_unique<ShadowState>()) {
+    : shaders(shaders), globals(ShaderProperty::Globals()), shadow(std::make_unique<ShadowState>()) {
     SetQualityLevel(2);
 }
 
@@ -180,6 +180,7 @@ void FrameRenderer::SetQualityLevel(int level) {
         quality.msaaSamples = 0;
         quality.anisotropy = 1.0f;
     }
+    Texture::qualityAnisotropy = quality.anisotropy;
     shadowHash = 0;
 }
 

@@ -62,6 +62,7 @@ public:
     void Render(const Frame& frame);
 
     // Values every shader may read when neither the item nor its material sets them.
+    // (The same set as ShaderProperty::Globals: one for the process.)
     PropertySet& Globals() { return globals; }
     void SetGlobalFloat(std::string_view name, float value) { globals.Set(name, value); }
     void SetGlobalVector(std::string_view name, Vec4 value) { globals.Set(name, value); }
@@ -111,7 +112,7 @@ private:
     void EnsureFullScreenTriangle();
 
     ShaderLibrary& shaders;
-    PropertySet globals;
+    PropertySet& globals;
     float renderScale = 1.0f;
     int qualityLevel = 2;
     QualitySettings quality;

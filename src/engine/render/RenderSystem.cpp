@@ -1,11 +1,14 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +25,8 @@ struct State {
     int nextContributor = 1;
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
+    std::unique_ptr<ShaderLibrary> ownShaders;
+    std::unique_ptr<FrameRenderer> ownRenderer;
 };
 
 State& S() {
@@ -30,6 +35,34 @@ State& S() {
 }
 
 }  // namespace
+
+FrameRenderer& RenderSystem::Start(const std::filesystem::path& shaderFolder) {
+    State& s = S();
+    Stop();
+    if (!GraphicsDevice::HasContext()) GraphicsDevice::ContextCreated();
+    if (!std::filesystem::is_directory(shaderFolder)) {
+        throw std::runtime_error(fmt::format("the shader folder {} is missing", shaderFolder.string()));
+    }
+    s.ownShaders = std::make_unique<ShaderLibrary>(shaderFolder);
+    s.ownRenderer = std::make_unique<FrameRenderer>(*s.ownShaders);
+    const auto started = std::chrono::steady_clock::now();
+    const int compiled = s.ownRenderer->Precompile();
+    Log::Info("[RenderSystem] {} shader programs ready in {:.0f} ms", compiled,
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    Install(s.ownRenderer.get());
+    return *s.ownRenderer;
+}
+
+void RenderSystem::Stop() {
+    State& s = S();
+    if (s.ownRenderer && s.renderer == s.ownRenderer.get()) Install(nullptr);
+    s.ownRenderer.reset();
+    s.ownShaders.reset();
+}
+
+void RenderSystem::SetScreen(uint32_t framebuffer, IVec2 size) {
+    RenderTarget::SetScreen(framebuffer, size);
+}
 
 void RenderSystem::Install(FrameRenderer* renderer) {
     State& s = S();

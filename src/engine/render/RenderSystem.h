@@ -3,6 +3,7 @@
 // contributors. Installed with a renderer, it draws in the frame loop's render phase.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include "engine/render/Frame.h"
@@ -14,6 +15,15 @@ class FrameRenderer;
 
 class RenderSystem {
 public:
+    // For the window: on the context that is current (made known to GraphicsDevice here unless it
+    // already is), compiles the shaders of the folder and draws every frame from now on. Throws with the
+    // reason when it cannot. The window calls GraphicsDevice::ContextLost before dropping its context.
+    static FrameRenderer& Start(const std::filesystem::path& shaderFolder);
+    // Drops what Start made, while its context is still current.
+    static void Stop();
+    // Where the screen is this frame: the window's framebuffer (0) and its size in pixels.
+    static void SetScreen(uint32_t framebuffer, IVec2 size);
+
     // Draws every frame with `renderer` from now on; null stops drawing (the game goes on).
     static void Install(FrameRenderer* renderer);
     static FrameRenderer* Current();

@@ -36,6 +36,11 @@ const std::string& Name(PropertyId id) {
     return id >= 0 && static_cast<size_t>(id) < registry.names.size() ? registry.names[id] : unknown;
 }
 
+PropertySet& Globals() {
+    static PropertySet globals;
+    return globals;
+}
+
 }  // namespace ShaderProperty
 
 void PropertySet::Set(PropertyId id, PropertyValue value) {

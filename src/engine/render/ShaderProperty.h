@@ -47,4 +47,10 @@ private:
     std::vector<std::pair<PropertyId, PropertyValue>> entries;
 };
 
+namespace ShaderProperty {
+// Values every shader may read when neither the item nor its material sets them: one set for the
+// process, which game code may fill before any renderer exists.
+PropertySet& Globals();
+}  // namespace ShaderProperty
+
 }  // namespace qz::engine

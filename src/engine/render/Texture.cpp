@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -131,7 +132,8 @@ void Texture::EnsureTexture() {
 }
 
 void Texture::ApplySampling() {
-    Sampling wanted{filter, wrap, mipmaps, anisotropy};
+    const float wantedAnisotropy = mipmaps ? std::max(anisotropy, qualityAnisotropy) : anisotropy;
+    Sampling wanted{filter, wrap, mipmaps, wantedAnisotropy};
     if (applied == wanted) return;
     const bool mips = mipmaps && filter == FilterMode::Trilinear;
     GLint minFilter = filter == FilterMode::Point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);

@@ -55,6 +55,8 @@ public:
     WrapMode wrap = WrapMode::Repeat;
     bool mipmaps = false;
     float anisotropy = 1.0f;  // ignored on software renderers
+    // The least anisotropy of every mipmapped texture, from the quality level.
+    static inline float qualityAnisotropy = 1.0f;
 
     // Binds the texture to a unit, uploading first when needed. Needs a current context.
     virtual void Bind(int unit);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -247,6 +248,27 @@ TEST_F(SceneRenderTest, ALineIsSeenEdgeOnFromAnySide) {
     image.Save("line_above");
     EXPECT_GT(image.At(image.width / 2, image.height / 2).g, 200);
     EXPECT_TRUE(line.WorldBounds().Contains({0, 0.04f, 4}));
+}
+
+TEST_F(SceneRenderTest, TheWindowsStartCompilesTheShadersAndDrawsEachFrame) {
+    RenderSystem::Install(nullptr);
+    EXPECT_THROW(RenderSystem::Start(ShaderFolder() / "nowhere"), std::runtime_error);
+    FrameRenderer& started = RenderSystem::Start(ShaderFolder());
+    EXPECT_EQ(RenderSystem::Current(), &started);
+    MainCamera();
+    Quad("Red", {0, 0, 3}, Unlit({1, 0, 0, 1}));
+    Pixels image = Frame();
+    EXPECT_EQ(image.At(image.width / 2, image.height / 2), glm::u8vec4(255, 0, 0, 255));
+    RenderSystem::SetPaused(true);
+    Quad("Blue", {0, 0, 2}, Unlit({0, 0, 1, 1}));
+    image = Frame();
+    EXPECT_EQ(image.At(image.width / 2, image.height / 2), glm::u8vec4(255, 0, 0, 255))
+        << "nothing drawn while paused";
+    RenderSystem::SetPaused(false);
+    image = Frame();
+    EXPECT_EQ(image.At(image.width / 2, image.height / 2), glm::u8vec4(0, 0, 255, 255));
+    RenderSystem::Stop();
+    EXPECT_EQ(RenderSystem::Current(), nullptr);
 }
 
 }  // namespace
