@@ -26,7 +26,8 @@ void Rasteriser::SetCamera(Vec3 position, Vec3 target, float verticalFov) {
 
 void Rasteriser::Background(Vec3 top, Vec3 bottom) {
     for (int y = 0; y < height; ++y) {
-        Vec3 c = ToLinear(Mix(top, bottom, static_cast<float>(y) / std::max(1, height - 1)));
+        Vec3 c = Mix(top, bottom, static_cast<float>(y) / std::max(1, height - 1));
+        c *= c;
         for (int x = 0; x < width; ++x) colour[static_cast<size_t>(y) * width + x] = c;
     }
 }
@@ -113,19 +114,21 @@ void Rasteriser::Raster(const Vert& a, const Vert& b, const Vert& c, const Mater
 
 Vec3 Rasteriser::Shade(const Vert& v, const Material& m) const {
     Vec4 texel = m.texture ? m.texture->Sample(v.uv, m.wrap) : Vec4(1);
-    Vec3 albedo = ToLinear(Vec3(texel)) * ToLinear(m.tint) * ToLinear(Vec3(v.colour));
+    // The game's shaders treat stored colours as having a gamma of 2.
+    auto linear = [](Vec3 c) { return c * c; };
+    Vec3 albedo = linear(Vec3(texel) * m.tint * Vec3(v.colour));
     if (m.unlit) return albedo;
     float ao = v.colour.a;
     Vec3 n = engine::Math::Normalized(v.normal);
     Vec3 toEye = engine::Math::Normalized(eye - v.world);
     if (glm::dot(n, toEye) < 0) n = -n;
     Vec3 l = glm::normalize(keyDirection);
-    float gloss = m.gloss >= 0 ? m.gloss : texel.a;
     float diffuse = std::max(0.0f, glm::dot(n, l));
-    // Key light: wrapped a little so that the dark side is not dead, shadowed softly by the occlusion.
-    Vec3 light = ambient * ao * (0.75f + 0.25f * n.y) + keyColour * diffuse * (0.35f + 0.65f * ao);
+    // As the game's surface shader: occlusion scales the ambient term only.
+    Vec3 light = ambient * ao + keyColour * diffuse;
     Vec3 h = engine::Math::Normalized(l + toEye);
-    float spec = std::pow(std::max(0.0f, glm::dot(n, h)), 8.0f + gloss * 90.0f) * gloss * 0.9f * ao;
+    float power = std::exp2(1.0f + 10.0f * m.smoothness);
+    float spec = std::pow(std::max(0.0f, glm::dot(n, h)), power) * m.specular * diffuse;
     Vec3 extra(0);
     for (const PointLight& p : points) {
         Vec3 d = p.position - v.world;
@@ -137,7 +140,7 @@ Vec3 Rasteriser::Shade(const Vert& v, const Material& m) const {
     }
     Vec3 out = albedo * (light + extra) + keyColour * spec;
     if (m.glowMask)
-        out += m.glow * m.glowMask->Sample(v.uv, m.wrap).r;
+        out += m.glow * linear(Vec3(m.glowMask->Sample(v.uv, m.wrap)));
     else
         out += m.glow;
     return out;
@@ -147,9 +150,10 @@ Image Rasteriser::Result() const {
     Image image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            Vec3 c = colour[static_cast<size_t>(y) * width + x] * exposure;
-            c = c / (Vec3(1) + c * 0.25f);  // a gentle shoulder instead of a hard clip
-            image.At(x, y) = Vec4(ToSrgb(c * 1.2f), 1);
+            // The game's filmic curve, then back to stored colours.
+            Vec3 c = glm::max(colour[static_cast<size_t>(y) * width + x] * exposure, Vec3(0));
+            c = glm::clamp((c * (2.51f * c + 0.03f)) / (c * (2.43f * c + 0.59f) + 0.14f), Vec3(0), Vec3(1));
+            image.At(x, y) = Vec4(glm::sqrt(c), 1);
         }
     return image;
 }

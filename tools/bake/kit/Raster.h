@@ -12,11 +12,12 @@
 namespace qz::bake {
 
 struct Material {
-    const Image* texture = nullptr;  // rgb colour, alpha gloss
+    const Image* texture = nullptr;
     Vec3 tint{1.0f};
-    float gloss = -1;                 // below 0: take the texture's alpha
-    const Image* glowMask = nullptr;  // red channel: where `glow` shines
-    Vec3 glow{0.0f};                  // linear light added where the mask is set
+    float smoothness = 0.3f;  // 0 matt clay, 1 wet glaze
+    float specular = 0.15f;
+    const Image* glowMask = nullptr;  // an emission picture, scaled by `glow`
+    Vec3 glow{0.0f};
     bool unlit = false;
     bool wrap = true;
 };

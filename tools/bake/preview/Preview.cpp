@@ -49,11 +49,21 @@ private:
 
 const char* CutNames[] = {"short_rib", "tongue", "loin", "skirt", "pork_belly"};
 
-Material Textured(const Image* texture, float gloss = -1) {
+Material Textured(const Image* texture, float smoothness = 0.3f, float specular = 0.15f) {
     Material m;
     m.texture = texture;
-    m.gloss = gloss;
+    m.smoothness = smoothness;
+    m.specular = specular;
     return m;
+}
+
+// The smoothness and highlight that the meat's materials use, by look (see the README).
+constexpr float MeatSmoothness[6] = {0.62f, 0.50f, 0.32f, 0.36f, 0.78f, 0.10f};
+constexpr float MeatSpecular[6] = {0.35f, 0.25f, 0.12f, 0.15f, 0.45f, 0.05f};
+
+Material MeatLook(Library& lib, int cut, int level) {
+    std::string name = std::string("meat/") + CutNames[cut] + "_" + std::to_string(level) + ".png";
+    return Textured(lib.Texture(name), MeatSmoothness[level], MeatSpecular[level]);
 }
 
 // Every cut in every look, lying on a dark tray, as the grate shows them.
@@ -64,9 +74,7 @@ Image MeatSheet(Library& lib, int width) {
     for (int cut = 0; cut < 5; ++cut)
         for (int level = 0; level < 6; ++level) {
             const MeshData& mesh = lib.Mesh(std::string("meat/") + CutNames[cut] + ".mesh");
-            const Image* texture =
-                lib.Texture(std::string("meat/") + CutNames[cut] + "_" + std::to_string(level) + ".png");
-            Material slots[2] = {Textured(texture), Textured(texture)};
+            Material slots[2] = {MeatLook(lib, cut, level), MeatLook(lib, cut, level)};
             Vec3 at((level - 2.5f) * 0.085f, 0, (2 - cut) * 0.098f);
             r.Draw(mesh, Translate(at) * RotateY(cut * 13.0f - 20), slots);
         }
@@ -76,7 +84,7 @@ Image MeatSheet(Library& lib, int width) {
 Material Glowing(const Image* texture, const Image* mask, float heat) {
     Material m = Textured(texture);
     m.glowMask = mask;
-    m.glow = Vec3(3.0f, 0.8f, 0.15f) * heat;
+    m.glow = Vec3(heat * 3.0f);
     return m;
 }
 
@@ -86,7 +94,7 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
     r.Background(Rgb(0x3A2A22), Rgb(0x1A1210));
     float p = pitch * qz::engine::Math::Deg2Rad;
     r.SetCamera(eye, eye + Vec3(0, -std::sin(p), std::cos(p)), fov);
-    r.points.push_back({Vec3(0, -0.06f, 0), Vec3(1.6f, 0.55f, 0.15f), 0.3f});
+    r.points.push_back({Vec3(0, -0.045f, 0), Vec3(0.8f, 0.3f, 0.08f), 0.25f});
 
     const Image* wood = lib.Texture("table/table.png");
     Material table[2] = {Textured(wood), Textured(wood)};
@@ -103,9 +111,7 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
         int cut = i % 5, level = i / 2;
         float a = i * 2.39996f, rr = 0.045f + 0.11f * std::sqrt((i + 0.5f) / 12);
         Vec3 at(rr * std::sin(a), -0.035f, rr * std::cos(a));
-        const Image* look =
-            lib.Texture(std::string("meat/") + CutNames[cut] + "_" + std::to_string(level) + ".png");
-        Material slots[2] = {Textured(look), Textured(look)};
+        Material slots[2] = {MeatLook(lib, cut, level), MeatLook(lib, cut, level)};
         r.Draw(lib.Mesh(std::string("meat/") + CutNames[cut] + ".mesh"), Translate(at) * RotateY(i * 47.0f),
                slots);
     }

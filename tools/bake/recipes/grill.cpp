@@ -51,7 +51,7 @@ Image ClayTexture() {
         // Soot: the inside (high v) is blackened, most near the coals.
         float soot = Smoothstep(0.30f, 0.48f, uv.y) * (0.75f + 0.25f * n);
         c = Mix(c, Rgb(0x241A16), soot);
-        return Vec4(c, 0.15f);
+        return Vec4(c, 1);
     });
     return image;
 }
@@ -63,7 +63,7 @@ Image IronTexture() {
         float rust = Smoothstep(0.6f, 0.8f, Fbm(uv * 5.0f + Vec2(3), 3, 22, 5) * 0.5f + 0.5f);
         Vec3 c = Mix(Rgb(0x2A2826), Rgb(0x4A4440), n);
         c = Mix(c, Rgb(0x6A3A22), rust * 0.5f);
-        return Vec4(c, 0.45f);
+        return Vec4(c, 1);
     });
     return image;
 }
@@ -134,26 +134,26 @@ MeshData Charcoal() {
     return coal;
 }
 
-// Charcoal: black, with grey ash on the edges of the pieces, and cracks. The glow picture is the
-// same cracks as a mask: red where embers show, which the heat dial brightens.
+// Charcoal: black, with grey ash on the edges of the pieces, and cracks. The glow picture is the light
+// of the same cracks, black elsewhere, for a second, additive pass whose colour follows the heat dial.
 void CharcoalTextures(Image& colour, Image& glow) {
     colour = Image(256, 256);
     glow = Image(256, 256);
     colour.Paint([](Vec2 uv) {
         Vec2 p = uv * 5.0f;
         float crack = Cracks(p * 3.0f, 0.1f, 5);
-        float ash = Smoothstep(0.2f, 0.6f, Fbm(p * 1.5f, 4, 6, 0) * 0.5f + 0.5f);
+        float ash = Smoothstep(0.5f, 0.8f, Fbm(p * 1.5f, 4, 6, 0) * 0.5f + 0.5f);
         Vec3 c = Mix(Rgb(0x141210), Rgb(0x2A2624), Fbm(p * 8.0f, 3, 7, 0) * 0.5f + 0.5f);
-        c = Mix(c, Rgb(0x8E8882), ash * 0.55f);
-        c = Mix(c, Rgb(0xA8401A), crack * 0.9f);
-        return Vec4(c, 0.05f);
+        c = Mix(c, Rgb(0x77716C), ash * 0.3f);
+        c = Mix(c, Rgb(0x4A1C0E), crack * 0.9f);
+        return Vec4(c, 1);
     });
     glow.Paint([](Vec2 uv) {
         Vec2 p = uv * 5.0f;
         float crack = Cracks(p * 3.0f, 0.1f, 5);
         float ember = Smoothstep(0.45f, 0.75f, Fbm(p * 0.8f, 3, 8, 0) * 0.5f + 0.5f);
         float m = Clamp01(crack * (0.45f + 0.55f * ember) + ember * 0.08f);
-        return Vec4(m, m * 0.35f, 0, 1);
+        return Vec4(Vec3(1.0f, 0.36f, 0.08f) * m, 1);
     });
 }
 

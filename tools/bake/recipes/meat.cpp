@@ -155,7 +155,6 @@ MeshData SlabMesh(const Cut& cut, const std::vector<Vec2>& outline, const UvMap&
 
 struct Look {
     Vec3 lean, fat;
-    float gloss;
 };
 
 // How each level looks, as a change of the raw colours; the numbers were set by eye on the sheet.
@@ -163,12 +162,12 @@ Look LevelLook(const Cut& cut, int level) {
     bool pork = cut.tissue == Tissue::Belly;
     Vec3 raw = cut.lean;
     switch (level) {
-        case 0: return {raw, pork ? Rgb(0xF4EAE2) : Rgb(0xF0E2D8), 0.62f};
-        case 1: return {Mix(raw, pork ? Rgb(0xE4B0AA) : Rgb(0xCC6E76), 0.62f), Rgb(0xF2E6DA), 0.48f};
-        case 2: return {Mix(raw, pork ? Rgb(0xE2CEC2) : Rgb(0xD2B2AA), 0.92f), Rgb(0xF0E4D2), 0.30f};
-        case 3: return {Mix(raw, pork ? Rgb(0xD2A878) : Rgb(0xB8895C), 0.92f), Rgb(0xE8CDA0), 0.34f};
-        case 4: return {Mix(raw, pork ? Rgb(0xC07C38) : Rgb(0xA9662C), 0.95f), Rgb(0xE6AE58), 0.78f};
-        default: return {Rgb(0x1E1714), Rgb(0x2C221D), 0.08f};
+        case 0: return {raw, pork ? Rgb(0xF4EAE2) : Rgb(0xF0E2D8)};
+        case 1: return {Mix(raw, pork ? Rgb(0xE4B0AA) : Rgb(0xCC6E76), 0.62f), Rgb(0xF2E6DA)};
+        case 2: return {Mix(raw, pork ? Rgb(0xE2CEC2) : Rgb(0xD2B2AA), 0.92f), Rgb(0xF0E4D2)};
+        case 3: return {Mix(raw, pork ? Rgb(0xD2A878) : Rgb(0xAA7A52), 0.92f), Rgb(0xE2C49A)};
+        case 4: return {Mix(raw, pork ? Rgb(0xA8662E) : Rgb(0x8E4E24), 0.95f), Rgb(0xCC8A42)};
+        default: return {Rgb(0x1E1714), Rgb(0x2C221D)};
     }
 }
 
@@ -235,7 +234,6 @@ Image LookTexture(const Cut& cut, int level, const std::vector<Vec2>& outline, c
         Vec3 fat = look.fat * (1.0f + 0.05f * t.detail);
         if (cut.tissue == Tissue::Tongue)
             lean = Mix(lean, Mix(lean, Rgb(0xE8D6D0), 0.55f), t.rim * (level < 4 ? 1.0f : 0.3f));
-        float gloss = look.gloss + t.fat * 0.08f;
 
         if (level >= 1 && level <= 3) {
             // The edges run a level ahead of the middle.
@@ -252,7 +250,6 @@ Image LookTexture(const Cut& cut, int level, const std::vector<Vec2>& outline, c
         if (level == 4) {
             float marks = GrateMarks(p, 0.0125f, 0.0042f, 28.0f, cut.seed + 50);
             colour = Mix(colour, Rgb(0x2E170C), marks * 0.85f);
-            gloss -= marks * 0.35f;
         }
         if (level == 5) {
             float crack = Cracks(p * 230.0f, 0.12f, cut.seed + 60);
@@ -262,12 +259,11 @@ Image LookTexture(const Cut& cut, int level, const std::vector<Vec2>& outline, c
             colour = Mix(colour, Rgb(0x56240F), crack * 0.8f);
             colour = Mix(colour, Rgb(0x7A746E), ash * 0.3f * (1 - crack));
             colour = Mix(colour, Rgb(0x0C0908), GrateMarks(p, 0.0125f, 0.0042f, 28.0f, cut.seed + 50) * 0.6f);
-            gloss = 0.06f + crack * 0.1f;
         }
         // A little relief: pits and ridges read as a real surface under the light.
         float relief = Fbm(p * 420.0f, 2, cut.seed + 70);
         colour *= 1.0f + 0.06f * relief;
-        return Vec4(glm::clamp(colour, Vec3(0), Vec3(1)), Clamp01(gloss));
+        return Vec4(glm::clamp(colour, Vec3(0), Vec3(1)), 1);
     });
     return image;
 }
@@ -296,7 +292,7 @@ void Lemon(Recipe& recipe) {
         Vec3 colour = Mix(flesh, Rgb(0xFFF6D8), std::max(wall, 1.0f - Smoothstep(0.06f, 0.12f, r)));
         colour = Mix(colour, Rgb(0xFDF3D2), Smoothstep(0.80f, 0.84f, r));  // pith
         colour = Mix(colour, Rgb(0xF2C21C), Smoothstep(0.92f, 0.95f, r));  // rind
-        return Vec4(colour, 0.7f - 0.4f * Smoothstep(0.8f, 0.9f, r));
+        return Vec4(colour, 1);
     });
     recipe.Write("meat/lemon_slice.png", image);
 }
