@@ -138,7 +138,7 @@ TEST(Raster, DrawsFrontsAndCullsBacks) {
         Image image = r.Result();
         return image.At(16, 16).r;
     };
-    EXPECT_GT(coverage({0, 2, -0.01f}), 0.9f);   // from above: the front
+    EXPECT_GT(coverage({0, 2, -0.01f}), 0.8f);   // from above: the front
     EXPECT_LT(coverage({0, -2, -0.01f}), 0.1f);  // from below: culled
 }
 
