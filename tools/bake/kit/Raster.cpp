@@ -101,14 +101,14 @@ void Rasteriser::Raster(const Vert& a, const Vert& b, const Vert& c, const Mater
             float z = 1 / iz;
             size_t at = static_cast<size_t>(y) * width + x;
             if (z >= depth[at]) continue;
-            depth[at] = z;
+            if (m.opacity >= 1) depth[at] = z;
             float q0 = w0 * iz0 * z, q1 = w1 * iz1 * z, q2 = w2 * iz2 * z;
             Vert v;
             v.world = a.world * q0 + b.world * q1 + c.world * q2;
             v.normal = a.normal * q0 + b.normal * q1 + c.normal * q2;
             v.uv = a.uv * q0 + b.uv * q1 + c.uv * q2;
             v.colour = a.colour * q0 + b.colour * q1 + c.colour * q2;
-            colour[at] = Shade(v, m);
+            colour[at] = m.opacity >= 1 ? Shade(v, m) : glm::mix(colour[at], Shade(v, m), m.opacity);
         }
 }
 

@@ -19,6 +19,7 @@ struct Material {
     const Image* glowMask = nullptr;  // an emission picture, scaled by `glow`
     Vec3 glow{0.0f};
     bool unlit = false;
+    float opacity = 1;  // below 1: blended over what is drawn, without writing depth; draw such last
     bool wrap = true;
 };
 

@@ -106,6 +106,38 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
     Material iron = Textured(lib.Texture("grill/iron.png"));
     r.Draw(lib.Mesh("grill/grate.mesh"), Mat4(1.0f), std::span(&iron, 1));
 
+    // The dishes, as a table is laid: raw pieces on the dark dish, the lemon and vegetables on a plate.
+    Material darkGlaze = Textured(lib.Texture("tableware/dark_glaze.png"), 0.8f, 0.5f);
+    Material porcelain = Textured(lib.Texture("tableware/porcelain.png"), 0.8f, 0.5f);
+    Mat4 dishAt = Translate({-0.56f, 0, -0.10f}) * RotateY(80);
+    r.Draw(lib.Mesh("tableware/meat_dish.mesh"), dishAt, std::span(&darkGlaze, 1));
+    for (int i = 0; i < 5; ++i) {
+        Material raw[2] = {MeatLook(lib, i, 0), MeatLook(lib, i, 0)};
+        Vec3 at((i - 2) * 0.042f, 0.011f + 0.002f * i, (i % 2 - 0.5f) * 0.05f);
+        r.Draw(lib.Mesh(std::string("meat/") + CutNames[i] + ".mesh"),
+               dishAt * Translate(at) * RotateY(80 + i * 9.0f) * RotateZ(i * 3.0f), raw);
+    }
+    Mat4 plateAt = Translate({0.56f, 0, 0.06f});
+    r.Draw(lib.Mesh("tableware/plate.mesh"), plateAt, std::span(&porcelain, 1));
+    Material lemon[2] = {Textured(lib.Texture("tableware/lemon_rind.png"), 0.6f, 0.3f),
+                         Textured(lib.Texture("meat/lemon_slice.png"), 0.7f, 0.3f)};
+    r.Draw(lib.Mesh("tableware/lemon.mesh"), plateAt * Translate({0.03f, 0.006f, 0.025f}), lemon);
+    Material veg[3] = {Textured(lib.Texture("tableware/shiitake.png")),
+                       Textured(lib.Texture("tableware/onion.png")),
+                       Textured(lib.Texture("common/white.png"), 0.7f, 0.4f)};
+    r.Draw(lib.Mesh("tableware/shiitake.mesh"), plateAt * Translate({-0.03f, 0.006f, 0.02f}) * RotateY(30),
+           std::span(&veg[0], 1));
+    r.Draw(lib.Mesh("tableware/onion.mesh"), plateAt * Translate({-0.01f, 0.006f, -0.035f}),
+           std::span(&veg[1], 1));
+    r.Draw(lib.Mesh("tableware/pepper.mesh"), plateAt * Translate({0.035f, 0.022f, -0.02f}) * RotateY(-40),
+           std::span(&veg[2], 1));
+    Material cup[2] = {porcelain, Textured(lib.Texture("tableware/sauce.png"), 0.9f, 0.6f)};
+    r.Draw(lib.Mesh("tableware/sauce_cup.mesh"), Translate({0.40f, 0, -0.27f}), cup);
+    Mat4 mugAt = Translate({0.66f, 0, -0.27f}) * RotateY(200);
+    Material beer[2] = {Textured(lib.Texture("tableware/beer.png"), 0.6f, 0.3f),
+                        Textured(lib.Texture("tableware/foam.png"))};
+    r.Draw(lib.Mesh("tableware/beer.mesh"), mugAt * Translate({0, 0.018f, 0}), beer);
+
     // Twelve pieces on the grate, two of each look.
     for (int i = 0; i < 12; ++i) {
         int cut = i % 5, level = i / 2;
@@ -115,6 +147,10 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
         r.Draw(lib.Mesh(std::string("meat/") + CutNames[cut] + ".mesh"), Translate(at) * RotateY(i * 47.0f),
                slots);
     }
+    Material glass = Textured(lib.Texture("common/white.png"), 0.95f, 0.9f);
+    glass.tint = Rgb(0xE8F0F0);
+    glass.opacity = 0.3f;
+    r.Draw(lib.Mesh("tableware/beer_mug.mesh"), mugAt, std::span(&glass, 1));
     return r.Result().Halved();
 }
 

@@ -117,7 +117,7 @@ Image TableTexture() {
         int board = std::clamp(static_cast<int>(uv.y * 3), 0, 2);
         float grain = WoodGrain(Vec2(p.x * 1.5f, p.y * 2.0f + board * 3.1f), 40 + board);
         float tone = Fbm(Vec2(p.x * 0.8f, p.y * 3.0f), 3, 50 + board) * 0.5f + 0.5f;
-        Vec3 wood = Mix(Rgb(0x7A4A2A), Rgb(0x553220), grain);
+        Vec3 wood = Mix(Rgb(0x784829), Rgb(0x603A22), grain);
         wood = Mix(wood, wood * Vec3(1.08f, 1.02f, 0.95f), tone);
         wood *= 1.0f - 0.06f * board * (board - 1);  // boards differ a little
         float seam = std::abs(uv.y * 3 - std::round(uv.y * 3));
