@@ -1,6 +1,8 @@
 // Checks on what the recipes wrote, where the game relies on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/bake/kit/Image.h"
 #include "tools/bake/kit/Shapes.h"
 
@@ -70,6 +72,102 @@ TEST(Meat, TheSixLooksDifferInBrightnessFromStepToStep) {
         for (int level = 0; level < 5; ++level)
             EXPECT_LT(luminance[5] * 3, luminance[level]) << "burnt is the darkest";
     }
+}
+
+}  // namespace
+}  // namespace qz::bake
+
+namespace qz::bake {
+namespace {
+
+std::vector<std::string> RoomMeshes() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Baked / "room"))
+        if (entry.path().extension() == ".mesh") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Room, HasTheTenSurfacesAndNoOtherWall) {
+    std::vector<std::string> names = RoomMeshes();
+    for (const char* name : {"Wall_N", "Wall_S", "Wall_E", "Wall_W", "Wainscot_N", "Wainscot_S", "Wainscot_E",
+                             "Wainscot_W", "Floor", "Ceiling"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    int walls = 0;
+    for (const std::string& name : names) walls += name.rfind("Wall_", 0) == 0;
+    EXPECT_EQ(walls, 4);
+    // The walls' plaster (slot 0) and the floor and ceiling stand where the room says.
+    auto plaster = [](const char* name) {
+        MeshData mesh = ReadMesh(std::string("room/") + name + ".mesh");
+        engine::Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+        const engine::SubMesh& s = mesh.subMeshes.at(0);
+        for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i)
+            b.Encapsulate(mesh.positions[mesh.indices[i]]);
+        return b;
+    };
+    EXPECT_NEAR(plaster("Wall_N").min.z, 2.30f, 1e-3f);
+    EXPECT_NEAR(plaster("Wall_S").max.z, -2.30f, 1e-3f);
+    EXPECT_NEAR(plaster("Wall_E").min.x, 3.50f, 1e-3f);
+    EXPECT_NEAR(plaster("Wall_W").max.x, -3.50f, 1e-3f);
+    EXPECT_NEAR(ReadMesh("room/Floor.mesh").bounds.max.y, -0.72f, 1e-3f);
+    EXPECT_NEAR(ReadMesh("room/Ceiling.mesh").bounds.min.y, 2.28f, 1e-3f);
+}
+
+TEST(Room, FixturesKeepClearOfTheResultBoardAndTheGrill) {
+    for (const std::string& name : RoomMeshes()) {
+        bool fixture = name.rfind("Duct_", 0) == 0 || name.rfind("Lantern_", 0) == 0 ||
+                       name.rfind("OtherTable_", 0) == 0;
+        if (!fixture) continue;
+        SCOPED_TRACE(name);
+        MeshData mesh = ReadMesh("room/" + name + ".mesh");
+        for (const Vec3& p : mesh.positions)
+            if (std::abs(p.x) <= 1.7f) ASSERT_GT(std::abs(std::abs(p.z) - 1.6f), 0.14f) << p.x << " " << p.z;
+        // Anything above the table's middle stays over a metre up, out of the way of the view.
+        for (const Vec3& p : mesh.positions)
+            if (std::abs(p.x) < 0.9f && std::abs(p.z) < 0.44f) ASSERT_GT(p.y, 1.0f);
+    }
+}
+
+// Whether any of a box lies inside the fixed flat camera's view (16:9, a field of view of 50 degrees).
+bool SeenByFlatCamera(const engine::Bounds& b) {
+    const Vec3 eye(0, 0.95f, -0.45f);
+    const float pitch = 65 * engine::Math::Deg2Rad, tanY = std::tan(25 * engine::Math::Deg2Rad),
+                tanX = tanY * 16 / 9;
+    const Vec3 forward(0, -std::sin(pitch), std::cos(pitch)), right(1, 0, 0), up = glm::cross(forward, right);
+    int outside[5] = {};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+        Vec3 d = corner - eye;
+        float x = glm::dot(d, right), y = glm::dot(d, up), z = glm::dot(d, forward);
+        outside[0] += z < 0.01f;
+        outside[1] += x > z * tanX;
+        outside[2] += x < -z * tanX;
+        outside[3] += y > z * tanY;
+        outside[4] += y < -z * tanY;
+    }
+    return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
+
+TEST(FlatView, StaysWithinItsTriangleBudget) {
+    // The fixed view at its fullest: what it sees of the room, the table and its chairs, the grill,
+    // the dishes, and 29 pieces on the grate with 11 more on a dish.
+    size_t triangles = 0;
+    for (const std::string& name : RoomMeshes()) {
+        MeshData mesh = ReadMesh("room/" + name + ".mesh");
+        if (SeenByFlatCamera(mesh.bounds)) triangles += mesh.TriangleCount();
+    }
+    for (const char* name :
+         {"table/table.mesh", "grill/pot.mesh", "grill/grate.mesh", "grill/charcoal.mesh",
+          "tableware/meat_dish.mesh", "tableware/plate.mesh", "tableware/plate.mesh",
+          "tableware/sauce_cup.mesh", "tableware/beer_mug.mesh", "tableware/beer.mesh",
+          "tableware/lemon.mesh", "tableware/shiitake.mesh", "tableware/onion.mesh", "tableware/pepper.mesh"})
+        triangles += ReadMesh(name).TriangleCount();
+    triangles += 4 * ReadMesh("table/chair.mesh").TriangleCount();
+    size_t heaviest = 0;
+    for (const char* cut : Cuts)
+        heaviest = std::max(heaviest, ReadMesh(std::string("meat/") + cut + ".mesh").TriangleCount());
+    triangles += (29 + 11) * heaviest;
+    EXPECT_LT(triangles, 30000u);
 }
 
 }  // namespace

@@ -88,6 +88,54 @@ Material Glowing(const Image* texture, const Image* mask, float heat) {
     return m;
 }
 
+// The restaurant's fixed parts, as the room recipe names them.
+void DrawRoom(Rasteriser& r, Library& lib) {
+    Material plaster[3] = {Textured(lib.Texture("room/plaster.png"), 0.1f, 0.05f),
+                           Textured(lib.Texture("room/dark_wood.png"), 0.4f, 0.2f),
+                           Textured(lib.Texture("room/menu.png"), 0.1f, 0.05f)};
+    Material wood = Textured(lib.Texture("room/dark_wood.png"), 0.4f, 0.2f);
+    for (const char* side : {"N", "S", "E", "W"}) {
+        r.Draw(lib.Mesh(std::string("room/Wall_") + side + ".mesh"), Mat4(1.0f), plaster);
+        r.Draw(lib.Mesh(std::string("room/Wainscot_") + side + ".mesh"), Mat4(1.0f), std::span(&wood, 1));
+    }
+    Material floor = Textured(lib.Texture("room/floor.png"), 0.45f, 0.2f);
+    r.Draw(lib.Mesh("room/Floor.mesh"), Mat4(1.0f), std::span(&floor, 1));
+    r.Draw(lib.Mesh("room/Ceiling.mesh"), Mat4(1.0f), std::span(&wood, 1));
+    Material metal = Textured(lib.Texture("room/metal.png"), 0.6f, 0.4f);
+    Material other = Textured(lib.Texture("table/table.png"), 0.3f, 0.15f);
+    for (int i = 0; i < 5; ++i)
+        r.Draw(lib.Mesh("room/Duct_" + std::to_string(i) + ".mesh"), Mat4(1.0f), std::span(&metal, 1));
+    for (int i = 0; i < 4; ++i)
+        r.Draw(lib.Mesh("room/OtherTable_" + std::to_string(i) + ".mesh"), Mat4(1.0f), std::span(&other, 1));
+    Material lantern = Textured(lib.Texture("room/lantern.png"), 0.2f, 0.1f);
+    lantern.glowMask = lib.Texture("room/lantern.png");
+    lantern.glow = Vec3(0.9f);
+    for (int i = 0; i < 6; ++i)
+        r.Draw(lib.Mesh("room/Lantern_" + std::to_string(i) + ".mesh"), Mat4(1.0f), std::span(&lantern, 1));
+    Material chair = Textured(lib.Texture("table/table.png"), 0.3f, 0.15f);
+    for (float x : {-0.4f, 0.4f})
+        r.Draw(lib.Mesh("table/chair.mesh"), Translate({x, -0.72f, 0.70f}) * RotateY(180),
+               std::span(&chair, 1));
+    r.Draw(lib.Mesh("table/chair.mesh"), Translate({0, -0.72f, -0.70f}), std::span(&chair, 1));
+}
+
+// The room from the near seat, where a VR player's eyes are.
+Image RoomView(Library& lib, Vec3 eye, Vec3 target) {
+    Rasteriser r(2560, 1440);
+    r.SetCamera(eye, target, 60);
+    r.ambient = Vec3(0.45f, 0.38f, 0.32f);
+    r.points.push_back({Vec3(0, 1.6f, 0), Vec3(1.2f, 0.95f, 0.7f), 4.0f});
+    DrawRoom(r, lib);
+    Material wood = Textured(lib.Texture("table/table.png"), 0.35f, 0.2f);
+    Material table[2] = {wood, wood};
+    r.Draw(lib.Mesh("table/table.mesh"), Mat4(1.0f), table);
+    Material pot[2] = {Textured(lib.Texture("grill/pot.png")), Textured(lib.Texture("grill/iron.png"))};
+    r.Draw(lib.Mesh("grill/pot.mesh"), Mat4(1.0f), pot);
+    Material iron = Textured(lib.Texture("grill/iron.png"));
+    r.Draw(lib.Mesh("grill/grate.mesh"), Mat4(1.0f), std::span(&iron, 1));
+    return r.Result().Halved();
+}
+
 // What a player sees all the time: the table from the fixed camera, meat on the grate in every look.
 Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, float fov) {
     Rasteriser r(width * 2, height * 2);
@@ -95,6 +143,7 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
     float p = pitch * qz::engine::Math::Deg2Rad;
     r.SetCamera(eye, eye + Vec3(0, -std::sin(p), std::cos(p)), fov);
     r.points.push_back({Vec3(0, -0.045f, 0), Vec3(0.8f, 0.3f, 0.08f), 0.25f});
+    DrawRoom(r, lib);
 
     const Image* wood = lib.Texture("table/table.png");
     Material table[2] = {Textured(wood), Textured(wood)};
@@ -166,6 +215,9 @@ int main(int argc, char** argv) {
     std::map<std::string, Sheet> sheets = {
         {"meat", [](Library& l) { return MeatSheet(l, 800); }},
         {"meat_large", [](Library& l) { return MeatSheet(l, 1800); }},
+        {"room", [](Library& l) { return RoomView(l, Vec3(0, 0.48f, -0.70f), Vec3(0, 0.7f, 2.3f)); }},
+        {"room_corner",
+         [](Library& l) { return RoomView(l, Vec3(3.2f, 1.9f, -2.0f), Vec3(-1.0f, 0.0f, 0.8f)); }},
         {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
         {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};
     Library lib(argv[1]);

@@ -29,12 +29,12 @@ MeshData Pot() {
                          {InnerRadius + 0.004f, RimTop}, {InnerRadius, RimTop - 0.005f},
                          {InnerRadius, RimTop - 0.005f}, {InnerRadius - 0.008f, -0.06f},
                          {InnerRadius - 0.02f, -0.11f},  {0.0f, -0.112f}};
-    MeshData pot = Lathe(clay, 56);
+    MeshData pot = Lathe(clay, 40);
     // The iron band inside the rim that holds the grate.
     const Vec2 band[] = {{InnerRadius + 0.0005f, -0.028f}, {InnerRadius + 0.0005f, -0.028f},
                          {InnerRadius - 0.004f, -0.030f},  {InnerRadius - 0.004f, -0.036f},
                          {InnerRadius - 0.004f, -0.036f},  {InnerRadius + 0.0005f, -0.037f}};
-    MeshData iron = Lathe(band, 56);
+    MeshData iron = Lathe(band, 40);
     for (Vec2& uv : iron.uvs) uv *= Vec2(8, 0.2f);
     pot.Append(iron);
     return pot;
@@ -87,11 +87,11 @@ MeshData Grate() {
     }
     // The ring: a thin torus.
     std::vector<Vec2> ring;
-    for (int i = 0; i <= 8; ++i) {
-        float a = 2 * Pi * i / 8;
+    for (int i = 0; i <= 4; ++i) {
+        float a = 2 * Pi * i / 4;
         ring.push_back({GrateRadius + 0.002f * std::cos(a), top - 0.002f + 0.002f * std::sin(a)});
     }
-    parts.push_back(Lathe(ring, 64));
+    parts.push_back(Lathe(ring, 48));
     MeshData grate = Combine(parts);
     ProjectUv(grate, {1, 0, 0}, {0, 0, 1}, 0.2f);
     return grate;
@@ -108,7 +108,7 @@ MeshData Charcoal() {
         float size = random.Range(0.04f, 0.06f);
         const Vec2 sphere[] = {{0, -0.5f},     {0.3f, -0.4f},  {0.47f, -0.15f}, {0.5f, 0.05f},
                                {0.42f, 0.28f}, {0.25f, 0.45f}, {0, 0.5f}};
-        MeshData lump = Lathe(sphere, 9);
+        MeshData lump = Lathe(sphere, 7);
         Weld(lump, 1e-4f);
         uint32_t seed = 300 + static_cast<uint32_t>(placed);
         Displace(lump, [&](Vec3 p, Vec3 n) { return n * (0.09f * Fbm(p * 2.2f, 2, seed)); });

@@ -37,7 +37,7 @@ constexpr std::array<Cut, 5> Cuts = {{
     {"pork_belly", Tissue::Belly, {0.022f, 0.042f}, 6.0f, 0.0075f, 0.06f, 0.0f, 505, {0.82f, 0.50f, 0.51f}},
 }};
 
-constexpr int OutlinePoints = 24;
+constexpr int OutlinePoints = 22;
 constexpr int TextureSize = 256;
 constexpr float UvMargin = 0.004f;  // metres of texture kept beyond the outline
 

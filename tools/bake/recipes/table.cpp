@@ -23,14 +23,14 @@ Vec2 TopUv(Vec3 p) {
 MeshData Top() {
     // Rays from the hole out to the edge; the corners get rays of their own so the edges stay straight.
     std::vector<float> angles;
-    for (int i = 0; i < 72; ++i) angles.push_back(2 * Pi * i / 72);
+    for (int i = 0; i < 60; ++i) angles.push_back(2 * Pi * i / 60);
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
             float a = std::atan2(sx * HalfX, sz * HalfZ);
             angles.push_back(a < 0 ? a + 2 * Pi : a);
         }
     std::sort(angles.begin(), angles.end());
-    const int rings = 6;
+    const int rings = 4;
     MeshBuilder b;
     const uint32_t row = rings + 1;
     auto edgePoint = [](Vec2 d) {
@@ -70,7 +70,7 @@ MeshData Top() {
     MeshData top = b.Finish();
     Weld(top);
     // The edges: a rounded slab rim round the outside.
-    MeshData rim = RoundedBox({2 * HalfX, Thickness, 2 * HalfZ}, 0.008f, 2);
+    MeshData rim = RoundedBox({2 * HalfX, Thickness, 2 * HalfZ}, 0.008f, 1);
     Transform(rim, Translate({0, -Thickness * 0.5f - 0.0005f, 0}));
     for (size_t i = 0; i < rim.positions.size(); ++i) rim.uvs[i] = TopUv(rim.positions[i]);
     // Keep the rim's sides and underside only; the top above is the holed one.
@@ -138,16 +138,16 @@ MeshData Chair() {
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
             float h = sz > 0 ? seat + 0.36f : seat - 0.035f;  // the back legs rise into the back
-            MeshData leg = RoundedBox({0.035f, h, 0.035f}, 0.006f, 1);
+            MeshData leg = RoundedBox({0.035f, h, 0.035f}, 0.0f, 1);
             Transform(leg, Translate({sx * 0.18f, h * 0.5f, sz * 0.17f}));
             parts.push_back(leg);
         }
     for (float y : {seat + 0.18f, seat + 0.33f}) {
-        MeshData rail = RoundedBox({0.36f, 0.05f, 0.025f}, 0.008f, 1);
+        MeshData rail = RoundedBox({0.36f, 0.05f, 0.025f}, 0.0f, 1);
         Transform(rail, Translate({0, y, 0.17f}));
         parts.push_back(rail);
     }
-    MeshData rung = RoundedBox({0.36f, 0.02f, 0.02f}, 0.005f, 1);
+    MeshData rung = RoundedBox({0.36f, 0.02f, 0.02f}, 0.0f, 1);
     Transform(rung, Translate({0, 0.15f, -0.17f}));
     parts.push_back(rung);
     MeshData chair = Combine(parts);

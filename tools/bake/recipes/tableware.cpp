@@ -35,7 +35,7 @@ MeshData PlateProfile(float radius, float height, float well) {
                             {r * 0.62f, well + 0.0015f},
                             {r * 0.55f, well},
                             {0, well}};
-    return Lathe(profile, 48);
+    return Lathe(profile, 36);
 }
 
 // White porcelain with an indigo band at the rim and a fine line inside it.
@@ -72,10 +72,10 @@ MeshData SauceCup() {
     const Vec2 cup[] = {{0, 0.002f},       {0.018f, 0.002f}, {0.019f, 0.0f},   {0.022f, 0.0f},
                         {0.024f, 0.004f},  {0.036f, 0.026f}, {0.037f, 0.028f}, {0.034f, 0.0285f},
                         {0.0325f, 0.026f}, {0.02f, 0.008f},  {0, 0.007f}};
-    MeshData mesh = Lathe(cup, 40);
+    MeshData mesh = Lathe(cup, 28);
     // The sauce: a disc 7 mm below the rim, in a second slot.
     const Vec2 sauce[] = {{0.0305f, 0.021f}, {0, 0.0215f}};
-    MeshData surface = Lathe(sauce, 40);
+    MeshData surface = Lathe(sauce, 28);
     for (Vec2& uv : surface.uvs) uv.y *= 1;
     ProjectUv(surface, {1, 0, 0}, {0, 0, 1}, 0.07f, Vec2(0.5f));
     mesh.Append(surface);
@@ -137,7 +137,7 @@ MeshData BeerMug() {
                           {MugInner, MugFloor + 0.004f},
                           {MugInner - 0.004f, MugFloor},
                           {0, MugFloor}};
-    MeshData mug = Lathe(glass, 40);
+    MeshData mug = Lathe(glass, 28);
     std::vector<Vec3> handle;
     for (int i = 0; i <= 12; ++i) {
         float a = Pi * i / 12;
