@@ -203,6 +203,45 @@ Image TableView(Library& lib, int width, int height, Vec3 eye, float pitch, floa
     return r.Result().Halved();
 }
 
+// The pointer's skins, idle above and pressed below, over a light and a dark ground.
+Image Cursors(Library& lib) {
+    Image sheet(6 * 140, 4 * 140, Vec4(0, 0, 0, 1));
+    for (int row = 0; row < 4; ++row)
+        for (int id = 0; id < 6; ++id) {
+            const Image* sprite = lib.Texture("cursor/chopsticks_" + std::to_string(id) +
+                                              (row % 2 ? "_click" : "_neutral") + ".png");
+            Vec3 ground = row < 2 ? Rgb(0xE8DCC8) : Rgb(0x3A2A22);
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 140; ++x) {
+                    Vec4 c(ground, 1);
+                    int sx = x - 6, sy = y - 6;
+                    if (sprite->Width() > 0 && sx >= 0 && sy >= 0 && sx < sprite->Width() &&
+                        sy < sprite->Height()) {
+                        Vec4 t = sprite->At(sx, sy);
+                        c = Vec4(Mix(ground, Vec3(t), t.a), 1);
+                    }
+                    sheet.At(id * 140 + x, row * 140 + y) = c;
+                }
+        }
+    return sheet;
+}
+
+// The hand tools, tongs open and closed beside the chopsticks.
+Image Tools(Library& lib) {
+    Rasteriser r(1600, 1000);
+    r.Background(Rgb(0x3A2A22), Rgb(0x1A1210));
+    r.SetCamera(Vec3(0.12f, 0.25f, -0.12f), Vec3(0.0f, 0.0f, 0.1f), 45);
+    Material steel = Textured(lib.Texture("tools/steel.png"), 0.85f, 0.8f);
+    for (int i = 0; i < 2; ++i) {
+        Mat4 at = Translate({-0.06f + i * 0.08f, 0.02f, 0});
+        r.Draw(lib.Mesh("tools/tongs_body.mesh"), at, std::span(&steel, 1));
+        r.Draw(lib.Mesh("tools/tongs_arm.mesh"), at * RotateX(i == 0 ? 18.0f : 0.0f), std::span(&steel, 1));
+    }
+    Material lacquer = Textured(lib.Texture("tools/chopsticks.png"), 0.8f, 0.5f);
+    r.Draw(lib.Mesh("tools/chopsticks.mesh"), Translate({0.1f, 0.02f, 0}), std::span(&lacquer, 1));
+    return r.Result().Halved();
+}
+
 using Sheet = std::function<Image(Library&)>;
 
 }  // namespace
@@ -218,6 +257,8 @@ int main(int argc, char** argv) {
         {"room", [](Library& l) { return RoomView(l, Vec3(0, 0.48f, -0.70f), Vec3(0, 0.7f, 2.3f)); }},
         {"room_corner",
          [](Library& l) { return RoomView(l, Vec3(3.2f, 1.9f, -2.0f), Vec3(-1.0f, 0.0f, 0.8f)); }},
+        {"cursors", Cursors},
+        {"tools", Tools},
         {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
         {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};
     Library lib(argv[1]);
