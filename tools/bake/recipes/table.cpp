@@ -128,7 +128,7 @@ Image TableTexture() {
     return image;
 }
 
-// A wooden chair: its origin on the floor under the seat's middle, the seat's top 0.57 up.
+// A wooden chair facing +z: its origin on the floor under the seat's middle, the seat's top 0.57 up.
 MeshData Chair() {
     const float seat = -0.15f - FloorY;
     std::vector<MeshData> parts;
@@ -137,18 +137,18 @@ MeshData Chair() {
     parts.push_back(board);
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
-            float h = sz > 0 ? seat + 0.36f : seat - 0.035f;  // the back legs rise into the back
+            float h = sz < 0 ? seat + 0.36f : seat - 0.035f;  // the back legs rise into the back
             MeshData leg = RoundedBox({0.035f, h, 0.035f}, 0.0f, 1);
             Transform(leg, Translate({sx * 0.18f, h * 0.5f, sz * 0.17f}));
             parts.push_back(leg);
         }
     for (float y : {seat + 0.18f, seat + 0.33f}) {
         MeshData rail = RoundedBox({0.36f, 0.05f, 0.025f}, 0.0f, 1);
-        Transform(rail, Translate({0, y, 0.17f}));
+        Transform(rail, Translate({0, y, -0.17f}));
         parts.push_back(rail);
     }
     MeshData rung = RoundedBox({0.36f, 0.02f, 0.02f}, 0.0f, 1);
-    Transform(rung, Translate({0, 0.15f, -0.17f}));
+    Transform(rung, Translate({0, 0.15f, 0.17f}));
     parts.push_back(rung);
     MeshData chair = Combine(parts);
     ProjectUv(chair, {1, 0, 0}, {0.3f, 0.7f, 0.6f}, 0.9f);
