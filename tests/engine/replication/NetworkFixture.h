@@ -41,7 +41,8 @@ public:
     OwnerCall<&Piece::Whisper> whisper{this, 2};
 
     static inline int32_t startLevel = 0;
-    int pokes = 0, lastSender = -1, clientStarts = 0, clientStops = 0, serverStops = 0;
+    static inline int serverStops = 0;  // outlives the pieces
+    int pokes = 0, lastSender = -1, clientStarts = 0, clientStops = 0;
     std::vector<std::string> announcements, journal;
     std::vector<int32_t> whispers, pokeLog;
     // What `label` held when each change of `level` reached this client.
@@ -95,6 +96,7 @@ protected:
         NetworkTemplates::Reset();
         qz::engine::Time::Reset();
         Piece::startLevel = 0;
+        Piece::serverStops = 0;
         Template::Register(PieceAddress, [](Object* parent) -> Object& {
             Object& o = Object::Create("Piece", parent);
             o.AddComponent<NetworkObject>();

@@ -38,11 +38,13 @@ TEST_F(NetworkTest, ASpawnCarriesItsStartValuesToEveryClientAndLateJoinersGetThe
     EXPECT_FALSE(late->IsOwner());
 
     // The owner leaves: what it owned goes everywhere.
+    Ref<Piece> original(piece);
     a->Client().StopConnection();
     Run(0.2);
     EXPECT_EQ(server->FindObject(id), nullptr);
     EXPECT_EQ(b.Copy(id), nullptr);
-    EXPECT_EQ(piece.serverStops, 1);
+    EXPECT_FALSE(original);
+    EXPECT_EQ(Piece::serverStops, 1);
 }
 
 TEST_F(NetworkTest, TheHostHearsBothSidesOfAChangeAndAnEqualValueNotifiesNobody) {

@@ -105,6 +105,18 @@ void TestNetwork::Deliver(TestTransport& to, bool server) {
     }
 }
 
+void TestNetwork::FinishClosing(TestTransport& serverSide) {
+    std::vector<int> done;
+    for (auto& [id, l] : links)
+        if (l.open && l.closing && l.toClient.unacknowledged.empty()) done.push_back(id);
+    for (int id : done) {
+        Link& l = links.at(id);
+        l.open = false;
+        if (l.client) l.client->remoteStoppedByServer = true;
+        serverSide.remoteConnectionState.Raise(id, RemoteConnectionState::Stopped);
+    }
+}
+
 // ---- The transport ----
 
 TestTransport::~TestTransport() {
@@ -191,13 +203,17 @@ bool TestTransport::StopConnection(bool server) {
     return true;
 }
 
-bool TestTransport::StopConnection(int connectionId, bool) {
+bool TestTransport::StopConnection(int connectionId, bool immediately) {
     if (connectionId == HostClientId) {
         StopHostClient();
         return true;
     }
     auto it = network.links.find(connectionId);
     if (it == network.links.end() || !it->second.open) return false;
+    if (!immediately) {
+        it->second.closing = true;
+        return true;
+    }
     it->second.open = false;
     if (it->second.client) it->second.client->remoteStoppedByServer = true;
     remoteConnectionState.Raise(connectionId, RemoteConnectionState::Stopped);
@@ -226,6 +242,7 @@ void TestTransport::IterateIncoming(bool server) {
         auto local = std::exchange(hostToServer, {});
         for (auto& [bytes, channel] : local) serverReceivedData.Raise(bytes, channel, HostClientId);
         network.Deliver(*this, true);
+        network.FinishClosing(*this);
         return;
     }
     if (hostClient) {
@@ -234,21 +251,21 @@ void TestTransport::IterateIncoming(bool server) {
         return;
     }
     if (clientState != LocalConnectionState::Started) return;
+    network.Deliver(*this, false);
     if (remoteStoppedByServer) {
         remoteStoppedByServer = false;
         const int old = std::exchange(link, 0);
         network.links.erase(old);
         SetClientState(LocalConnectionState::Stopping);
         SetClientState(LocalConnectionState::Stopped);
-        return;
     }
-    network.Deliver(*this, false);
 }
 
 void TestTransport::IterateOutgoing(bool server) {
     if (server) {
         for (auto& [id, l] : network.links)
             if (l.open) network.Resend(l, false);
+        network.FinishClosing(*this);
     } else if (link) {
         if (auto it = network.links.find(link); it != network.links.end() && it->second.open)
             network.Resend(it->second, true);
@@ -279,7 +296,7 @@ void TestTransport::SendToClient(Channel channel, std::span<const uint8_t> segme
         return;
     }
     auto it = network.links.find(connectionId);
-    if (it == network.links.end() || !it->second.open) return;
+    if (it == network.links.end() || !it->second.open || it->second.closing) return;
     if (channel == Channel::Reliable)
         network.SendReliable(it->second, false, segment);
     else

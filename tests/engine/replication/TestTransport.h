@@ -57,6 +57,7 @@ private:
         TestTransport* client;
         Stream toServer, toClient;
         bool open = true;
+        bool closing = false;  // closes once everything sent to the client has arrived
     };
 
     void Send(Link& link, bool toServer, Datagram::Kind kind, uint32_t sequence, std::vector<uint8_t> bytes);
@@ -64,6 +65,8 @@ private:
     void Resend(Link& link, bool toServer);
     // Hands what is due to one side; the server side for every link, a client side for its own.
     void Deliver(TestTransport& to, bool server);
+    // Ends the links that were asked to close once their data is through.
+    void FinishClosing(TestTransport& server);
     double RetransmitAfter() const { return 2 * settings.maxDelay + 0.05; }
 
     TestTransport* server = nullptr;
