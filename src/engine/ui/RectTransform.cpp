@@ -69,10 +69,9 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::SetPivot(Vec2 value) {
-    // The rectangle stays put; the pivot moves within it (so the offset changes with it).
-    Rect before = ParentRect();
-    Vec2 size = before.Size() * (anchorMax - anchorMin) + sizeDelta;
-    anchoredPosition += (value - pivot) * size;
+    // The rectangle stays put; the pivot moves within it. The share the anchors span already follows the
+    // pivot, so only the part of the size beyond them moves the offset.
+    anchoredPosition += (value - pivot) * sizeDelta;
     pivot = value;
     ApplyLayout();
 }

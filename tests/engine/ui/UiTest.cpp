@@ -56,6 +56,22 @@ TEST_F(UiTest, AnchorsPivotAndScaleToTheWindow) {
     EXPECT_EQ(rect.GetRect().Size(), Vec2(1900, 1060));
 }
 
+TEST_F(UiTest, MovingThePivotLeavesTheRectangleWhereItIs) {
+    Object& stretched = Object::Create("Stretched", &canvas->GetObject());
+    RectTransform& wide = AddRect(stretched);
+    wide.Stretch({10, 20});
+    Object& fixed = Object::Create("Fixed", &canvas->GetObject());
+    RectTransform& small = AddRect(fixed);
+    small.Place({1, 0}, {200, 100}, {-150, 80});
+    for (RectTransform* rect : {&wide, &small}) {
+        auto before = rect->WorldCorners();
+        rect->SetPivot({0, 0});
+        auto after = rect->WorldCorners();
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(Math::Approximately(before[i], after[i])) << i;
+    }
+    EXPECT_TRUE(Math::Approximately(wide.WorldCorners()[0], {10, 20, 0}));
+}
+
 TEST_F(UiTest, AClickGoesToTheFrontButtonAndNeedsTheReleaseOverIt) {
     MakeButton("back", {0, 0}, {400, 200});
     MakeButton("front", {50, 0}, {200, 200});  // a later sibling draws over the earlier one
