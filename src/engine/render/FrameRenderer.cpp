@@ -448,20 +448,21 @@ bool FrameRenderer::DrawShadowMap(const Frame& frame) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin things (meat, leaves) need both faces
     state = {};
+    Shader* variants[2] = {nullptr, nullptr};  // still, skinned
+    try {
+        variants[0] = &shaders.Get("shadow");
+        const std::string skinning[] = {"SKINNED"};
+        variants[1] = &shaders.Get("shadow", skinning);
+    } catch (const std::exception& error) {
+        if (failedShaders.insert("shadow").second) Log::Error("{}", error.what());
+        return false;
+    }
     for (const DrawItem& item : frame.items) {
         if (!item.castShadows || !item.mesh || !item.material || !(light.cullingMask >> item.layer & 1u))
             continue;
         if (item.material->IsTransparent() || !Visible(planes, item.bounds)) continue;
         const bool skinned = item.mesh->Skinned() && !item.bones.empty();
-        std::vector<std::string> defines;
-        if (skinned) defines.push_back("SKINNED");
-        Shader* shader = nullptr;
-        try {
-            shader = &shaders.Get("shadow", defines);
-        } catch (const std::exception& error) {
-            if (failedShaders.insert("shadow").second) Log::Error("{}", error.what());
-            break;
-        }
+        Shader* shader = variants[skinned ? 1 : 0];
         glUseProgram(shader->Program());
         const auto& at = shader->Locations();
         glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
@@ -514,7 +515,13 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         lightSlots[lightCount++] = static_cast<int>(i);
     }
 
-    std::vector<Prepared> opaque, transparent, overlay;
+    // Kept between frames so that drawing allocates nothing once it has warmed up.
+    auto& opaque = lists.opaque;
+    auto& transparent = lists.transparent;
+    auto& overlay = lists.overlay;
+    opaque.clear();
+    transparent.clear();
+    overlay.clear();
     for (const DrawItem& item : frame.items) {
         if (!item.mesh || !item.material || item.layer < 0 || item.layer > 31) continue;
         if (!(view.layerMask >> item.layer & 1u)) continue;
@@ -575,16 +582,18 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         --cache.suspended;
         useCache = false;
     }
-    std::vector<Prepared> staticOpaque;
+    auto& staticOpaque = lists.kept;
+    staticOpaque.clear();
     if (useCache) {
-        std::vector<Prepared> moving;
+        auto& moving = lists.moving;
+        moving.clear();
         for (const Prepared& prepared : opaque) {
             const DrawItem& item = *prepared.item;
             const bool keep = item.isStatic && !ShowsRenderTexture(item.material->Values()) &&
                               !(item.overrides && ShowsRenderTexture(*item.overrides));
             (keep ? staticOpaque : moving).push_back(prepared);
         }
-        opaque = std::move(moving);
+        std::swap(opaque, moving);
         useCache = !staticOpaque.empty();
     }
     auto clear = [&](bool offscreen) {

@@ -137,6 +137,10 @@ private:
         int suspended = 0;  // frames to go without the cache after it kept missing
     };
     std::vector<StaticCache> staticCaches;  // by the view's place in the frame
+    struct Lists {
+        std::vector<Prepared> opaque, transparent, overlay, kept, moving;
+    };
+    Lists lists;
     uint64_t StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items, IVec2 size,
                         int lightCount) const;
     uint64_t shadowHash = 0;

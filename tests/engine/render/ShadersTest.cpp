@@ -97,6 +97,28 @@ TEST_F(ShaderPictureTest, LedBoardsShowTheirContentAsDotsAndScroll) {
     EXPECT_LT(image.At(48, 48).r, 40);
 }
 
+TEST_F(ShaderPictureTest, InterfacePanelsRoundTheirCornersDrawAnOutlineAndClip) {
+    auto panel = Material::Create("ui");
+    panel->blend = BlendMode::Alpha;
+    panel->SetColor({1, 1, 1, 1});
+    panel->SetVector("_Rect", {0, 0, 0.8f, 0.6f});  // the quad spans -1..1; the panel is smaller
+    panel->SetVector("_Corner", {0.3f, 0.1f, 0, 0});
+    panel->SetColor("_OutlineColor", {1, 0, 0, 1});
+    Pixels image = Picture(*panel);
+    image.Save("ui_rounded");
+    // Clip space -1..1 over 128 pixels: 64 pixels a unit.
+    EXPECT_EQ(image.At(64, 64), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(image.At(64 + 48, 64), glm::u8vec4(255, 0, 0, 255)) << "the outline inside the edge";
+    EXPECT_EQ(image.At(64 + 60, 64), glm::u8vec4(0, 0, 0, 255)) << "outside the panel";
+    EXPECT_EQ(image.At(64 + 50, 64 + 36), glm::u8vec4(0, 0, 0, 255)) << "the corner is cut round";
+    EXPECT_EQ(image.At(64 + 42, 64 + 30), glm::u8vec4(255, 0, 0, 255)) << "but its outline bends round it";
+
+    panel->SetVector("_ClipRect", {-1, -1, 0, 1});
+    image = Picture(*panel);
+    EXPECT_EQ(image.At(64 + 20, 64), glm::u8vec4(0, 0, 0, 255)) << "clipped to the left half";
+    EXPECT_EQ(image.At(64 - 20, 64), glm::u8vec4(255, 255, 255, 255));
+}
+
 TEST_F(ShaderPictureTest, BloomSpreadsLightOnlyWhenAViewAsksForIt) {
     std::vector<uint8_t> spot(32 * 32 * 4, 0);
     for (int y = 14; y < 18; ++y) {
