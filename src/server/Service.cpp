@@ -105,6 +105,17 @@ Store& Service::Storage() {
     return *impl->store;
 }
 
+ServiceOptions EmbeddedServiceOptions(const std::filesystem::path& gameDataDir,
+                                      const std::filesystem::path& assets) {
+    ServiceOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.dataDir = gameDataDir / "service";
+    options.assetsDir = assets;
+    options.threads = 1;
+    return options;
+}
+
 std::filesystem::path FindAssets(const std::filesystem::path& program) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::weakly_canonical(program, ec).parent_path();

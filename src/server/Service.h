@@ -49,6 +49,11 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+// The service that the game runs inside its own process when it is given no server: this machine
+// only, a free port, one thread, its files in a folder of the game's data folder.
+ServiceOptions EmbeddedServiceOptions(const std::filesystem::path& gameDataDir,
+                                      const std::filesystem::path& assets);
+
 // The assets folder next to a program: its own folder's "assets", or its parent's (build/<preset>/bin
 // beside build/<preset>/assets).
 std::filesystem::path FindAssets(const std::filesystem::path& program);

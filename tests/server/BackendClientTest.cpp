@@ -9,7 +9,9 @@
 
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
+#include "server/FolderLock.h"
 #include "services/BackendClient.h"
+#include "services/protocol/CertificatePin.h"
 #include "tests/server/TestService.h"
 
 namespace qz::server {
@@ -194,6 +196,35 @@ TEST(BackendClientTest, RequestsCompleteInTimeWhenTheServiceIsDownOrSilent) {
     EXPECT_GE(took, std::chrono::milliseconds(350));
     EXPECT_LT(took, std::chrono::seconds(3));
     close(silent);
+}
+
+}  // namespace
+}  // namespace qz::server
+
+namespace qz::server {
+namespace {
+
+TEST(EmbeddedServiceTest, TheGameRunsItsOwnServiceInItsDataFolderAndReachesItByPin) {
+    TempFolder game;
+    testing::WritePriceTable(game.Path() / "assets");
+    std::string why;
+    std::optional<FolderLock> lock = FolderLock::TryTake(game.Path(), why);
+    ASSERT_TRUE(lock) << why;
+    EXPECT_FALSE(FolderLock::TryTake(game.Path(), why));  // a second copy of the game is told
+    EXPECT_NE(why.find("in use"), std::string::npos) << why;
+
+    Service service(EmbeddedServiceOptions(game.Path(), game.Path() / "assets"));
+    service.Start();
+    EXPECT_EQ(service.Address(), "127.0.0.1");
+    EXPECT_NE(service.Port(), 0);
+    EXPECT_TRUE(std::filesystem::exists(game.Path() / "service" / Service::DatabaseFile));
+
+    BackendClient::Options options;
+    options.port = service.Port();
+    options.pin = services::protocol::PublicKeyPin(service.CertificatePem()).value();
+    BackendClient backend(options);
+    ASSERT_TRUE(Await(backend.Login("embedded-device-01")));
+    EXPECT_EQ(Await(backend.RunFunction("check_in", "{}")).value->result->substr(0, 5), "[0,0,");
 }
 
 }  // namespace
