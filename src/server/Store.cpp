@@ -204,9 +204,27 @@ struct Store::Impl {
             board, entry.player, entry.value, entry.seq);
     }
 
-    BoardRow Row(int64_t position, int64_t player, int32_t value) {
-        auto [publicId, name] = Identity(player);
-        return {position, std::move(publicId), std::move(name), value};
+    // The rows of ranked entries from `start` on, with their players' ids and names read in one query.
+    std::vector<BoardRow> Rows(int64_t start, const std::vector<RankIndex::Entry>& entries) {
+        std::vector<BoardRow> rows;
+        if (entries.empty()) return rows;
+        std::string sql = "SELECT id, public_id, display_name FROM players WHERE id IN (?";
+        for (size_t i = 1; i < entries.size(); ++i) sql += ",?";
+        sql += ")";
+        auto& statement = statements[sql];
+        if (!statement) statement = std::make_unique<SQLite::Statement>(db, sql);
+        statement->reset();
+        for (size_t i = 0; i < entries.size(); ++i) statement->bind(int(i) + 1, entries[i].player);
+        std::unordered_map<int64_t, std::pair<std::string, std::string>> identities;
+        while (statement->executeStep()) {
+            identities[statement->getColumn(0).getInt64()] = {statement->getColumn(1).getString(),
+                                                             statement->getColumn(2).getString()};
+        }
+        for (const RankIndex::Entry& entry : entries) {
+            auto& [publicId, name] = identities[entry.player];
+            rows.push_back({start + int64_t(rows.size()), publicId, name, entry.value});
+        }
+        return rows;
     }
 
     // The rows of the boards that are small enough to read whole: supporters and the world counter.
@@ -284,10 +302,7 @@ std::vector<BoardRow> Store::Top(const BoardInfo& board, int64_t start, int limi
     std::vector<BoardRow> rows;
     if (board.kind == BoardKind::Best || board.kind == BoardKind::Total) {
         impl->TurnOver(board);
-        for (const RankIndex::Entry& entry : impl->indexes[board.name].Range(size_t(start), size_t(limit))) {
-            rows.push_back(impl->Row(start + int64_t(rows.size()), entry.player, entry.value));
-        }
-        return rows;
+        return impl->Rows(start, impl->indexes[board.name].Range(size_t(start), size_t(limit)));
     }
     for (auto& [player, row] : impl->SmallBoard(board)) {
         if (row.position >= start && int64_t(rows.size()) < limit) rows.push_back(std::move(row));
@@ -309,9 +324,7 @@ std::vector<BoardRow> Store::Around(const BoardInfo& board, int64_t player, int 
         std::optional<size_t> found = index.PositionOf(player);
         int64_t pos = found ? int64_t(*found) : size;
         int64_t start = WindowStart(pos, found ? size : size + 1, limit);
-        for (const RankIndex::Entry& entry : index.Range(size_t(start), size_t(limit))) {
-            rows.push_back(impl->Row(start + int64_t(rows.size()), entry.player, entry.value));
-        }
+        rows = impl->Rows(start, index.Range(size_t(start), size_t(limit)));
         if (!found && int64_t(rows.size()) < limit) rows.push_back(caller(size));
         return rows;
     }

@@ -51,6 +51,9 @@ struct UdpServer::Impl {
         host = enet_host_create(&bind, 4000, protocol::ChannelCount, 0, 0);
         if (!host) throw std::runtime_error(fmt::format("cannot listen for UDP on {}:{}", address, port));
         host->maximumPacketSize = 64 * 1024;
+        // Room for bursts of many tables' packets between two turns of the loop.
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
         host->maximumWaitingData = 256 * 1024;
     }
 
