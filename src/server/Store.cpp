@@ -218,7 +218,7 @@ struct Store::Impl {
         std::unordered_map<int64_t, std::pair<std::string, std::string>> identities;
         while (statement->executeStep()) {
             identities[statement->getColumn(0).getInt64()] = {statement->getColumn(1).getString(),
-                                                             statement->getColumn(2).getString()};
+                                                              statement->getColumn(2).getString()};
         }
         for (const RankIndex::Entry& entry : entries) {
             auto& [publicId, name] = identities[entry.player];
