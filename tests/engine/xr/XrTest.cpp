@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRig.h"
+#include "engine/xr/XrSystem.h"
+
+namespace qz::engine::xr {
+namespace {
+
+class XrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::Shutdown();
+        Time::Reset();
+        auto owned = std::make_unique<ScriptedDriver>();
+        driver = owned.get();
+        driver->renderEyes = false;  // no GL here: poses only
+        XrSystem::SetDriver(std::move(owned));
+    }
+    void TearDown() override {
+        XrSystem::SetDriver(nullptr);
+        FrameLoop::Shutdown();
+    }
+    ScriptedDriver* driver = nullptr;
+};
+
+TEST_F(XrTest, TheRigFollowsTheHeadsetBeforeAnythingElseRunsInAFrame) {
+    Object& seat = Object::Create("Seat");
+    seat.GetTransform().SetPositionAndRotation({0, 0.48f, -0.7f}, Math::Euler(0, 0, 0));
+    XrRig& rig = XrRig::Create(&seat);
+    struct Reader : Component {
+        Vec3 seen{0.0f};
+        void OnStep() override { seen = XrRig::Current()->Controller(Hand::Right)->Position(); }
+    };
+    auto& reader = Object::Create("Reader").AddComponent<Reader>();
+    driver->hands[1].pose.position = {0.1f, -0.2f, 0.3f};
+    driver->hands[1].trigger = 0.8f;
+    FrameLoop::RunFrame(1.0 / 72);
+    EXPECT_TRUE(Math::Approximately(reader.seen, Vec3(0.1f, 0.28f, -0.4f)));
+    EXPECT_TRUE(XrSystem::GetHand(Hand::Right).triggerButton.WasPressedThisFrame());
+    FrameLoop::RunFrame(1.0 / 72);
+    EXPECT_FALSE(XrSystem::GetHand(Hand::Right).triggerButton.WasPressedThisFrame());
+    EXPECT_TRUE(XrSystem::GetHand(Hand::Right).triggerButton.IsPressed());
+
+    // Lost tracking keeps the last pose of a hand; an untracked head stays at local zero.
+    driver->hands[1].tracked = false;
+    driver->hands[1].pose.position = {5, 5, 5};
+    driver->headTracked = false;
+    FrameLoop::RunFrame(1.0 / 72);
+    EXPECT_TRUE(Math::Approximately(rig.Controller(Hand::Right)->LocalPosition(), Vec3(0.1f, -0.2f, 0.3f)));
+    EXPECT_TRUE(XrSystem::GetHand(Hand::Right).valid);
+    EXPECT_EQ(rig.head->LocalPosition(), Vec3(0.0f));
+}
+
+TEST_F(XrTest, RecentringRaisesTheNoticeAndHapticsReachTheDriver) {
+    int notices = 0;
+    XrSystem::OriginChanged().Subscribe([&] { ++notices; });
+    driver->head.position = {0.3f, 0.1f, 0.2f};
+    driver->head.rotation = Math::Euler(0, 90, 0);
+    XrSystem::Recenter();
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(Math::Approximately(driver->head.position, Vec3(0.0f)));
+    EXPECT_NEAR(Math::Angle(driver->head.rotation, Math::Identity), 0, 1e-3);
+    XrSystem::SendHaptic(Hand::Left, 0.3f, 0.05f);
+    ASSERT_EQ(driver->pulses.size(), 1u);
+    EXPECT_EQ(driver->pulses[0].hand, Hand::Left);
+    EXPECT_FLOAT_EQ(driver->pulses[0].amplitude, 0.3f);
+}
+
+TEST_F(XrTest, EachEyeSeesFromItsOwnPlaceAndTheSessionCanEnd) {
+    XrRig& rig = XrRig::Create();
+    driver->renderEyes = true;
+    driver->head.position = {0, 0.5f, 0};
+    // Eye images need a GL context; the poses and matrices do not, so only those are checked here.
+    XrFrame frame;
+    ASSERT_TRUE(driver->BeginFrame(frame));
+    ASSERT_EQ(frame.eyes.size(), 2u);
+    EXPECT_NEAR(frame.eyes[1].pose.position.x - frame.eyes[0].pose.position.x, 0.064f, 1e-5);
+    (void)rig;
+    driver->ended = true;
+    FrameLoop::RunFrame(1.0 / 72);
+    EXPECT_FALSE(XrSystem::IsRunning());
+}
+
+}  // namespace
+}  // namespace qz::engine::xr
