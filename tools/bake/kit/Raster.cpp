@@ -13,7 +13,8 @@ Rasteriser::Rasteriser(int w, int h)
     : width(w),
       height(h),
       colour(static_cast<size_t>(w) * h, Vec3(0)),
-      depth(static_cast<size_t>(w) * h, 1e30f) {}
+      depth(static_cast<size_t>(w) * h, 1e30f),
+      covered(static_cast<size_t>(w) * h, 0) {}
 
 void Rasteriser::SetCamera(Vec3 position, Vec3 target, float verticalFov) {
     eye = position;
@@ -102,6 +103,7 @@ void Rasteriser::Raster(const Vert& a, const Vert& b, const Vert& c, const Mater
             size_t at = static_cast<size_t>(y) * width + x;
             if (z >= depth[at]) continue;
             if (m.opacity >= 1) depth[at] = z;
+            covered[at] = 1;
             float q0 = w0 * iz0 * z, q1 = w1 * iz1 * z, q2 = w2 * iz2 * z;
             Vert v;
             v.world = a.world * q0 + b.world * q1 + c.world * q2;
@@ -146,14 +148,15 @@ Vec3 Rasteriser::Shade(const Vert& v, const Material& m) const {
     return out;
 }
 
-Image Rasteriser::Result() const {
+Image Rasteriser::Result(bool coverageAlpha) const {
     Image image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             // The game's filmic curve, then back to stored colours.
             Vec3 c = glm::max(colour[static_cast<size_t>(y) * width + x] * exposure, Vec3(0));
             c = glm::clamp((c * (2.51f * c + 0.03f)) / (c * (2.43f * c + 0.59f) + 0.14f), Vec3(0), Vec3(1));
-            image.At(x, y) = Vec4(glm::sqrt(c), 1);
+            float alpha = coverageAlpha ? covered[static_cast<size_t>(y) * width + x] : 1.0f;
+            image.At(x, y) = Vec4(glm::sqrt(c) * alpha, alpha);
         }
     return image;
 }

@@ -36,7 +36,8 @@ public:
     void SetCamera(Vec3 position, Vec3 target, float verticalFov);
     void Background(Vec3 topSrgb, Vec3 bottomSrgb);
     void Draw(const MeshData& mesh, const Mat4& transform, std::span<const Material> slots);
-    Image Result() const;
+    // The picture; with `coverageAlpha` its alpha is 1 where something was drawn and 0 elsewhere.
+    Image Result(bool coverageAlpha = false) const;
 
     Vec3 ambient{0.30f, 0.27f, 0.25f};
     Vec3 keyDirection{-0.35f, 0.85f, -0.4f};  // toward the light
@@ -58,6 +59,7 @@ private:
     float tanHalf = 0.5f;
     std::vector<Vec3> colour;  // linear
     std::vector<float> depth;
+    std::vector<uint8_t> covered;
 };
 
 }  // namespace qz::bake

@@ -242,6 +242,24 @@ Image Tools(Library& lib) {
     return r.Result().Halved();
 }
 
+// The collectibles' icons, six a row, on the paper of the collection screen.
+Image Collection(Library& lib) {
+    const int cell = 260;
+    Image sheet(6 * cell, 4 * cell, Vec4(Rgb(0xF0E6D2), 1));
+    for (int id = 0; id < 24; ++id) {
+        char name[40];
+        std::snprintf(name, sizeof name, "collection/item_%02d.png", id);
+        const Image* icon = lib.Texture(name);
+        for (int y = 0; y < icon->Height() && y < cell; ++y)
+            for (int x = 0; x < icon->Width() && x < cell; ++x) {
+                Vec4 t = icon->At(x, y);
+                Vec4& c = sheet.At((id % 6) * cell + x + 2, (id / 6) * cell + y + 2);
+                c = Vec4(Mix(Vec3(c), Vec3(t), t.a), 1);
+            }
+    }
+    return sheet;
+}
+
 using Sheet = std::function<Image(Library&)>;
 
 }  // namespace
@@ -258,6 +276,7 @@ int main(int argc, char** argv) {
         {"room_corner",
          [](Library& l) { return RoomView(l, Vec3(3.2f, 1.9f, -2.0f), Vec3(-1.0f, 0.0f, 0.8f)); }},
         {"cursors", Cursors},
+        {"collection", Collection},
         {"tools", Tools},
         {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
         {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};
