@@ -188,39 +188,65 @@ bool FrameRenderer::GpuTimingAvailable() const {
     return GraphicsDevice::Caps().timerQueries;
 }
 
-int FrameRenderer::Precompile() {
-    int compiled = 0;
+void FrameRenderer::QueuePrecompile() {
+    pendingPrograms.clear();
+    // What the first screens draw comes first, then the rest by name.
+    const std::vector<std::string> available = shaders.Available();
+    std::vector<std::string> names;
+    for (const char* early : {"ui", "text_sdf", "blit", "unlit", "lit", "shadow", "particle", "line"}) {
+        if (std::find(available.begin(), available.end(), early) != available.end())
+            names.emplace_back(early);
+    }
+    for (const std::string& name : available) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        pendingPrograms.push_back({name, {}});
+        const bool shadows = shaders.Uses(name, "SHADOWS"), skinned = shaders.Uses(name, "SKINNED");
+        if (shadows) pendingPrograms.push_back({name, {"SHADOWS"}});
+        if (skinned) pendingPrograms.push_back({name, {"SKINNED"}});
+        if (skinned && shadows) pendingPrograms.push_back({name, {"SKINNED", "SHADOWS"}});
+    }
+    std::reverse(pendingPrograms.begin(), pendingPrograms.end());  // taken from the back
+}
+
+int FrameRenderer::PrecompileStep(double budgetMilliseconds) {
+    if (pendingPrograms.empty()) return 0;
+    const auto started = Clock::now();
     RenderTexture& target = Scratch(WarmUpSlot, {4, 4}, 16);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
     glViewport(0, 0, 4, 4);
     EnsureFullScreenTriangle();
-    for (const std::string& name : shaders.Available()) {
-        std::vector<std::vector<std::string>> variants{{}};
-        if (shaders.Uses(name, "SHADOWS")) variants.push_back({"SHADOWS"});
-        if (shaders.Uses(name, "SKINNED")) {
-            variants.push_back({"SKINNED"});
-            if (shaders.Uses(name, "SHADOWS")) variants.push_back({"SKINNED", "SHADOWS"});
+    while (!pendingPrograms.empty()) {
+        const auto [name, defines] = pendingPrograms.back();
+        pendingPrograms.pop_back();
+        try {
+            Shader& shader = shaders.Get(name, defines);
+            // Software drivers finish a program at its first draw: draw one triangle now.
+            glUseProgram(shader.Program());
+            glBindVertexArray(emptyVertexArray.name);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++precompiled;
+        } catch (const std::exception& error) {
+            Log::Error("{}", error.what());
+            failedShaders.insert(name);
         }
-        for (const auto& defines : variants) {
-            try {
-                Shader& shader = shaders.Get(name, defines);
-                // Software drivers finish a program at its first draw: draw one triangle now.
-                glUseProgram(shader.Program());
-                glBindVertexArray(emptyVertexArray.name);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++compiled;
-            } catch (const std::exception& error) {
-                Log::Error("{}", error.what());
-                failedShaders.insert(name);
-            }
-        }
+        if (std::chrono::duration<double, std::milli>(Clock::now() - started).count() >= budgetMilliseconds)
+            break;
     }
     glFinish();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, RenderTarget::ScreenFramebuffer());
     glUseProgram(0);
     lastShader = nullptr;
     lastMaterial = nullptr;
-    return compiled;
+    return static_cast<int>(pendingPrograms.size());
+}
+
+int FrameRenderer::Precompile() {
+    QueuePrecompile();
+    const int before = precompiled;
+    PrecompileStep(1e12);
+    return precompiled - before;
 }
 
 void FrameRenderer::EnsureFullScreenTriangle() {

@@ -58,6 +58,11 @@ public:
     // Compiles every program of the shader folder (and the variants that frames will ask for) now, so
     // that the first frame that uses one does not stall. Returns the number compiled.
     int Precompile();
+    // The same a little at a time, for a splash screen: QueuePrecompile, then each frame PrecompileStep
+    // with the time it may take, until it returns 0 (the programs still to do). A program that a frame
+    // needs before its turn is compiled when it is needed.
+    void QueuePrecompile();
+    int PrecompileStep(double budgetMilliseconds);
 
     void Render(const Frame& frame);
 
@@ -155,6 +160,8 @@ private:
     int timerIndex = 0;
     std::optional<double> gpuMilliseconds;
     std::unordered_set<std::string> failedShaders;
+    std::vector<std::pair<std::string, std::vector<std::string>>> pendingPrograms;
+    int precompiled = 0;
     struct Resolved {
         Shader* shader = nullptr;
         uint32_t revision = 0;

@@ -1,7 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -29,6 +28,8 @@ struct State {
     std::unique_ptr<FrameRenderer> ownRenderer;
 };
 
+constexpr double PrecompileBudgetMilliseconds = 8.0;  // a frame's share while shaders remain
+
 State& S() {
     static State state;
     return state;
@@ -45,10 +46,9 @@ FrameRenderer& RenderSystem::Start(const std::filesystem::path& shaderFolder) {
     }
     s.ownShaders = std::make_unique<ShaderLibrary>(shaderFolder);
     s.ownRenderer = std::make_unique<FrameRenderer>(*s.ownShaders);
-    const auto started = std::chrono::steady_clock::now();
-    const int compiled = s.ownRenderer->Precompile();
-    Log::Info("[RenderSystem] {} shader programs ready in {:.0f} ms", compiled,
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    // Compiling every program takes seconds on a CPU renderer without a warm cache: a few a frame,
+    // behind the splash, and whatever a frame needs sooner when it needs it.
+    s.ownRenderer->QueuePrecompile();
     Install(s.ownRenderer.get());
     return *s.ownRenderer;
 }
@@ -141,7 +141,9 @@ void RenderSystem::RenderFrame() {
     State& s = S();
     if (s.paused) return;
     BuildFrame(s.frame);
-    if (s.renderer) s.renderer->Render(s.frame);
+    if (!s.renderer) return;
+    s.renderer->PrecompileStep(PrecompileBudgetMilliseconds);
+    s.renderer->Render(s.frame);
 }
 
 void RenderSystem::RenderCamera(const Camera& camera) {

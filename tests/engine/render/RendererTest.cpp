@@ -194,9 +194,16 @@ TEST_F(RendererTest, RenderScaleSoftensTheSceneButNotTheOverlay) {
 }
 
 TEST_F(RendererTest, EveryShaderCompilesAndPrecompilingKeepsThem) {
+    // A little at a time: with no time to spare, one program a step.
+    renderer->QueuePrecompile();
+    const int total = renderer->PrecompileStep(0.0) + 1;
+    EXPECT_EQ(shaders->CompiledCount(), 1u);
+    EXPECT_EQ(renderer->PrecompileStep(0.0), total - 2);
     const int compiled = renderer->Precompile();
+    EXPECT_EQ(compiled, total);
     EXPECT_GE(compiled, 12);
     EXPECT_EQ(static_cast<size_t>(compiled), shaders->CompiledCount());
+    EXPECT_EQ(renderer->PrecompileStep(5.0), 0);
     // A broken material shader is reported once and its items are left out; the frame goes on.
     std::vector<std::string> lines;
     int listener = Log::AddListener([&](LogLevel level, std::string_view text) {
