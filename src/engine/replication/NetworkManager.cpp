@@ -499,7 +499,7 @@ std::vector<uint8_t> NetworkManager::BuildUpdate(NetworkObject& o, bool reliable
     uint64_t count = 0;
     for (NetworkBehaviour* b : o.behaviours)
         for (auto& [i, m] : b->Members()) {
-            if (ownerSide != m->OwnerSends()) continue;
+            if (ownerSide && !m->OwnerSends()) continue;
             const bool unreliableMember = m->Settings().channel == Channel::Unreliable;
             bool take =
                 reliable ? (m->dirty || SettleDue(*m, now)) : (m->dirty && unreliableMember && Due(*m, now));
