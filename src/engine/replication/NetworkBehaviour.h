@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/replication/NetworkConnection.h"
@@ -38,6 +40,9 @@ struct SyncSettings {
 enum class ApplyAs { Client, HostClient, Server };
 
 using Notifications = std::vector<std::function<void()>>;
+
+// A type's name as it reads in the source, for log lines.
+std::string ReadableTypeName(const std::type_info& type);
 
 // How one received change is to be taken.
 struct ApplyContext {
@@ -144,7 +149,8 @@ public:
     const std::map<uint8_t, SyncMember*>& Members() const { return members; }
     const CallSlot* FindCall(uint8_t index) const;
     // Sends a call whose arguments are in `args`; checks that this peer may.
-    void SendCall(CallKind kind, uint8_t index, Channel channel, const Writer& args, const char* name);
+    void SendCall(CallKind kind, uint8_t index, Channel channel, const Writer& args,
+                  const std::type_info& type);
     Writer MakeArgsWriter() const;
 
 private:

@@ -412,7 +412,7 @@ void NetworkManager::HandleServerMessage(const ConnectionPtr& from, std::span<co
             if (slot->requireOwnership && o->ownerId != from->clientId) {
                 Log::Warning(
                     "[Network] Dropped call {} of {} from connection {}, which does not own the object.",
-                    index, typeid(*b).name(), from->clientId);
+                    index, ReadableTypeName(typeid(*b)), from->clientId);
                 return;
             }
             slot->invoke(r, from);

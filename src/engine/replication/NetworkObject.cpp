@@ -1,6 +1,10 @@
 #include "engine/replication/NetworkObject.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -10,6 +14,13 @@
 #include "engine/scene/Scene.h"
 
 namespace qz::engine::net {
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 // ---- SyncMember ----
 
@@ -26,7 +37,7 @@ bool SyncMember::CheckWritable() const {
     if (!owner->IsSpawned() || owner->IsServer()) return true;
     Log::Warning(
         "[Network] Only the server writes synchronised values; a change of member {} of {} was ignored.",
-        index, typeid(*owner).name());
+        index, ReadableTypeName(typeid(*owner)));
     return false;
 }
 
@@ -86,22 +97,23 @@ Writer NetworkBehaviour::MakeArgsWriter() const {
 }
 
 void NetworkBehaviour::SendCall(CallKind kind, uint8_t index, Channel channel, const Writer& args,
-                                const char* name) {
+                                const std::type_info& type) {
     NetworkManager* manager = Manager();
+    const std::string name = ReadableTypeName(type);
     if (!manager || !IsSpawned()) {
         Log::Warning("[Network] Call {} of {} was not sent: the object is not spawned.", index, name);
         return;
     }
-    manager->SendCall(*this, kind, index, channel, args, name);
+    manager->SendCall(*this, kind, index, channel, args, name.c_str());
 }
 
 void NetworkBehaviour::CallHook(void (NetworkBehaviour::*hook)(), const char* what) {
     try {
         (this->*hook)();
     } catch (const std::exception& e) {
-        Log::Error("[Network] {} of {} failed: {}", what, typeid(*this).name(), e.what());
+        Log::Error("[Network] {} of {} failed: {}", what, ReadableTypeName(typeid(*this)), e.what());
     } catch (...) {
-        Log::Error("[Network] {} of {} failed", what, typeid(*this).name());
+        Log::Error("[Network] {} of {} failed", what, ReadableTypeName(typeid(*this)));
     }
 }
 

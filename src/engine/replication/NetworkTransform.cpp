@@ -9,23 +9,32 @@ namespace qz::engine::net {
 
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quat& q) { return Finite(Vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quat& q) {
+    return Finite(Vec3(q.x, q.y, q.z)) && std::isfinite(q.w);
+}
 
 // Below these a pose counts as unchanged: a tenth of a millimetre, about a thousandth of a degree.
 bool Same(const Pose& a, const Pose& b) {
     const Vec4 p(a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w),
         q(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
     const float turn = std::min(glm::length(p - q), glm::length(p + q));  // q and -q are one rotation
-    return glm::length(a.position - b.position) < 1e-4f && turn < 1e-5f && glm::length(a.scale - b.scale) < 1e-4f;
+    return glm::length(a.position - b.position) < 1e-4f && turn < 1e-5f &&
+           glm::length(a.scale - b.scale) < 1e-4f;
 }
 
 }  // namespace
 
 PoseMember::PoseMember(NetworkTransform* owner, const NetworkTransformSettings& settings)
-    : SyncMember(owner, 0, {Channel::Unreliable, settings.sendInterval}), transform(*owner), config(settings) {}
+    : SyncMember(owner, 0, {Channel::Unreliable, settings.sendInterval}),
+      transform(*owner),
+      config(settings) {}
 
-bool PoseMember::OwnerSends() const { return config.authority == NetworkTransformSettings::Authority::Owner; }
+bool PoseMember::OwnerSends() const {
+    return config.authority == NetworkTransformSettings::Authority::Owner;
+}
 
 bool PoseMember::Samples() const {
     return OwnerSends() ? transform.IsOwner() : transform.IsServer();

@@ -54,7 +54,8 @@ private:
 
 class NetworkTransform final : public NetworkBehaviour {
 public:
-    explicit NetworkTransform(NetworkTransformSettings settings = {}) : settings(settings), pose(this, settings) {}
+    explicit NetworkTransform(NetworkTransformSettings settings = {})
+        : settings(settings), pose(this, settings) {}
 
     const NetworkTransformSettings& Settings() const { return settings; }
     // While this answers true, received poses are kept back and the local pose stays.

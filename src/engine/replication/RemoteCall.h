@@ -87,7 +87,7 @@ protected:
         Sent values(std::forward<Args>(args)...);
         Writer w = owner->MakeArgsWriter();
         std::apply([&w](const auto&... v) { (w.Write(v), ...); }, values);
-        owner->SendCall(kind, index, on, w, typeid(typename Shape::Class).name());
+        owner->SendCall(kind, index, on, w, typeid(typename Shape::Class));
     }
 
     Channel channel;

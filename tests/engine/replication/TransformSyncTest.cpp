@@ -47,7 +47,9 @@ protected:
     }
 };
 
-bool Near(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-4f; }
+bool Near(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b) < 1e-4f;
+}
 
 TEST_F(TransformSyncTest, ObserversFollowTheServersPoseWithScaleAndHearNothingOnceItRests) {
     TestNetwork& network = Network({.loss = 0.2, .minDelay = 0.05, .maxDelay = 0.1, .seed = 3});
@@ -64,7 +66,8 @@ TEST_F(TransformSyncTest, ObserversFollowTheServersPoseWithScaleAndHearNothingOn
         FrameLoop::RunFrame(1.0 / 60);
     }
     const Transform& target = moving.GetTransform();
-    ASSERT_TRUE(RunUntil([&] { return Near(copy.GetTransform().LocalPosition(), target.LocalPosition()); }, 5));
+    ASSERT_TRUE(
+        RunUntil([&] { return Near(copy.GetTransform().LocalPosition(), target.LocalPosition()); }, 5));
     EXPECT_TRUE(Near(copy.GetTransform().LocalScale(), target.LocalScale()));
     EXPECT_GT(std::abs(glm::dot(copy.GetTransform().LocalRotation(), target.LocalRotation())), 0.9999f);
 
