@@ -66,7 +66,7 @@ struct UdpServer::Impl {
             case ENET_EVENT_TYPE_CONNECT: {
                 OnlineHub::PeerId id = nextPeer++;
                 event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-                enet_peer_timeout(event.peer, 0, protocol::PeerTimeoutMs / 2, protocol::PeerTimeoutMs);
+                enet_peer_timeout(event.peer, 0, protocol::PeerTimeoutMs, protocol::PeerTimeoutMs);
                 peers[id] = event.peer;
                 hub.Connected(id, now);
                 break;

@@ -284,7 +284,7 @@ struct OnlineClient::Impl : std::enable_shared_from_this<Impl> {
             self->Teardown();
             co_return OnlineResult::NoConnection;
         }
-        enet_peer_timeout(self->peer, 0, protocol::PeerTimeoutMs / 2, protocol::PeerTimeoutMs);
+        enet_peer_timeout(self->peer, 0, protocol::PeerTimeoutMs, protocol::PeerTimeoutMs);
         self->ticket = std::move(ticket);
         self->connectDeadline = SteadyClock::now() + std::chrono::milliseconds(self->options.timeoutMs);
         self->connecting.emplace();

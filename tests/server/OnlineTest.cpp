@@ -249,6 +249,22 @@ struct RawPeer {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
     }
+    // The next message the service sends, read as the control JSON it should be.
+    nlohmann::json Next(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        ENetEvent event;
+        while (std::chrono::steady_clock::now() < until) {
+            if (enet_host_service(host, &event, 10) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                std::string text(reinterpret_cast<const char*>(event.packet->data) + 1,
+                                 event.packet->dataLength - 1);
+                enet_packet_destroy(event.packet);
+                return nlohmann::json::parse(text, nullptr, false);
+            }
+        }
+        return {};
+    }
     void Send(std::string_view bytes) {
         enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
@@ -305,6 +321,35 @@ TEST_F(OnlineTest, GarbageForgedDataAndSilentPeersAreDroppedWhileOthersAreServed
         std::chrono::milliseconds(8000)));
     EXPECT_TRUE(a->IsConnected());
     EXPECT_TRUE(Await(a->Search("Korvamel:v3", {}, 20)));
+}
+
+TEST_F(OnlineTest, ALobbyClosesWhenItsOwnerFallsSilent) {
+    auto guest = Connected("patient-device-01");
+    std::vector<MemberStatus> seen;
+    guest->notices.memberStatus = [&](auto, auto, auto status) { seen.push_back(status); };
+
+    RawPeer owner(service.Port());
+    std::string ticket = Ticket("vanishing-device1");
+    ASSERT_TRUE(RunUntil([&] {
+        owner.Service();
+        return owner.connected;
+    }));
+    owner.Send("J" + nlohmann::json{{"t", "hello"}, {"ticket", ticket}}.dump());
+    ASSERT_EQ(owner.Next().value("result", -1), 0);
+    owner.Send(R"(J{"t": "createLobby", "id": 1, "bucket": "Korvamel:v3", "maxMembers": 4})");
+    nlohmann::json created = owner.Next();
+    ASSERT_EQ(created.value("result", -1), 0) << created.dump();
+    std::string lobbyId = created["lobby"]["lobbyId"];
+    ASSERT_TRUE(Await(guest->Join(lobbyId)));
+
+    // From now on the owner's machine says nothing at all.
+    auto silentSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }, std::chrono::milliseconds(13000)));
+    EXPECT_EQ(seen.back(), MemberStatus::Closed);
+    auto silence = std::chrono::steady_clock::now() - silentSince;
+    EXPECT_GE(silence, std::chrono::milliseconds(9000));
+    EXPECT_LE(silence, std::chrono::milliseconds(12000));
+    EXPECT_EQ(Await(guest->Details(lobbyId)).result, OnlineResult::NotFound);
 }
 
 }  // namespace
