@@ -35,7 +35,9 @@ protected:
         engine::Object& o = engine::Object::Create("Input");
         o.SetTag("GameController");
         auto& manager = o.AddComponent<input::InputManager>();
-        if (initialise) manager.Initialize(std::make_shared<input::InputController_Devices>());
+        // As the start-up does it: through the instance, which makes it known.
+        if (initialise)
+            input::InputManager::Instance()->Initialize(std::make_shared<input::InputController_Devices>());
         return manager;
     }
     void ConnectMouseAndKeyboard() {
