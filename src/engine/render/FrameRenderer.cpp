@@ -9,57 +9,21 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderMath.h"
 #include "engine/render/Texture.h"
 
 namespace qz::engine {
 namespace {
 
+using render::DistanceToBox;
+using render::FrustumPlanes;
+using render::Hasher;
+using render::Visible;
+
 using Clock = std::chrono::steady_clock;
 
 // Scratch texture slots: two a view (scene, and its copy for bloom), then the bloom chain.
 constexpr size_t BloomSlotA = 0, BloomSlotB = 1, ViewSlotBase = 2, WarmUpSlot = 200;
-
-struct Plane {
-    Vec3 normal;
-    float distance;
-};
-
-std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const Vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                            row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    std::array<Plane, 6> result;
-    for (int i = 0; i < 6; ++i) result[i] = {Vec3(planes[i]), planes[i].w};
-    return result;
-}
-
-bool Visible(const std::array<Plane, 6>& planes, const Bounds& box) {
-    for (const Plane& plane : planes) {
-        const Vec3 far{plane.normal.x >= 0 ? box.max.x : box.min.x,
-                       plane.normal.y >= 0 ? box.max.y : box.min.y,
-                       plane.normal.z >= 0 ? box.max.z : box.min.z};
-        if (glm::dot(plane.normal, far) + plane.distance < 0) return false;
-    }
-    return true;
-}
-
-float DistanceToBox(const Vec3& point, const Bounds& box) {
-    const Vec3 closest = glm::clamp(point, box.min, box.max);
-    return glm::length(point - closest);
-}
-
-// FNV-1a over raw bytes: enough to notice that a shadow caster or light moved.
-struct Hasher {
-    uint64_t value = 1469598103934665603ull;
-    void Add(const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void Add(const T& plain) {
-        Add(&plain, sizeof plain);
-    }
-};
 
 glm::ivec4 PixelRect(const Vec4& viewport, IVec2 size) {
     const int x = static_cast<int>(std::lround(viewport.x * size.x));
@@ -133,20 +97,6 @@ struct FrameRenderer::Prepared {
     std::array<int, 4> lights;
 };
 
-struct FrameRenderer::ShadowState {
-    GpuName texture, framebuffer;
-    int resolution = 0;
-    bool linear = false;
-    bool active = false;
-    int lightIndex = -1;  // in the frame's lights
-    Mat4 matrix{1.0f};    // world to shadow-map coordinates in 0..1
-    float texel = 0;
-    ~ShadowState() {
-        if (framebuffer.Live()) glDeleteFramebuffers(1, &framebuffer.name);
-        if (texture.Live()) glDeleteTextures(1, &texture.name);
-    }
-};
-
 struct FrameRenderer::ExternalTarget {
     uint32_t texture = 0;
     IVec2 size{0};
@@ -157,8 +107,7 @@ struct FrameRenderer::ExternalTarget {
     }
 };
 
-FrameRenderer::FrameRenderer(ShaderLibrary& shaders)
-    : shaders(shaders), globals(ShaderProperty::Globals()), shadow(std::make_unique<ShadowState>()) {
+FrameRenderer::FrameRenderer(ShaderLibrary& shaders) : shaders(shaders), globals(ShaderProperty::Globals()) {
     SetQualityLevel(2);
 }
 
@@ -181,7 +130,7 @@ void FrameRenderer::SetQualityLevel(int level) {
         quality.anisotropy = 1.0f;
     }
     Texture::qualityAnisotropy = quality.anisotropy;
-    shadowHash = 0;
+    shadow.Invalidate();
 }
 
 bool FrameRenderer::GpuTimingAvailable() const {
@@ -353,7 +302,14 @@ void FrameRenderer::Render(const Frame& frame) {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
 
-    stats.shadowMapDrawn = DrawShadowMap(frame);
+    if (quality.shadows) {
+        stats.shadowMapDrawn = shadow.Update(frame, quality.shadowResolution, quality.softShadows, shaders,
+                                             stats.triangles, stats.drawCalls);
+    } else {
+        shadow.Deactivate();
+    }
+    state = {};
+    lastShader = nullptr;
     for (const View& view : frame.views) {
         ++stats.views;
         DrawView(frame, view, ++viewSerial);
@@ -368,144 +324,6 @@ void FrameRenderer::Render(const Frame& frame) {
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
-bool FrameRenderer::DrawShadowMap(const Frame& frame) {
-    const int resolution = quality.shadowResolution;
-    // Soft shadows filter four depth comparisons a tap; on a CPU that nearly doubles a lit frame, so
-    // the lower levels take one.
-    const bool linear = quality.softShadows;
-    if (quality.shadows &&
-        (!shadow->texture.Live() || shadow->resolution != resolution || shadow->linear != linear)) {
-        shadow = std::make_unique<ShadowState>();
-        ShadowState& s = *shadow;
-        const uint32_t generation = GraphicsDevice::Generation();
-        s.texture = s.framebuffer = {0, generation};
-        glGenTextures(1, &s.texture.name);
-        glBindTexture(GL_TEXTURE_2D, s.texture.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float border[] = {1, 1, 1, 1};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &s.framebuffer.name);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer.name);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.texture.name, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        s.resolution = resolution;
-        s.linear = linear;
-        shadowHash = 0;
-    }
-    ShadowState& s = *shadow;
-    s.active = false;
-    s.lightIndex = -1;
-    if (!quality.shadows) return false;
-    for (size_t i = 0; i < frame.lights.size() && i < MaxLights; ++i) {
-        if (frame.lights[i].shadows && frame.lights[i].type != LightType::Point) {
-            s.lightIndex = static_cast<int>(i);
-            break;
-        }
-    }
-    if (s.lightIndex < 0) return false;
-    const LightItem& light = frame.lights[s.lightIndex];
-
-    // The light's camera.
-    Bounds casters;
-    bool anyCaster = false;
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows || !item.mesh || !(light.cullingMask >> item.layer & 1u)) continue;
-        if (!anyCaster) casters = item.bounds;
-        casters.Encapsulate(item.bounds);
-        anyCaster = true;
-    }
-    if (!anyCaster) return false;
-    const Quat rotation = Math::LookRotation(Math::Normalized(light.direction),
-                                             std::abs(light.direction.y) > 0.99f ? Math::Forward : Math::Up);
-    Mat4 lightView, lightProjection;
-    if (light.type == LightType::Spot) {
-        lightView = View::LookFrom(light.position, rotation);
-        lightProjection = View::Perspective(std::clamp(light.spotAngle, 1.0f, 170.0f), 1.0f,
-                                            std::max(0.02f, light.range * 0.005f), light.range);
-    } else {
-        const float radius = std::max(glm::length(casters.Extents()), 0.01f);
-        lightView =
-            View::LookFrom(casters.Center() - Math::Normalized(light.direction) * radius * 2.0f, rotation);
-        lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
-    }
-    const Mat4 lightViewProjection = lightProjection * lightView;
-    const Mat4 toTexture = Math::TRS(Vec3(0.5f), Math::Identity, Vec3(0.5f));
-    s.matrix = toTexture * lightViewProjection;
-
-    // Nothing moved: the map from before still holds.
-    Hasher hash;
-    hash.Add(s.lightIndex);
-    hash.Add(light.type);
-    hash.Add(light.position);
-    hash.Add(light.direction);
-    hash.Add(light.range);
-    hash.Add(light.spotAngle);
-    hash.Add(light.cullingMask);
-    hash.Add(resolution);
-    const auto planes = FrustumPlanes(lightViewProjection);
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows || !item.mesh || !(light.cullingMask >> item.layer & 1u)) continue;
-        hash.Add(item.mesh);
-        hash.Add(item.subMesh);
-        hash.Add(item.world);
-        if (!item.bones.empty()) hash.Add(item.bones.data(), item.bones.size_bytes());
-    }
-    s.texel = 1.0f / static_cast<float>(resolution);
-    s.active = true;
-    if (hash.value == shadowHash) return false;
-    shadowHash = hash.value;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer.name);
-    glViewport(0, 0, resolution, resolution);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // thin things (meat, leaves) need both faces
-    state = {};
-    Shader* variants[2] = {nullptr, nullptr};  // still, skinned
-    try {
-        variants[0] = &shaders.Get("shadow");
-        const std::string skinning[] = {"SKINNED"};
-        variants[1] = &shaders.Get("shadow", skinning);
-    } catch (const std::exception& error) {
-        if (failedShaders.insert("shadow").second) Log::Error("{}", error.what());
-        return false;
-    }
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows || !item.mesh || !item.material || !(light.cullingMask >> item.layer & 1u))
-            continue;
-        if (item.material->IsTransparent() || !Visible(planes, item.bounds)) continue;
-        const bool skinned = item.mesh->Skinned() && !item.bones.empty();
-        Shader* shader = variants[skinned ? 1 : 0];
-        glUseProgram(shader->Program());
-        const auto& at = shader->Locations();
-        glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-        glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
-        if (skinned && at.bones >= 0) {
-            glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min<size_t>(item.bones.size(), MaxBones)),
-                               GL_FALSE, &item.bones[0][0][0]);
-        }
-        const_cast<Mesh*>(item.mesh)->Bind();
-        stats.triangles += item.mesh->DrawSubMesh(item.subMesh);
-        ++stats.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    lastShader = nullptr;
-    return true;
-}
-
 void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t serial) {
     const IVec2 targetSize = view.target.Size();
     if (targetSize.x <= 0 || targetSize.y <= 0) return;
@@ -516,7 +334,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     // The lights this view can use, in the order the shaders receive them.
     std::array<int, MaxLights> lightSlots{};
     int lightCount = 0;
-    const bool shadowed = shadow->active && view.shadows;
+    const bool shadowed = shadow.Active() && view.shadows;
     for (size_t i = 0; i < frame.lights.size() && lightCount < MaxLights; ++i) {
         const LightItem& light = frame.lights[i];
         if (!(light.cullingMask & view.layerMask)) continue;
@@ -530,7 +348,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
                             outer + 0.001f)
                  : -1.0f;
         const float range = std::max(light.range, 0.001f);
-        const bool casts = shadowed && static_cast<int>(i) == shadow->lightIndex;
+        const bool casts = shadowed && static_cast<int>(i) == shadow.LightIndex();
         PackedLight& packed = viewLights[lightCount];
         packed.position =
             positional ? Vec4(light.position, 1.0f) : Vec4(-Math::Normalized(light.direction), 0.0f);
@@ -916,11 +734,11 @@ void FrameRenderer::SetViewValues(Shader& shader, const Frame& frame, const View
         glUniform2f(at.screenSize, static_cast<float>(size.x), static_cast<float>(size.y));
     }
     if (shadowed && at.shadowMatrix >= 0) {
-        glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, &shadow->matrix[0][0]);
+        glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, &shadow.Matrix()[0][0]);
         if (at.shadowParams >= 0)
-            glUniform4f(at.shadowParams, shadow->texel, quality.softShadows ? 1.0f : 0.0f, 0, 0);
+            glUniform4f(at.shadowParams, shadow.Texel(), quality.softShadows ? 1.0f : 0.0f, 0, 0);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadow->texture.name);
+        glBindTexture(GL_TEXTURE_2D, shadow.Texture());
     }
 }
 

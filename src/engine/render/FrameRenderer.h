@@ -17,6 +17,7 @@
 #include "engine/render/Frame.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/ShadowMap.h"
 
 namespace qz::engine {
 
@@ -90,16 +91,14 @@ public:
     bool GpuTimingAvailable() const;
     const RenderStats& Stats() const { return stats; }
     // Forces the shadow map to be drawn again next frame.
-    void InvalidateShadows() { shadowHash = 0; }
+    void InvalidateShadows() { shadow.Invalidate(); }
     ShaderLibrary& Shaders() { return shaders; }
 
 private:
     struct Prepared;
-    struct ShadowState;
 
     void BeginTiming();
     void EndTiming();
-    bool DrawShadowMap(const Frame& frame);
     void DrawView(const Frame& frame, const View& view, uint64_t serial);
     void DrawList(const Frame& frame, const View& view, std::vector<Prepared>& list, uint64_t serial,
                   bool shadowed);
@@ -135,7 +134,7 @@ private:
         Vec4 position, color, direction, spot;
     };
     std::array<PackedLight, MaxLights> viewLights{};  // the current view's lights, as shaders take them
-    std::unique_ptr<ShadowState> shadow;
+    ShadowMap shadow;
     struct StaticCache {
         uint64_t hash = 0;
         int misses = 0;     // redrawn in a row
@@ -148,7 +147,6 @@ private:
     Lists lists;
     uint64_t StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items, IVec2 size,
                         int lightCount) const;
-    uint64_t shadowHash = 0;
 
     std::vector<std::shared_ptr<RenderTexture>> scratch;
     struct ExternalTarget;
