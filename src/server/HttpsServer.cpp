@@ -34,11 +34,12 @@ struct HttpsServer::Impl {
     Options options;
     Handler handler;
     ssl::context tls{ssl::context::tls_server};
+    std::atomic<size_t> connections = 0;
+    uint16_t port = 0;
+    // Declared after all that a connection uses: its coroutines end when the context goes.
     asio::io_context ioc;
     tcp::acceptor acceptor{ioc};
     std::vector<std::thread> threads;
-    std::atomic<size_t> connections = 0;
-    uint16_t port = 0;
 
     Impl(Options opts, Handler h) : options(std::move(opts)), handler(std::move(h)) {
         tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
