@@ -1,0 +1,11 @@
+#include "foundation/ui/SceneProps.h"
+
+#include "engine/core/Time.h"
+
+namespace qz::core {
+
+void Fan::OnStep() {
+    if (engine::Transform* t = trans.Get()) t->Rotate({0, 0, speed * engine::Time::DeltaTime()});
+}
+
+}  // namespace qz::core
