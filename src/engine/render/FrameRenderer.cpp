@@ -22,7 +22,8 @@ using render::Visible;
 
 using Clock = std::chrono::steady_clock;
 
-// Scratch texture slots: two a view (scene, and its copy for bloom), then the bloom chain.
+// Scratch texture slots: the bloom chain, then three a view (the scene, its kept static picture and
+// that picture's large first draw).
 constexpr size_t BloomSlotA = 0, BloomSlotB = 1, ViewSlotBase = 2, WarmUpSlot = 200;
 
 glm::ivec4 PixelRect(const Vec4& viewport, IVec2 size) {
@@ -76,6 +77,7 @@ QualitySettings QualitySettings::ForLevel(int level) {
     QualitySettings settings;
     if (level <= 1) {
         settings.shadows = false;
+        settings.staticSupersample = 1;
         settings.maxLightsPerObject = level <= 0 ? 2 : 3;
     } else if (level <= 3) {
         settings.shadowResolution = 1024;
@@ -472,17 +474,30 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     const float scale = scaled ? renderScale : 1.0f;
     const IVec2 size{std::max(1, static_cast<int>(std::lround(rect.z * scale))),
                      std::max(1, static_cast<int>(std::lround(rect.w * scale)))};
-    const size_t slot = ViewSlotBase + 2 * static_cast<size_t>(stats.views - 1);
+    const size_t slot = ViewSlotBase + 3 * static_cast<size_t>(stats.views - 1);
     RenderTexture& scene = Scratch(slot, size, 24);
     glDisable(GL_SCISSOR_TEST);
     if (useCache) {
+        // Drawn once, the kept picture can afford more pixels: drawn larger and shrunk once into
+        // place, which smooths the edges of the room as multisampling would, at no cost a frame.
+        const int factor = std::clamp(quality.staticSupersample, 1, 4);
         RenderTexture& kept = Scratch(slot + 1, size, 24);
-        const uint64_t hash = StaticHash(frame, view, staticOpaque, size, lightCount);
+        const uint64_t hash = StaticHash(frame, view, staticOpaque, size * factor, lightCount);
         if (hash != cache.hash) {
-            glBindFramebuffer(GL_FRAMEBUFFER, kept.Framebuffer());
-            glViewport(0, 0, size.x, size.y);
+            RenderTexture& large = factor > 1 ? Scratch(slot + 2, size * factor, 24) : kept;
+            glBindFramebuffer(GL_FRAMEBUFFER, large.Framebuffer());
+            glViewport(0, 0, large.Width(), large.Height());
             clear(true);
             DrawList(frame, view, staticOpaque, serial, false);
+            if (factor > 1) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, large.Framebuffer());
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.Framebuffer());
+                glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
+                                  GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                large.Release();  // only needed again when the scene changes
+            }
             cache.hash = hash;
             ++stats.staticCacheDrawn;
             if (++cache.misses >= 3) {

@@ -29,8 +29,9 @@ struct QualitySettings {
     int shadowResolution = 1024;
     bool softShadows = false;
     int maxLightsPerObject = 4;
-    int msaaSamples = 0;      // for the window; only honoured on real GPUs
-    float anisotropy = 1.0f;  // only honoured on real GPUs
+    int staticSupersample = 2;  // pixels a side for each one of a kept static picture
+    int msaaSamples = 0;        // for the window; only honoured on real GPUs
+    float anisotropy = 1.0f;    // only honoured on real GPUs
 
     static QualitySettings ForLevel(int level);
 };

@@ -365,6 +365,7 @@ namespace qz::engine::testing {
 namespace {
 
 TEST_F(RendererTest, AKeptStaticPictureMatchesAFreshOneAndFollowsChanges) {
+    renderer->SetQualityLevel(1);  // no supersampling: the kept picture must equal a fresh one exactly
     Mesh quad(QuadData(2.0f));
     auto wall = Unlit({1, 0, 0, 1}), piece = Unlit({0, 1, 0, 1});
     Frame frame;
@@ -414,6 +415,28 @@ TEST_F(RendererTest, AKeptStaticPictureMatchesAFreshOneAndFollowsChanges) {
         renderer->Render(frame);
     }
     EXPECT_EQ(renderer->Stats().staticCacheUsed, 0);
+}
+
+TEST_F(RendererTest, AKeptStaticPictureIsSupersampledAboveQualityOne) {
+    Mesh quad(QuadData(2.0f));
+    auto wall = Unlit({1, 1, 1, 1});
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    frame.views[0].cacheStatic = true;
+    frame.items.push_back(Item(quad, *wall, Math::TRS({0, 0, 5}, Math::Euler(0, 0, 20), Vec3(1))));
+    frame.items[0].isStatic = true;
+    auto greys = [](const Pixels& image) {
+        int count = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) count += image.rgba[i] > 20 && image.rgba[i] < 235;
+        return count;
+    };
+    renderer->SetQualityLevel(1);
+    const int hard = greys(Draw(frame));
+    renderer->SetQualityLevel(2);
+    Pixels smooth = Draw(frame);
+    smooth.Save("static_supersampled");
+    EXPECT_EQ(hard, 0) << "one sample a pixel: every pixel is in or out";
+    EXPECT_GT(greys(smooth), 40) << "the slanted edges are smoothed";
 }
 
 }  // namespace
