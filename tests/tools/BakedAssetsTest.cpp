@@ -172,3 +172,54 @@ TEST(FlatView, StaysWithinItsTriangleBudget) {
 
 }  // namespace
 }  // namespace qz::bake
+
+namespace qz::bake {
+namespace {
+
+TEST(Avatars, AreSkinnedToTheHumanoidBonesAndStandWhereTheSeatExpects) {
+    const char* required[] = {"Hips",
+                              "Spine",
+                              "Chest",
+                              "Neck",
+                              "Head",
+                              "LeftUpperLeg",
+                              "RightLowerLeg",
+                              "LeftFoot",
+                              "LeftUpperArm",
+                              "LeftLowerArm",
+                              "LeftHand",
+                              "RightUpperArm",
+                              "RightLowerArm",
+                              "RightHand",
+                              "LeftIndexProximal",
+                              "LeftLittleProximal",
+                              "RightThumbDistal"};
+    for (int id = 0; id < 7; ++id) {
+        SCOPED_TRACE(id);
+        MeshData mesh = ReadMesh("avatars/avatar_" + std::to_string(id) + ".mesh");
+        ASSERT_EQ(mesh.skin.size(), mesh.positions.size());
+        auto bone = [&](const char* name) -> int {
+            auto it = std::find(mesh.boneNames.begin(), mesh.boneNames.end(), name);
+            return it == mesh.boneNames.end() ? -1 : static_cast<int>(it - mesh.boneNames.begin());
+        };
+        for (const char* name : required) ASSERT_GE(bone(name), 0) << name;
+        // The bind pose puts the hips at standing height and the head bone 0.45 above them.
+        auto height = [&](const char* name) { return glm::inverse(mesh.inverseBindPoses[bone(name)])[3].y; };
+        EXPECT_NEAR(height("Hips"), 0.85f, 1e-4f);
+        EXPECT_NEAR(height("Head"), 1.30f, 1e-4f);
+        std::vector<int> used(mesh.boneNames.size(), 0);
+        for (const engine::SkinWeights& w : mesh.skin) {
+            ASSERT_NEAR(w.weights.x + w.weights.y + w.weights.z + w.weights.w, 1.0f, 1e-4f);
+            for (int k = 0; k < 4; ++k)
+                if (w.weights[k] > 0) used[w.bones[k]] = 1;
+        }
+        for (const char* name : {"Head", "LeftHand", "RightIndexDistal", "LeftFoot"})
+            EXPECT_TRUE(used[bone(name)]) << name;
+        Vec3 size = mesh.bounds.max - mesh.bounds.min;
+        EXPECT_GT(size.y, 1.2f);  // humanoid, 1.2 to 2.2 tall
+        EXPECT_LT(size.y, 2.2f);
+    }
+}
+
+}  // namespace
+}  // namespace qz::bake

@@ -2,8 +2,10 @@
 // without the game: `bake_preview ASSETS OUTPUT [SHEET...]` writes one picture per sheet.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "tools/bake/kit/Raster.h"
@@ -260,6 +262,66 @@ Image Collection(Library& lib) {
     return sheet;
 }
 
+// An avatar in the seated pose: the skeleton and pose files turned into skin matrices.
+MeshData Posed(const MeshData& mesh, const fs::path& folder, bool seated) {
+    std::map<std::string, std::pair<std::string, Vec3>> rest;
+    std::vector<std::string> order;
+    std::ifstream skeleton(folder / "avatars/skeleton.txt");
+    for (std::string line; std::getline(skeleton, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string name, parent;
+        Vec3 p;
+        in >> name >> parent >> p.x >> p.y >> p.z;
+        rest[name] = {parent == "-" ? "" : parent, p};
+        order.push_back(name);
+    }
+    std::map<std::string, Vec3> turns;
+    std::ifstream pose(folder / "avatars/seated_pose.txt");
+    for (std::string line; seated && std::getline(pose, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string name;
+        Vec3 e;
+        in >> name >> e.x >> e.y >> e.z;
+        turns[name] = e;
+    }
+    std::map<std::string, Mat4> world;
+    for (const std::string& name : order) {  // parents come first in the file
+        auto [parent, p] = rest[name];
+        Vec3 offset = parent.empty() ? p : p - rest[parent].second;
+        Mat4 local = Translate(offset) * glm::mat4_cast(qz::engine::Math::Euler(turns[name]));
+        world[name] = parent.empty() ? local : world[parent] * local;
+    }
+    MeshData out = mesh;
+    std::vector<Mat4> skin(mesh.boneNames.size());
+    for (size_t b = 0; b < skin.size(); ++b) skin[b] = world[mesh.boneNames[b]] * mesh.inverseBindPoses[b];
+    for (size_t i = 0; i < mesh.positions.size() && !mesh.skin.empty(); ++i) {
+        Mat4 m(0.0f);
+        for (int k = 0; k < 4; ++k) m += skin[mesh.skin[i].bones[k]] * mesh.skin[i].weights[k];
+        out.positions[i] = Vec3(m * Vec4(mesh.positions[i], 1));
+        out.normals[i] = qz::engine::Math::Normalized(qz::engine::Mat3(m) * mesh.normals[i]);
+    }
+    return out;
+}
+
+// The seven diners, seated on a bench row (seat surface 0.85 up) and standing behind.
+Image Avatars(Library& lib, const fs::path& folder) {
+    Rasteriser r(2400, 1200);
+    r.Background(Rgb(0x5A4438), Rgb(0x2A1E18));
+    r.SetCamera(Vec3(0, 1.4f, -5.2f), Vec3(0, 1.0f, 0), 32);
+    r.ambient = Vec3(0.5f, 0.45f, 0.4f);
+    Material white = Textured(lib.Texture("common/white.png"), 0.35f, 0.2f);
+    for (int id = 0; id < 7; ++id) {
+        const MeshData& mesh = lib.Mesh("avatars/avatar_" + std::to_string(id) + ".mesh");
+        r.Draw(Posed(mesh, folder, true), Translate({(id - 3) * 0.62f, 0, -0.6f}) * RotateY(180),
+               std::span(&white, 1));
+        r.Draw(Posed(mesh, folder, false), Translate({(id - 3) * 0.62f + 0.31f, 0, 1.2f}) * RotateY(180),
+               std::span(&white, 1));
+    }
+    return r.Result().Halved();
+}
+
 using Sheet = std::function<Image(Library&)>;
 
 }  // namespace
@@ -269,7 +331,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ASSETS OUTPUT [SHEET...]\n", argv[0]);
         return 2;
     }
+    const fs::path assets = argv[1];
     std::map<std::string, Sheet> sheets = {
+        {"avatars", [&](Library& l) { return Avatars(l, assets); }},
         {"meat", [](Library& l) { return MeatSheet(l, 800); }},
         {"meat_large", [](Library& l) { return MeatSheet(l, 1800); }},
         {"room", [](Library& l) { return RoomView(l, Vec3(0, 0.48f, -0.70f), Vec3(0, 0.7f, 2.3f)); }},
