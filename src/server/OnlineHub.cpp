@@ -300,6 +300,20 @@ void OnlineHub::Control(PeerId peer, Peer& state, std::string_view text) {
         } else if (type == "details") {
             Lobby& lobby = lobbyOf(false);
             reply["lobby"] = json::parse(Details(lobby));
+        } else if (type == "closeAll") {
+            // Every connection of this user on one socket, established or only asked for.
+            std::string socket = Text(message, "socket", protocol::MaxSocketNameBytes);
+            for (auto it = links.begin(); it != links.end();) {
+                const auto& [first, second, name] = it->first;
+                if (name != socket || (first != user && second != user)) {
+                    ++it;
+                    continue;
+                }
+                std::string other = first == user ? second : first;
+                SendJson(user, Message({{"t", "closed"}, {"socket", socket}, {"peer", other}}));
+                SendJson(other, Message({{"t", "closed"}, {"socket", socket}, {"peer", user}}));
+                it = links.erase(it);
+            }
         } else if (type == "accept" || type == "close") {
             std::string socket = Text(message, "socket", protocol::MaxSocketNameBytes);
             std::string other = Text(message, "peer", 64);

@@ -391,6 +391,11 @@ Task<OnlineAnswer<std::monostate>> OnlineClient::CloseConnection(std::string soc
                                          [](const json&) { return std::monostate(); });
 }
 
+Task<OnlineAnswer<std::monostate>> OnlineClient::CloseAllConnections(std::string socket) {
+    return Impl::Request<std::monostate>(impl, {{"t", "closeAll"}, {"socket", socket}},
+                                         [](const json&) { return std::monostate(); });
+}
+
 bool OnlineClient::IsEstablished(const std::string& socket, const std::string& peer) const {
     return impl->established.contains({socket, peer});
 }

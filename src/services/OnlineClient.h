@@ -94,6 +94,8 @@ public:
     // A socket opens once both users have accepted each other on its name.
     engine::Task<OnlineAnswer<std::monostate>> AcceptConnection(std::string socket, std::string peer);
     engine::Task<OnlineAnswer<std::monostate>> CloseConnection(std::string socket, std::string peer);
+    // Closes every connection on the socket, also those that were only asked for.
+    engine::Task<OnlineAnswer<std::monostate>> CloseAllConnections(std::string socket);
     bool IsEstablished(const std::string& socket, const std::string& peer) const;
     // Channel 0 is reliable and ordered, channel 1 unreliable. At most MaxPayloadBytes.
     OnlineResult Send(const std::string& socket, const std::string& peer, uint8_t channel,

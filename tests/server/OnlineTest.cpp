@@ -226,6 +226,19 @@ TEST_F(OnlineTest, SocketsRelayWithTheTrueSenderAndCloseOnBothSidesAfterTheData)
     }
     EXPECT_FALSE(b->Receive());
     EXPECT_EQ(a->Send("Kolvaris", b->UserId(), 0, early), OnlineResult::NoConnection);
+
+    // Closing the whole socket ends the established connections and the ones only asked for.
+    ASSERT_TRUE(Await(a->AcceptConnection("Kolvaris", b->UserId())));
+    ASSERT_TRUE(Await(b->AcceptConnection("Kolvaris", a->UserId())));
+    ASSERT_TRUE(Await(a->AcceptConnection("Kolvaris", c->UserId())));
+    ASSERT_TRUE(RunUntil([&] { return b->IsEstablished("Kolvaris", a->UserId()); }));
+    closedOnA.clear();
+    ASSERT_TRUE(Await(a->CloseAllConnections("Kolvaris")));
+    ASSERT_TRUE(RunUntil([&] { return closedOnA.size() == 2; }));
+    EXPECT_FALSE(a->IsEstablished("Kolvaris", b->UserId()));
+    ASSERT_TRUE(Await(c->AcceptConnection("Kolvaris", a->UserId())));  // asks anew; nothing is left open
+    RunUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_FALSE(c->IsEstablished("Kolvaris", a->UserId()));
 }
 
 // A raw ENet peer that speaks outside the protocol, or not at all.
