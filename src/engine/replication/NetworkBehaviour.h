@@ -107,7 +107,8 @@ public:
     NetworkBehaviour() = default;
     NetworkBehaviour(const NetworkBehaviour&) = delete;
 
-    NetworkObject* GetNetworkObject() const { return object; }
+    // The NetworkObject on this object or above it; null when there is none.
+    NetworkObject* GetNetworkObject() const;
     // Spawned on either side of this peer.
     bool IsSpawned() const;
     // The object is spawned by this peer's server.

@@ -47,9 +47,18 @@ void SyncMember::BeforeChange() {
 
 void SyncMember::MarkDirty() {
     dirty = true;
+    // A reliable change travels with the poses of the moment it was made.
+    if (settings.channel == Channel::Reliable && owner->IsServer())
+        for (NetworkBehaviour* b : owner->GetNetworkObject()->Behaviours())
+            for (auto& [i, member] : b->Members())
+                if (member != this) member->Sample();
 }
 
 // ---- NetworkBehaviour ----
+
+NetworkObject* NetworkBehaviour::GetNetworkObject() const {
+    return object ? object : GetObject().GetComponentInParent<NetworkObject>(true);
+}
 
 bool NetworkBehaviour::IsSpawned() const {
     return object && object->IsSpawned();

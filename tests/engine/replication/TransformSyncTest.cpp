@@ -91,6 +91,17 @@ TEST_F(TransformSyncTest, AChangeThatComesWithAPoseFindsThePoseInPlace) {
     Run(0.2);
     ASSERT_EQ(copy->GetComponent<StageWatch>()->seenAt.size(), 1u);
     EXPECT_TRUE(Near(copy->GetComponent<StageWatch>()->seenAt[0], Vec3(1, 2, 3)));
+
+    // Picked up here and let go there within one tick: two changes, each with its own pose.
+    moving.GetTransform().SetLocalPosition(Vec3(4, 0, 0));
+    moving.GetComponent<StageWatch>()->stage.Set(2);
+    moving.GetTransform().SetLocalPosition(Vec3(6, 0, 0));
+    moving.GetComponent<StageWatch>()->stage.Set(3);
+    Run(0.2);
+    const auto& seen = copy->GetComponent<StageWatch>()->seenAt;
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(Near(seen[1], Vec3(4, 0, 0)));
+    EXPECT_TRUE(Near(seen[2], Vec3(6, 0, 0)));
 }
 
 TEST_F(TransformSyncTest, AnOwnersPoseReachesEveryoneButNonsenseIsDropped) {
