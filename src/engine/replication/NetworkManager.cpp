@@ -343,7 +343,8 @@ void NetworkManager::OnServerData(std::span<const uint8_t> segment, Channel chan
 }
 
 void NetworkManager::OnClientData(std::span<const uint8_t> segment, Channel channel) {
-    if (!client.connection) return;
+    if (client.state == LocalConnectionState::Stopped) return;
+    if (!client.connection) client.connection = std::make_shared<NetworkConnection>(*this, -1, false);
     try {
         ReadSegment(*client.connection, segment, channel, [&](std::span<const uint8_t> message) {
             try {
@@ -1074,18 +1075,22 @@ void NetworkSceneManager::ClientSceneState(const std::string& name, uint32_t seq
         return;
     }
     clientWaiting = true;
-    ClientLoad(name, seq).Forget();
+    ClientLoad(Ref<NetworkManager>(&manager), name, seq, loadGeneration).Forget();
 }
 
-Task<> NetworkSceneManager::ClientLoad(std::string name, uint32_t seq) {
-    const uint32_t generation = loadGeneration;
-    if (clientLoader)
-        co_await clientLoader(name);
+Task<> NetworkSceneManager::ClientLoad(Ref<NetworkManager> owner, std::string name, uint32_t seq,
+                                       uint32_t generation) {
+    Loader loader = owner->scenes.clientLoader;
+    if (loader)
+        co_await loader(name);
     else
         co_await SceneManager::LoadAsync(name);
-    if (generation != loadGeneration || seq != clientSequence) co_return;
-    reportDue = true;
-    reportAfterFrame = EngineTime::FrameCount() + 1;
+    NetworkManager* m = owner.Get();
+    if (!m) co_return;  // the manager went while the scene loaded
+    NetworkSceneManager& self = m->scenes;
+    if (generation != self.loadGeneration || seq != self.clientSequence) co_return;
+    self.reportDue = true;
+    self.reportAfterFrame = EngineTime::FrameCount() + 1;
 }
 
 void NetworkSceneManager::ClientPump() {

@@ -94,7 +94,7 @@ private:
     void OnEngineSceneLoaded(Scene& scene);
     void ClientSceneState(const std::string& name, uint32_t seq);
     void ClientPump();
-    Task<> ClientLoad(std::string name, uint32_t seq);
+    static Task<> ClientLoad(Ref<NetworkManager> owner, std::string name, uint32_t seq, uint32_t generation);
 
     NetworkManager& manager;
     std::string globalScene;

@@ -137,7 +137,9 @@ inline void NetWrite(Writer& w, uint32_t v) {
     w.WritePacked(v);
 }
 inline uint32_t NetRead(Reader& r, std::type_identity<uint32_t>) {
-    return static_cast<uint32_t>(r.ReadPacked(5) & 0xFFFFFFFFu);
+    const uint64_t v = r.ReadPacked(5);
+    if (v > 0xFFFFFFFFu) throw MalformedMessage("32-bit integer out of range");
+    return static_cast<uint32_t>(v);
 }
 inline void NetWrite(Writer& w, int64_t v) {
     w.WriteInt64(v);

@@ -209,6 +209,28 @@ TEST_F(NetworkTest, LargeMessagesAreSplitAndJoinedUpToTheirLimit) {
     EXPECT_THROW(piece.announce.Send(std::string(70000, 'z')), std::length_error);
 }
 
+TEST_F(NetworkTest, WhenTheServerStopsEveryClientLosesItsCopiesButKeepsItsConnectionReadable) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host"), a = MakePeer(network, "A");
+    Connect(host, {&a}, true);
+    Ref<Piece> piece(Spawn(host, a.Id()));
+    Run(0.2);
+    ASSERT_EQ(a->Client().Objects().size(), 1u);
+    ConnectionPtr own = a->Client().Connection();
+    std::vector<LocalConnectionState> states;
+    host->Server().connectionState.Subscribe([&](LocalConnectionState s) { states.push_back(s); });
+
+    ASSERT_TRUE(host->Server().StopConnection());
+    EXPECT_EQ(states, (std::vector<LocalConnectionState>{LocalConnectionState::Stopping,
+                                                         LocalConnectionState::Stopped}));
+    ASSERT_TRUE(RunUntil([&] { return !a->Client().Started(); }));
+    EXPECT_TRUE(a->Client().Objects().empty());
+    EXPECT_FALSE(host->Client().Started());
+    EXPECT_FALSE(piece);
+    EXPECT_FALSE(own->IsActive());
+    EXPECT_GE(own->ClientId(), 1);  // still readable after the end
+}
+
 TEST_F(NetworkTest, TheTickRateStaysWithinItsRange) {
     TimeManager time;
     EXPECT_EQ(time.TickRate(), 30);
