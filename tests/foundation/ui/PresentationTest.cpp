@@ -4,14 +4,16 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
+#include "foundation/ui/ActiveTimer.h"
 #include "foundation/ui/AfterModelEffect.h"
+#include "foundation/ui/AnimationRefObjs.h"
 #include "foundation/ui/AspectCamera.h"
 #include "foundation/ui/AtlasManager.h"
 #include "foundation/ui/Billboard.h"
+#include "foundation/ui/ComponentEnableTimer.h"
+#include "foundation/ui/Fan.h"
 #include "foundation/ui/ImageUVScroll.h"
-#include "foundation/ui/SceneProps.h"
 #include "foundation/ui/SimpleSpriteAnimation.h"
-#include "foundation/ui/Timers.h"
 
 namespace qz::core {
 namespace {

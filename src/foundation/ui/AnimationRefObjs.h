@@ -1,4 +1,4 @@
-// Small props of scene data: objects switched by animation events, and a turning fan.
+// Targets for animation events: objects shown or hidden by index.
 #pragma once
 
 #include <vector>
@@ -20,19 +20,6 @@ private:
         if (index >= 0 && index < static_cast<int>(objs.size()) && objs[index])
             objs[index]->SetActive(active);
     }
-};
-
-// Turns about its own z axis on game time.
-class Fan : public engine::Component {
-public:
-    float speed = 10;  // degrees a second
-
-protected:
-    void OnEnabled() override { trans = engine::Ref<engine::Transform>(GetTransform()); }
-    void OnStep() override;
-
-private:
-    engine::Ref<engine::Transform> trans;
 };
 
 }  // namespace qz::core

@@ -1,4 +1,4 @@
-#include "foundation/ui/SceneProps.h"
+#include "foundation/ui/Fan.h"
 
 #include "engine/core/Time.h"
 
