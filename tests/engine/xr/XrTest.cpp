@@ -86,3 +86,54 @@ TEST_F(XrTest, EachEyeSeesFromItsOwnPlaceAndTheSessionCanEnd) {
 
 }  // namespace
 }  // namespace qz::engine::xr
+
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/xr/SimulatorDriver.h"
+
+namespace qz::engine::xr {
+namespace {
+
+TEST(SimulatorTest, TheMouseCarriesTheActiveHandAndItsButtonsGrip) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    XrSystem::SetDriver(std::make_unique<SimulatorDriver>());
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Mouse, true);
+    input.DeviceConnected(input::Device::Keyboard, true);
+    input.MouseMoved({640, 360}, {0, 0});
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    const HandState& right = XrSystem::GetHand(Hand::Right);
+    EXPECT_GT(right.pose.position.z, 0.3f);  // in front of the eyes, along the pointer
+    EXPECT_NEAR(right.pose.position.x, 0.0f, 0.01f);
+
+    input.MouseButtonChanged(input::MouseButton::Left, true);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    EXPECT_TRUE(XrSystem::GetHand(Hand::Right).gripButton.IsPressed());
+    EXPECT_FALSE(XrSystem::GetHand(Hand::Left).gripButton.IsPressed());
+
+    // A flick to the right throws: the hand reports its speed.
+    input.MouseMoved({1100, 360}, {460, 0});
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    bool fast = false;
+    input.MouseMoved({1180, 360}, {80, 0});
+    FrameLoop::RunFrame(1.0 / 60);
+    fast = XrSystem::GetHand(Hand::Right).velocity.x > 1.0f;
+    FrameLoop::RunFrame(1.0 / 60);
+    fast = fast || XrSystem::GetHand(Hand::Right).velocity.x > 1.0f;
+    EXPECT_TRUE(fast);
+
+    input.KeyChanged(input::Key::Tab, true);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    input.KeyChanged(input::Key::Tab, false);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    EXPECT_TRUE(XrSystem::GetHand(Hand::Left).gripButton.IsPressed());  // the left hand holds the grip now
+    input.MouseButtonChanged(input::MouseButton::Left, false);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
+}
+
+}  // namespace
+}  // namespace qz::engine::xr

@@ -1,0 +1,46 @@
+// Plays the headset game in a window: the head camera draws to the screen, the mouse and keyboard move
+// the head and the hands. The controls:
+//   right mouse button held + move   look around
+//   mouse pointer                    the active hand follows it, at its reach in front of the eyes
+//   mouse wheel                      reach nearer or farther (0.15 to 0.9 m)
+//   left mouse button                grip (grab) with the active hand
+//   Space                            trigger of the active hand
+//   Q / E                            roll the active hand's wrist left / right
+//   Tab                              switch the active hand
+//   1 / 2                            face buttons A and B of the active hand
+//   M                                menu button, R recentre
+// A hand's velocity is measured from its movement, so a quick flick of the mouse with the grip held
+// throws.
+#pragma once
+
+#include "engine/xr/XrDevice.h"
+
+namespace qz::engine::xr {
+
+class SimulatorDriver final : public XrDriver {
+public:
+    SimulatorDriver();
+
+    std::string Name() const override { return "headset simulator"; }
+    std::string DeviceName() const override { return "Simulated Headset"; }
+    bool BeginFrame(XrFrame& frame) override;
+    void EndFrame() override {}
+    void Haptic(Hand, float, float) override {}
+    SessionState State() const override { return SessionState::Focused; }
+    void Recenter() override;
+
+    // Vertical field of view of the window's view, for turning the pointer into a reach.
+    float fieldOfView = 60.0f;
+    float eyeHeight = 0.0f;  // the head's height above the rig's origin
+
+private:
+    Hand active = Hand::Right;
+    float yaw = 0, pitch = 10;
+    float reach = 0.4f;
+    std::array<float, HandCount> roll{};
+    std::array<Vec3, HandCount> lastPosition{};
+    std::array<Quat, HandCount> lastRotation{Math::Identity, Math::Identity};
+    std::array<bool, HandCount> seen{};
+};
+
+}  // namespace qz::engine::xr
