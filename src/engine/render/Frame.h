@@ -66,6 +66,9 @@ struct DrawItem {
     bool receiveShadows = true;
     // Never moves or changes: may be drawn once and kept (with its baked light, without live shadows).
     bool isStatic = false;
+    // The index of the one view that draws it, whatever that view's layer mask; -1 for every view
+    // that sees its layer. The screen overlay draws its items this way in a view that sees no layer.
+    int onlyInView = -1;
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -45,6 +45,7 @@ Mesh::~Mesh() {
     Drop(vertexArray, DeleteVertexArrays);
     Drop(vertexBuffer, DeleteBuffers);
     Drop(skinBuffer, DeleteBuffers);
+    Drop(uv2Buffer, DeleteBuffers);
     Drop(indexBuffer, DeleteBuffers);
 }
 
@@ -52,7 +53,7 @@ void Mesh::Bind() {
     if (!vertexArray.Live()) {
         const uint32_t generation = GraphicsDevice::Generation();
         vertexArray = vertexBuffer = indexBuffer = {0, generation};
-        skinBuffer = {};
+        skinBuffer = uv2Buffer = {};
         glGenVertexArrays(1, &vertexArray.name);
         glGenBuffers(1, &vertexBuffer.name);
         glGenBuffers(1, &indexBuffer.name);
@@ -126,6 +127,23 @@ void Mesh::Upload() {
         glDisableVertexAttribArray(4);
         glDisableVertexAttribArray(5);
         glVertexAttrib4f(5, 1, 0, 0, 0);
+    }
+
+    if (!data.uv2.empty()) {
+        std::vector<Vec4> extra(data.uv2);
+        extra.resize(count, Vec4(0.0f));
+        if (!uv2Buffer.Live()) {
+            uv2Buffer = {0, GraphicsDevice::Generation()};
+            glGenBuffers(1, &uv2Buffer.name);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, uv2Buffer.name);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(extra.size() * sizeof(Vec4)), extra.data(),
+                     usage);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    } else {
+        glDisableVertexAttribArray(6);
+        glVertexAttrib4f(6, 0, 0, 0, 0);
     }
 
     // Small meshes take 16-bit indices: half the bytes to read per triangle.

@@ -55,7 +55,7 @@ private:
     bool dynamic;
     bool changed = true;
     uint64_t version = 0;
-    GpuName vertexArray, vertexBuffer, skinBuffer, indexBuffer;
+    GpuName vertexArray, vertexBuffer, skinBuffer, uv2Buffer, indexBuffer;
     bool shortIndices = false;
     size_t vertexCapacity = 0, indexCapacity = 0;
 };

@@ -37,9 +37,11 @@ void MeshData::Append(const MeshData& other, const Mat4& transform, bool mergeSu
     bool wantNormals = !normals.empty() || !other.normals.empty();
     bool wantUvs = !uvs.empty() || !other.uvs.empty();
     bool wantColors = !colors.empty() || !other.colors.empty();
+    bool wantUv2 = !uv2.empty() || !other.uv2.empty();
     if (wantNormals && normals.empty()) normals.assign(oldCount, Math::Up);
     if (wantUvs && uvs.empty()) uvs.assign(oldCount, Vec2(0.0f));
     if (wantColors && colors.empty()) colors.assign(oldCount, Vec4(1.0f));
+    if (wantUv2 && uv2.empty()) uv2.assign(oldCount, Vec4(0.0f));
 
     for (size_t i = 0; i < addCount; ++i) {
         positions.push_back(Vec3(transform * Vec4(other.positions[i], 1.0f)));
@@ -48,6 +50,7 @@ void MeshData::Append(const MeshData& other, const Mat4& transform, bool mergeSu
                                                     : Math::Normalized(normalMatrix * other.normals[i]));
         if (wantUvs) uvs.push_back(other.uvs.empty() ? Vec2(0.0f) : other.uvs[i]);
         if (wantColors) colors.push_back(other.colors.empty() ? Vec4(1.0f) : other.colors[i]);
+        if (wantUv2) uv2.push_back(other.uv2.empty() ? Vec4(0.0f) : other.uv2[i]);
     }
     // A mirroring transform turns the winding inside out; swap two corners to keep fronts outside.
     bool mirrored = glm::determinant(Mat3(transform)) < 0.0f;
@@ -71,7 +74,8 @@ void MeshData::Append(const MeshData& other, const Mat4& transform, bool mergeSu
 std::string MeshData::Validate() const {
     const size_t n = positions.size();
     auto channel = [n](size_t size) { return size == 0 || size == n; };
-    if (!channel(normals.size()) || !channel(uvs.size()) || !channel(colors.size()) || !channel(skin.size()))
+    if (!channel(normals.size()) || !channel(uvs.size()) || !channel(colors.size()) ||
+        !channel(skin.size()) || !channel(uv2.size()))
         return "a vertex channel has the wrong length";
     if (indices.size() % 3 != 0) return "the index count is not a multiple of three";
     for (uint32_t index : indices)

@@ -36,6 +36,9 @@ struct MeshData {
     std::vector<uint32_t> indices;   // triangles, three a face
     std::vector<SubMesh> subMeshes;  // at least one when there are indices
     std::vector<SkinWeights> skin;   // empty, or one per vertex
+    // Empty, or one per vertex: four more values for shaders that want them (the interface puts the
+    // shape of rounded panels here). Not kept in mesh files.
+    std::vector<Vec4> uv2;
     std::vector<std::string> boneNames;
     std::vector<Mat4> inverseBindPoses;  // one per bone name
     Bounds bounds;

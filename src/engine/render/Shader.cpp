@@ -147,8 +147,8 @@ Shader& ShaderLibrary::Get(std::string_view name, std::span<const std::string> d
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     // The vertex layout is fixed for every program.
-    const char* attributes[] = {"aPosition", "aNormal", "aUv", "aColor", "aBones", "aWeights"};
-    for (GLuint i = 0; i < 6; ++i) glBindAttribLocation(program, i, attributes[i]);
+    const char* attributes[] = {"aPosition", "aNormal", "aUv", "aColor", "aBones", "aWeights", "aUv2"};
+    for (GLuint i = 0; i < 7; ++i) glBindAttribLocation(program, i, attributes[i]);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/CanvasRenderer.h"
+
 namespace qz::engine {
 namespace {
 
@@ -34,8 +36,14 @@ float Canvas::ScaleFactor() const {
 }
 
 Rect Canvas::RootRect() const {
-    Vec2 size = mode == CanvasMode::Overlay ? screenSize / ScaleFactor() : worldSize;
-    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    if (mode == CanvasMode::Overlay) {
+        Vec2 size = screenSize / ScaleFactor();
+        return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    }
+    const RectTransform* rect = RectOf(GetObject());
+    Vec2 size = rect ? rect->SizeDelta() : Vec2(1920, 1080);
+    Vec2 pivot = rect ? rect->Pivot() : Vec2(0.5f);
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 void Canvas::SetScreenSize(Vec2 pixels) {
@@ -63,7 +71,7 @@ std::vector<Canvas*> Canvas::Roots() {
 }
 
 void Canvas::SetWorldSize(Vec2 size) {
-    worldSize = size;
+    AddRect(GetObject()).SetSizeDelta(size);
     Refresh();
 }
 
@@ -86,6 +94,7 @@ void Canvas::OnCreated() {
 
 void Canvas::OnEnabled() {
     Live().push_back(this);
+    CanvasRenderer::Install();
     Refresh();
 }
 

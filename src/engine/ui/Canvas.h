@@ -39,7 +39,8 @@ public:
     // Every enabled root canvas, by sorting order (then age).
     static std::vector<Canvas*> Roots();
 
-    // World canvases: their size in canvas units.
+    // World canvases: their size in canvas units (the rectangle's size; its pivot stays where the
+    // object is).
     void SetWorldSize(Vec2 size);
     void Refresh();
 
@@ -47,9 +48,6 @@ protected:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnCreated() override;
-
-private:
-    Vec2 worldSize{1920, 1080};
 };
 
 }  // namespace qz::engine

@@ -11,6 +11,24 @@ void UiMesh::AddQuad(const UiVertex& bottomLeft, const UiVertex& topLeft, const 
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+Vec4 UiShape::PackedB() const {
+    // The outline's colour as four 6-bit numbers in one float, which holds them exactly.
+    auto q = [](float v) { return std::round(Math::Clamp01(v) * 63.0f); };
+    float packed = ((q(outlineColor.r) * 64.0f + q(outlineColor.g)) * 64.0f + q(outlineColor.b)) * 64.0f +
+                   q(outlineColor.a);
+    return {halfSize.x, halfSize.y, outlineWidth, packed};
+}
+
+size_t Graphic::CollectParts(std::vector<UiDrawPart>& parts) {
+    if (parts.empty()) parts.emplace_back();
+    UiDrawPart& part = parts[0];
+    part.mesh.Clear();
+    Populate(part.mesh);
+    part.texture = MainTexture();
+    part.material = material;
+    return part.mesh.Empty() ? 0 : 1;
+}
+
 Color Graphic::EffectiveColor() const {
     Color c = color * tint;
     c.a *= CanvasGroup::AlphaAt(GetObject());
@@ -19,8 +37,8 @@ Color Graphic::EffectiveColor() const {
 
 namespace {
 
-UiVertex Vertex(Vec2 p, Vec2 uv, const Color& color, const Vec4& shape = Vec4(0.0f)) {
-    return {Vec3(p, 0.0f), uv, color, shape};
+UiVertex Vertex(Vec2 p, Vec2 uv, const Color& color) {
+    return {Vec3(p, 0.0f), uv, color};
 }
 
 // Texture coordinates of a sprite's region: (u0, v0) bottom left to (u1, v1) top right.
@@ -31,11 +49,18 @@ Rect UvRect(const Sprite& sprite) {
             sprite.region.height / size.y};
 }
 
-void SimpleQuad(UiMesh& mesh, Rect r, Rect uv, const Color& color, const Vec4& shape) {
-    mesh.AddQuad(Vertex(r.Min(), uv.Min(), color, shape),
-                 Vertex({r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, color, shape),
-                 Vertex(r.Max(), uv.Max(), color, shape),
-                 Vertex({r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, color, shape));
+void SimpleQuad(UiMesh& mesh, Rect r, Rect uv, const Color& color, const UiShape& shape = {}) {
+    UiVertex corners[4] = {
+        Vertex(r.Min(), uv.Min(), color), Vertex({r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, color),
+        Vertex(r.Max(), uv.Max(), color), Vertex({r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, color)};
+    if (!shape.Empty()) {
+        Vec4 b = shape.PackedB();
+        for (UiVertex& v : corners) {
+            v.shapeA = shape.PackedA(Vec2(v.position) - r.Center());
+            v.shapeB = b;
+        }
+    }
+    mesh.AddQuad(corners[0], corners[1], corners[2], corners[3]);
 }
 
 }  // namespace
@@ -47,9 +72,12 @@ void Image::Populate(UiMesh& mesh) const {
     uv.y += uvOffset.y;
     Color c = EffectiveColor();
     // The shader rounds corners and draws the outline from the half size, radius and outline width.
-    Vec4 shape = cornerRadius > 0 || outlineWidth > 0
-                     ? Vec4(r.width * 0.5f, r.height * 0.5f, cornerRadius, outlineWidth)
-                     : Vec4(0.0f);
+    UiShape shape;
+    if (cornerRadius > 0 || outlineWidth > 0) {
+        Color outline = outlineColor * tint;
+        outline.a *= CanvasGroup::AlphaAt(GetObject());
+        shape = {{r.width * 0.5f, r.height * 0.5f}, cornerRadius, outlineWidth, outline};
+    }
 
     if (type == Type::Sliced && sprite.border != Vec4(0.0f)) {
         // Nine patches: the corners keep their size, the edges and middle stretch.
@@ -67,7 +95,7 @@ void Image::Populate(UiMesh& mesh) const {
             for (int j = 0; j < 3; ++j) {
                 Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                 Rect cellUv{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-                if (cell.width > 0 && cell.height > 0) SimpleQuad(mesh, cell, cellUv, c, Vec4(0.0f));
+                if (cell.width > 0 && cell.height > 0) SimpleQuad(mesh, cell, cellUv, c);
             }
         return;
     }
@@ -109,14 +137,14 @@ void Image::Populate(UiMesh& mesh) const {
             partUv.height *= amount;
             if (fillFromEnd) part.y += r.height - part.height, partUv.y += uv.height - partUv.height;
         }
-        SimpleQuad(mesh, part, partUv, c, Vec4(0.0f));
+        SimpleQuad(mesh, part, partUv, c);
         return;
     }
     SimpleQuad(mesh, r, uv, c, shape);
 }
 
 void RawImage::Populate(UiMesh& mesh) const {
-    SimpleQuad(mesh, GetRect().GetRect(), uvRect, EffectiveColor(), Vec4(0.0f));
+    SimpleQuad(mesh, GetRect().GetRect(), uvRect, EffectiveColor());
 }
 
 namespace {

@@ -26,13 +26,28 @@ inline Color Hex(uint32_t rgb, float alpha = 1.0f) {
 }
 }  // namespace Colors
 
-// One vertex of the interface mesh, in the element's own space. `shape` carries what the shader needs
-// for rounded rectangles (half size, radius, outline width) or text (distance-field parameters).
+// What the interface shader needs to draw a rounded rectangle with an outline on a quad: the point
+// relative to the shape's centre (interpolated), the half size, the corner radius, the outline's width
+// and colour, all in the element's own units. Packed into two spare vertex channels.
+struct UiShape {
+    Vec2 halfSize{0.0f};
+    float radius = 0;
+    float outlineWidth = 0;
+    Color outlineColor{0.0f};
+
+    bool Empty() const { return halfSize.x <= 0 || halfSize.y <= 0; }
+    // The two channels of a vertex at `fromCenter`.
+    Vec3 PackedA(Vec2 fromCenter) const { return {fromCenter.x, fromCenter.y, radius}; }
+    Vec4 PackedB() const;
+};
+
+// One vertex of the interface mesh, in the element's own space.
 struct UiVertex {
     Vec3 position;
     Vec2 uv;
     Color color;
-    Vec4 shape{0.0f};
+    Vec3 shapeA{0.0f};  // see UiShape
+    Vec4 shapeB{0.0f};
 };
 
 struct UiMesh {
@@ -42,9 +57,18 @@ struct UiMesh {
         vertices.clear();
         indices.clear();
     }
+    bool Empty() const { return indices.empty(); }
     // Two triangles, clockwise seen from the front (-z side) of the canvas.
     void AddQuad(const UiVertex& bottomLeft, const UiVertex& topLeft, const UiVertex& topRight,
                  const UiVertex& bottomRight);
+};
+
+// A piece of a graphic to draw: its mesh, the texture it samples and the material it needs (null for
+// the interface's own). Graphics with the same texture and material are drawn together.
+struct UiDrawPart {
+    UiMesh mesh;
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Material> material;
 };
 
 // A region of a texture with optional borders for nine-slice scaling, in texture pixels.
@@ -75,6 +99,9 @@ public:
     virtual void Populate(UiMesh& mesh) const = 0;
     // The texture it draws with, if any.
     virtual std::shared_ptr<Texture> MainTexture() const { return nullptr; }
+    // What to draw, in its own space: by default one part from Populate, MainTexture and `material`.
+    // `parts` may hold parts from before, to be filled again; the count used is returned.
+    virtual size_t CollectParts(std::vector<UiDrawPart>& parts);
     // A point in its own space that hits it (the rectangle, by default).
     virtual bool HitTest(Vec2 local) const { return GetRect().GetRect().Contains(local); }
 };
@@ -91,7 +118,7 @@ public:
     bool fillFromEnd = false;   // fill from the right or top instead
     Vec2 uvOffset{0.0f};        // scrolls the texture within the shape
     float cornerRadius = 0.0f;  // rounded corners, in canvas units
-    float outlineWidth = 0.0f;  // drawn inside the shape's edge
+    float outlineWidth = 0.0f;  // drawn inside the shape's edge, in canvas units
     Color outlineColor = Colors::Black;
 
     void Populate(UiMesh& mesh) const override;
@@ -123,7 +150,7 @@ public:
     static bool InteractableAt(const Object& object);
 };
 
-// Clips the graphics below it to its rectangle (on screen-aligned canvases).
+// Clips the graphics below it to its rectangle (the box around it in its canvas's plane).
 class RectMask final : public Cloneable<RectMask> {};
 
 }  // namespace qz::engine

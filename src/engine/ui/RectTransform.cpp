@@ -33,17 +33,30 @@ Rect RectTransform::GetRect() const {
     return {min.x, min.y, size.x, size.y};
 }
 
+Vec2 RectTransform::Reference() const {
+    Rect parent = ParentRect();
+    return parent.Min() + parent.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
 Vec2 RectTransform::AnchoredPosition() const {
-    return anchoredPosition;
+    Vec3 local = GetTransform().LocalPosition();
+    return Vec2(local.x, local.y) - reference;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 value) {
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
+    t.SetLocalPosition({reference.x + value.x, reference.y + value.y, local.z});
+    ApplyLayout();
 }
 
 void RectTransform::ApplyLayout() {
     Object& self = GetObject();
     Canvas* canvas = self.GetComponent<Canvas>();
     if (!(canvas && canvas->IsRootCanvas())) {
-        Rect parent = ParentRect();
-        Vec2 reference = parent.Min() + parent.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
-        Vec2 at = reference + anchoredPosition;
+        Vec2 offset = AnchoredPosition();
+        reference = Reference();
+        Vec2 at = reference + offset;
         Transform& t = self.GetTransform();
         Vec3 local = t.LocalPosition();
         if (local.x != at.x || local.y != at.y) t.SetLocalPosition({at.x, at.y, local.z});
@@ -53,36 +66,34 @@ void RectTransform::ApplyLayout() {
 }
 
 void RectTransform::SetAnchorMin(Vec2 value) {
+    Vec2 anchored = AnchoredPosition();
     anchorMin = value;
-    ApplyLayout();
+    Relayout(anchored);
 }
 
 void RectTransform::SetAnchorMax(Vec2 value) {
+    Vec2 anchored = AnchoredPosition();
     anchorMax = value;
-    ApplyLayout();
+    Relayout(anchored);
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    Vec2 anchored = AnchoredPosition();
     anchorMin = min;
     anchorMax = max;
-    ApplyLayout();
+    Relayout(anchored);
 }
 
 void RectTransform::SetPivot(Vec2 value) {
     // The rectangle stays put; the pivot moves within it. The share the anchors span already follows the
     // pivot, so only the part of the size beyond them moves the offset.
-    anchoredPosition += (value - pivot) * sizeDelta;
+    Vec2 offset = AnchoredPosition() + (value - pivot) * sizeDelta;
     pivot = value;
-    ApplyLayout();
+    Relayout(offset);
 }
 
 void RectTransform::SetSizeDelta(Vec2 value) {
     sizeDelta = value;
-    ApplyLayout();
-}
-
-void RectTransform::SetAnchoredPosition(Vec2 value) {
-    anchoredPosition = value;
     ApplyLayout();
 }
 
@@ -92,25 +103,25 @@ void RectTransform::SetSize(Vec2 size) {
 }
 
 Vec2 RectTransform::OffsetMin() const {
-    return anchoredPosition - sizeDelta * pivot;
+    return AnchoredPosition() - sizeDelta * pivot;
 }
 
 Vec2 RectTransform::OffsetMax() const {
-    return anchoredPosition + sizeDelta * (Vec2(1.0f) - pivot);
+    return AnchoredPosition() + sizeDelta * (Vec2(1.0f) - pivot);
 }
 
 void RectTransform::SetOffsetMin(Vec2 value) {
     Vec2 offset = value - OffsetMin();
+    Vec2 anchored = AnchoredPosition() + offset * (Vec2(1.0f) - pivot);
     sizeDelta -= offset;
-    anchoredPosition += offset * (Vec2(1.0f) - pivot);
-    ApplyLayout();
+    Relayout(anchored);
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
     Vec2 offset = value - OffsetMax();
+    Vec2 anchored = AnchoredPosition() + offset * pivot;
     sizeDelta += offset;
-    anchoredPosition += offset * pivot;
-    ApplyLayout();
+    Relayout(anchored);
 }
 
 void RectTransform::Stretch(Vec2 inset) {
@@ -118,15 +129,22 @@ void RectTransform::Stretch(Vec2 inset) {
     anchorMax = {1, 1};
     pivot = {0.5f, 0.5f};
     sizeDelta = -inset * 2.0f;
-    anchoredPosition = {0, 0};
-    ApplyLayout();
+    Relayout({0, 0});
 }
 
 void RectTransform::Place(Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivotValue) {
     anchorMin = anchorMax = anchor;
     pivot = pivotValue;
     sizeDelta = size;
-    anchoredPosition = position;
+    Relayout(position);
+}
+
+void RectTransform::Relayout(Vec2 anchored) {
+    // Puts the pivot at `anchored` from the new reference point in one step.
+    reference = Reference();
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
+    t.SetLocalPosition({reference.x + anchored.x, reference.y + anchored.y, local.z});
     ApplyLayout();
 }
 

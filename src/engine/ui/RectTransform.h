@@ -2,6 +2,10 @@
 // rectangle), a pivot, a size and an offset. It drives the x and y of its object's transform, so rotation,
 // scale and depth stay the transform's. Units are canvas units: screen pixels of the reference
 // resolution on an overlay canvas, and the canvas's own units in the world.
+//
+// The anchored position is the transform's local x and y less the point the anchors give the pivot, so
+// code that moves the transform (a tween, say) moves the anchored position with it, and a subtree moved
+// under another parent keeps its anchored position there once laid out again.
 #pragma once
 
 #include <array>
@@ -57,11 +61,18 @@ public:
     // The parent's rectangle, or the canvas's when this is a canvas root.
     Rect ParentRect() const;
 
-    // Puts the transform where the rectangle says; called when the parent's rectangle changes.
+    // Puts the transform where the rectangle says, here and below; called when the parent's rectangle
+    // changes, and by the interface's drawing every frame.
     void ApplyLayout();
 
 private:
-    Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, sizeDelta{100, 100}, anchoredPosition{0, 0};
+    // The point of the parent's rectangle that the anchors give the pivot.
+    Vec2 Reference() const;
+    // Sets the anchored position against the current reference point, then lays out.
+    void Relayout(Vec2 anchored);
+
+    Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, sizeDelta{100, 100};
+    Vec2 reference{0, 0};  // Reference() when last laid out: the transform's x and y less it are the offset
 };
 
 // Adds a rectangle to an object and returns it; the object's transform follows it from then on.

@@ -49,6 +49,17 @@ TEST(MeshDataTest, AppendMovesAndKeepsWindingUnderMirroring) {
     copy.RecalculateNormals();
     EXPECT_EQ(copy.normals[4], Vec3(0, 0, -1));  // mirrored, yet still facing the viewer
     EXPECT_TRUE(combined.Validate().empty());
+
+    // A second set of values that only one side has is filled in for the other.
+    MeshData shaped = Triangle();
+    shaped.uv2.assign(3, Vec4(1, 2, 3, 4));
+    combined.Append(shaped);
+    ASSERT_EQ(combined.uv2.size(), 9u);
+    EXPECT_EQ(combined.uv2[0], Vec4(0.0f));
+    EXPECT_EQ(combined.uv2[8], Vec4(1, 2, 3, 4));
+    EXPECT_TRUE(combined.Validate().empty());
+    combined.uv2.pop_back();
+    EXPECT_FALSE(combined.Validate().empty());
 }
 
 }  // namespace

@@ -105,6 +105,29 @@ TEST_F(RendererTest, DepthQueuesAndSortOrderDecideWhatIsOnTop) {
         << "sort order beats distance";
 }
 
+TEST_F(RendererTest, AnItemForOneViewIsDrawnOnlyThereWhateverTheMasks) {
+    Mesh quad(QuadData(2.0f));
+    auto red = Unlit({1, 0, 0, 1}), green = Unlit({0, 1, 0, 1});
+    Frame frame;
+    frame.views.push_back(ScreenView());
+    View second = ScreenView();
+    second.clear = ClearMode::None;
+    second.layerMask = 0;  // sees no layer
+    frame.views.push_back(second);
+    frame.items.push_back(Item(quad, *red, At({-1, 0, 5})));
+    DrawItem onlySecond = Item(quad, *green, At({1, 0, 5}));
+    onlySecond.onlyInView = 1;
+    frame.items.push_back(onlySecond);
+    Pixels image = Draw(frame);
+    EXPECT_TRUE(Near(image.At(image.width / 2 - 20, image.height / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.At(image.width / 2 + 20, image.height / 2), {0, 255, 0, 255}));
+    frame.items[1].onlyInView = 0;
+    frame.views[0].layerMask = 0;  // the first view now draws only the green one
+    image = Draw(frame);
+    EXPECT_TRUE(Near(image.At(image.width / 2 - 20, image.height / 2), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.At(image.width / 2 + 20, image.height / 2), {0, 255, 0, 255}));
+}
+
 TEST_F(RendererTest, ARenderTextureIsDrawnIntoAndThenShownAndIsLostWithItsContext) {
     auto target = std::make_shared<RenderTexture>(64, 32, 16);
     Mesh quad(QuadData());

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Task.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Selectable.h"
+#include "tests/engine/text/TestFonts.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace qz::engine {
+namespace {
+
+using testing::Pixels;
+
+const Color Red = Colors::Hex(0xE02020), Blue = Colors::Hex(0x2040F0), Gold = Colors::Hex(0xF0C040);
+const Color Paper = Colors::Hex(0xF4E8D0), Charcoal = Colors::Hex(0x202020);
+
+// Counts the frames it has lived through in a task of its own, as a widget's animation would.
+class FrameCounter final : public Component {
+public:
+    int frames = 0;
+    void OnStart() override { Count().Forget(); }
+    Task<> Count() {
+        for (;;) {
+            co_await NextFrame(DestroyToken());
+            ++frames;
+        }
+    }
+};
+
+class UiDrawingTest : public testing::UiDrawTest {};
+
+TEST_F(UiDrawingTest, ALiveTreeIsDrawnOnTheScreenAndThenReadablyInTheWorld) {
+    Canvas& overlay = OverlayCanvas();
+    // A panel with a red block on its left and a blue one on its right, and a label whose first letter
+    // is red and second blue: mirrored, either would swap sides.
+    Image& panel = Panel(overlay.GetObject(), "Panel", {0, 0}, {800, 400}, Paper);
+    panel.cornerRadius = 40;
+    panel.outlineWidth = 12;
+    panel.outlineColor = Gold;
+    Panel(panel.GetObject(), "Left", {-250, 80}, {160, 120}, Red);
+    Panel(panel.GetObject(), "Right", {250, 80}, {160, 120}, Blue);
+    Label& label = Text(panel.GetObject(), "Title", {0, -90}, {700, 180},
+                        "<color=#E02020>L</color><color=#2040F0>R</color>", 150);
+    auto& group = panel.GetObject().AddComponent<CanvasGroup>();
+    auto& counter = panel.GetObject().AddComponent<FrameCounter>();
+    Ref<Label> labelRef(label);
+    Ref<Image> panelRef(panel);
+    // A slow fade that is still running when the tree moves.
+    TweenId fade = Tween::Property<float>(
+        group, [&g = group] { return g.alpha; }, [&g = group](const float& a) { g.alpha = a; }, 0.5f, 10.0f);
+
+    Pixels screen = Frame();
+    screen.Save("ui-overlay-tree");
+    // The overlay maps the 1920 x 1080 reference onto 480 x 270: the panel spans 200 x 100 pixels.
+    auto redBox = BoxOf(screen, [](glm::u8vec4 p) { return p.r > 180 && p.g < 80 && p.b < 80; });
+    auto blueBox = BoxOf(screen, [](glm::u8vec4 p) { return p.b > 180 && p.r < 90 && p.g < 110; });
+    ASSERT_TRUE(redBox && blueBox);
+    EXPECT_LT(redBox->z, 240);
+    EXPECT_GT(blueBox->z, 300);
+    EXPECT_TRUE(Near(screen.At(240, 150), Paper, 30));
+    EXPECT_TRUE(Near(screen.At(141, 135), Gold, 40));  // the outline inside the panel's left edge
+
+    // Into the world: a canvas two metres ahead whose forward points away from the camera.
+    MainCamera({0.1f, 0.1f, 0.1f, 1});
+    Canvas& world = WorldCanvas({1000, 500}, 0.001f, {0, 0, 2});
+    panel.GetObject().SetParent(&world.GetObject(), false);
+    FrameLoop::RunFrames(30);
+    Pixels inWorld = Frame();
+    inWorld.Save("ui-world-tree");
+
+    EXPECT_TRUE(labelRef && panelRef);
+    EXPECT_EQ(labelRef.Get(), &label);
+    EXPECT_TRUE(Tween::IsTweening(fade));
+    EXPECT_LT(group.alpha, 1.0f);
+    EXPECT_GT(counter.frames, 30);
+
+    // Still red on the left and blue on the right, in the blocks (above the middle) and in the
+    // letters (below it) alike.
+    for (bool letters : {false, true}) {
+        auto half = [&](auto colour) { return [=](glm::u8vec4 p) { return colour(p); }; };
+        Pixels part = inWorld;
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                if ((y < 135) != letters) part.rgba[(static_cast<size_t>(y) * part.width + x) * 4] = 0;
+        redBox = BoxOf(part, half([](glm::u8vec4 p) { return p.r > 120 && p.g < 80 && p.b < 80; }));
+        blueBox = BoxOf(part, half([](glm::u8vec4 p) { return p.b > 120 && p.r < 90 && p.g < 110; }));
+        ASSERT_TRUE(redBox && blueBox) << letters;
+        EXPECT_LT(redBox->x + redBox->z, blueBox->x + blueBox->z) << letters;
+    }
+    // 0.8 m wide at 2 m under a 60 degree field, which sees 2 * 2 tan 30 = 2.31 m over 270 pixels.
+    auto panelBox = BoxOf(inWorld, [](glm::u8vec4 p) { return p.r > 90 && p.g > 85 && p.b > 70; });
+    ASSERT_TRUE(panelBox);
+    EXPECT_NEAR(panelBox->z - panelBox->x, 0.8f * 270 / 2.309f, 4);
+}
+
+TEST_F(UiDrawingTest, RoundedPanelsHaveSmoothCornersAndOutlinesAtAnySize) {
+    Canvas& canvas = OverlayCanvas();
+    Image& big = Panel(canvas.GetObject(), "Big", {-400, 0}, {800, 600}, Paper);
+    big.cornerRadius = 120;
+    big.outlineWidth = 24;
+    big.outlineColor = Red;
+    Image& pill = Panel(canvas.GetObject(), "Pill", {500, 0}, {600, 160}, Blue);
+    pill.cornerRadius = 999;  // as round as its height allows
+    Pixels pixels = Frame();
+    pixels.Save("ui-rounded");
+
+    // Big: 200 x 150 pixels from (40, 60), radius 30, outline 6 (in pixels).
+    EXPECT_TRUE(Near(pixels.At(140, 135), Paper));        // middle
+    EXPECT_TRUE(Near(pixels.At(42, 135), Red, 40));       // the outline on the left edge
+    EXPECT_TRUE(Near(pixels.At(140, 207), Red, 40));      // and on the top edge
+    EXPECT_TRUE(Near(pixels.At(49, 135), Paper, 30));     // just inside it
+    EXPECT_TRUE(Near(pixels.At(41, 61), Colors::Black));  // the corner is cut away
+    EXPECT_TRUE(Near(pixels.At(45, 65), Colors::Black));  // inside the square corner, outside the arc
+    EXPECT_TRUE(Near(pixels.At(51, 71), Red, 60));        // on the arc's outline band
+    // The pill: 150 x 40 pixels from (290, 115), its ends half circles.
+    EXPECT_TRUE(Near(pixels.At(365, 135), Blue));
+    EXPECT_TRUE(Near(pixels.At(291, 117), Colors::Black));
+    EXPECT_TRUE(Near(pixels.At(292, 135), Blue, 60));
+    EXPECT_TRUE(Near(pixels.At(438, 152), Colors::Black));
+}
+
+TEST_F(UiDrawingTest, JapaneseAndChineseLabelsWrapAndShrinkToFit) {
+    Canvas& canvas = OverlayCanvas();
+    Label& japanese =
+        Text(canvas.GetObject(), "Japanese", {-480, 0}, {800, 560},
+             "お肉を裏返して、両面がこんがり焼けたら食べましょう。焦がさないように気をつけて！", 200);
+    japanese.SetAutoSize(true, 20, 200);
+    Label& chinese = Text(canvas.GetObject(), "Chinese", {480, 0}, {800, 560},
+                          "把肉翻过来，两面都烤得金黄酥脆就可以吃了。小心别烤焦了！", 200);
+    chinese.SetFont(text::TestFonts::Simplified());
+    chinese.SetAutoSize(true, 20, 200);
+    chinese.color = Gold;
+    Pixels pixels = Frame();
+    pixels.Save("ui-cjk-labels");
+
+    for (Label* label : {&japanese, &chinese}) {
+        SCOPED_TRACE(label->GetObject().Name());
+        EXPECT_LT(label->CurrentFontSize(), 200.0f);
+        EXPECT_GT(label->CurrentFontSize(), 40.0f);
+        EXPECT_GE(label->Layout().lines.size(), 3u);
+        EXPECT_FALSE(label->Truncated());
+        // Everything drawn lies inside the label's rectangle, and nothing is cut.
+        text::TextRect drawn = label->DrawnBounds();
+        Rect r = label->GetRect().GetRect();
+        EXPECT_GE(drawn.min.x, r.x - 1);
+        EXPECT_GE(drawn.min.y, r.y - 1);
+        EXPECT_LE(drawn.Max().x, r.x + r.width + 1);
+        EXPECT_LE(drawn.Max().y, r.y + r.height + 1);
+    }
+    // The ink on the screen stays inside each rectangle: 200 x 140 pixels either side of the middle.
+    auto left = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 128 && p.g > 128 && p.b > 128; });
+    auto right = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 150 && p.g > 100 && p.b < 110; });
+    ASSERT_TRUE(left && right);
+    EXPECT_GE(left->x, 20);
+    EXPECT_LE(left->z, 220);
+    EXPECT_GE(right->x, 260);
+    EXPECT_LE(right->z, 460);
+    EXPECT_GE(left->y, 65);
+    EXPECT_LE(left->w, 205);
+    // Several lines deep, not one squashed row.
+    EXPECT_GT(left->w - left->y, 60);
+    EXPECT_GT(right->w - right->y, 60);
+}
+
+TEST_F(UiDrawingTest, MasksClipOnTheScreenAndInTheWorld) {
+    Canvas& overlay = OverlayCanvas();
+    Object& window = Object::Create("Window", &overlay.GetObject());
+    AddRect(window).Place({0.5f, 0.5f}, {400, 400}, {-400, 0});
+    window.AddComponent<RectMask>();
+    Panel(window, "Content", {200, 0}, {800, 300}, Red);  // sticks out to the right
+
+    MainCamera({0, 0, 0, 1});
+    Canvas& world = WorldCanvas({1000, 1000}, 0.001f, {0.4f, 0, 2});
+    Object& worldWindow = Object::Create("Window", &world.GetObject());
+    AddRect(worldWindow).Place({0.5f, 0.5f}, {300, 300}, {0, 0});
+    worldWindow.AddComponent<RectMask>();
+    Panel(worldWindow, "Content", {0, 200}, {200, 600}, Blue);  // sticks out above and below
+
+    Pixels pixels = Frame();
+    pixels.Save("ui-clipping");
+    // Overlay: the mask spans x 90..190, y 85..185 in pixels.
+    EXPECT_TRUE(Near(pixels.At(140, 135), Red));
+    EXPECT_TRUE(Near(pixels.At(200, 135), Colors::Black));
+    EXPECT_TRUE(Near(pixels.At(185, 135), Red));
+    // World: a 0.3 m square 2 m away, right of centre. The strip spans -0.1 to 0.5 m in height and
+    // shows only up to the mask's top at 0.15 m.
+    auto blue = BoxOf(pixels, [](glm::u8vec4 p) { return p.b > 150 && p.r < 90; });
+    ASSERT_TRUE(blue);
+    float pixelsPerMetre = 270.0f / (2 * 2.0f * std::tan(30.0f * Math::Deg2Rad));
+    EXPECT_NEAR(blue->w - blue->y, 0.25f * pixelsPerMetre, 2);
+    EXPECT_NEAR(blue->z - blue->x, 0.2f * pixelsPerMetre, 2);
+    EXPECT_NEAR(blue->w, 135 + 0.15f * pixelsPerMetre, 2);
+}
+
+TEST_F(UiDrawingTest, DrawOverGeometryShowsThroughWhatStandsInFront) {
+    MainCamera({0, 0, 0, 1});
+    Canvas& world = WorldCanvas({1000, 500}, 0.001f, {0, 0, 2});
+    Image& hidden = Panel(world.GetObject(), "Hidden", {-250, 0}, {300, 300}, Red);
+    Label& over = Text(world.GetObject(), "Over", {250, 0}, {400, 300}, "OK", 200);
+    over.color = Blue;
+    over.drawOverGeometry = true;
+    Image& overPanel = Panel(world.GetObject(), "OverPanel", {0, 200}, {200, 80}, Gold);
+    overPanel.drawOverGeometry = true;
+    // A wall between the camera and the canvas.
+    Object& wall = Object::Create("Wall");
+    auto& renderer = wall.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Create(testing::QuadData(3.0f));
+    renderer.SetSharedMaterial(Unlit({0.3f, 0.6f, 0.3f, 1}));
+    wall.GetTransform().SetPosition({0, 0, 1});
+
+    Pixels pixels = Frame();
+    pixels.Save("ui-over-geometry");
+    IVec2 hiddenAt{240 - 34, 135};  // 0.25 m left at 2 m
+    EXPECT_TRUE(Near(pixels.At(hiddenAt.x, hiddenAt.y), {0.3f, 0.6f, 0.3f, 1}, 40));
+    auto blue = BoxOf(pixels, [](glm::u8vec4 p) { return p.b > 150 && p.r < 90 && p.g < 120; });
+    ASSERT_TRUE(blue);
+    EXPECT_GT(blue->x, 240);
+    auto gold = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 160 && p.b < 110; });
+    ASSERT_TRUE(gold);
+    (void)hidden;
+}
+
+TEST_F(UiDrawingTest, AMenuIsAFewBatchesAndIsUploadedOnlyWhenItChanges) {
+    Canvas& canvas = OverlayCanvas();
+    Image& bg = Panel(canvas.GetObject(), "Bg", {0, 0}, {1200, 900}, Charcoal);
+    bg.cornerRadius = 30;
+    std::vector<Image*> buttons;
+    for (int i = 0; i < 6; ++i) {
+        Image& button = Panel(bg.GetObject(), "Button", {0, 300 - i * 120.0f}, {600, 100}, Red);
+        button.cornerRadius = 20;
+        button.GetObject().AddComponent<Button>();
+        Text(button.GetObject(), "Text", {0, 0}, {560, 90}, "Menu", 60);
+        buttons.push_back(&button);
+    }
+    Frame();
+    EXPECT_LE(CanvasRenderer::DrawItemsOf(canvas), 2);  // panels, then every label
+    EXPECT_EQ(CanvasRenderer::LastStats().uploads, 1);
+    Frame();
+    EXPECT_EQ(CanvasRenderer::LastStats().uploads, 0);
+    buttons[2]->color = Gold;
+    Pixels pixels = Frame();
+    EXPECT_EQ(CanvasRenderer::LastStats().uploads, 1);
+    pixels.Save("ui-menu");
+    IVec2 third = ScreenOf(canvas, {-280, 300 - 2 * 120.0f});
+    EXPECT_TRUE(Near(pixels.At(third.x, third.y), Gold));
+}
+
+TEST_F(UiDrawingTest, TheOverlayStaysSharpWhenTheWorldIsDrawnSmaller) {
+    Camera& camera = MainCamera({0, 0, 0, 1});
+    camera.followsRenderScale = true;
+    renderer->SetRenderScale(0.5f);
+    Canvas& canvas = OverlayCanvas();
+    // One pixel wide at x = 100 (a canvas unit is a quarter pixel).
+    Object& line = Object::Create("Line", &canvas.GetObject());
+    AddRect(line).Place({0, 0.5f}, {4, 800}, {400, 0}, {0, 0.5f});
+    line.AddComponent<Image>().color = Colors::White;
+    Pixels pixels = Frame();
+    EXPECT_GT(pixels.At(100, 135).r, 250);
+    EXPECT_LT(pixels.At(99, 135).r, 5);
+    EXPECT_LT(pixels.At(101, 135).r, 5);
+}
+
+}  // namespace
+}  // namespace qz::engine
