@@ -174,8 +174,16 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
 
     if (sample.pressed) {
         data.pressPosition = sample.position;
-        data.pressTime = static_cast<float>(Time::UnscaledSinceStart());
-        data.clickCount = 0;
+        const double now = Time::UnscaledSinceStart();
+        data.pressTime = static_cast<float>(now);
+        // A press on what was pressed a moment ago counts on; anything else starts again at one.
+        LastPress& last = lastPress[data.pointerId];
+        Object* clickTarget = ObjectOf(FindHandler<PointerClickHandler>(target.Get()));
+        bool again = clickTarget && last.target.Get() == clickTarget && now - last.time < MultiClickSeconds;
+        last.count = again ? last.count + 1 : 1;
+        last.target = Ref<Object>(clickTarget);
+        last.time = now;
+        data.clickCount = last.count;
         Object* took = Dispatch<PointerDownHandler>(target.Get(), data, &PointerDownHandler::OnPointerDown);
         // A press on nothing selectable clears the selection.
         if (!took && selected && target) SetSelected(nullptr);
@@ -200,17 +208,15 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
     }
 
     if (sample.released) {
+        pointerClicked.Raise(target.Get());
         Object* down = pressed[data.pointerId].Get();
         if (down) Dispatch<PointerUpHandler>(down, data, &PointerUpHandler::OnPointerUp);
         // A click when what would be clicked here is what took the press.
         Object* clickHere = ObjectOf(FindHandler<PointerClickHandler>(target.Get()));
         Object* drag = dragging[data.pointerId].Get();
-        if (down && clickHere == down && !drag) {
-            data.clickCount = 1;
+        if (down && clickHere == down && !drag)
             Dispatch<PointerClickHandler>(down, data, &PointerClickHandler::OnPointerClick);
-        }
         if (drag) Dispatch<DragHandler>(drag, data, &DragHandler::OnEndDrag);
-        pointerClicked.Raise(target.Get());
         pressed.erase(data.pointerId);
         dragging.erase(data.pointerId);
         data.pressed = nullptr;
@@ -220,20 +226,40 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
     if (sample.scroll != Vec2(0.0f)) Dispatch<ScrollHandler>(target.Get(), data, &ScrollHandler::OnScroll);
 }
 
-void EventSystem::SendMove(MoveDirection direction) {
+bool EventSystem::SendUpdateSelected() {
+    BaseEventData data;
+    if (Object* o = selected.Get())
+        Dispatch<UpdateSelectedHandler>(o, data, &UpdateSelectedHandler::OnUpdateSelected);
+    return data.used;
+}
+
+bool EventSystem::SendMove(MoveDirection direction) {
     BaseEventData data;
     data.move = direction;
     if (Object* o = selected.Get()) Dispatch<MoveHandler>(o, data, &MoveHandler::OnMove);
+    return data.used;
 }
 
-void EventSystem::SendSubmit() {
+bool EventSystem::SendSubmit() {
     BaseEventData data;
     if (Object* o = selected.Get()) Dispatch<SubmitHandler>(o, data, &SubmitHandler::OnSubmit);
+    return data.used;
 }
 
-void EventSystem::SendCancel() {
+bool EventSystem::SendCancel() {
     BaseEventData data;
     if (Object* o = selected.Get()) Dispatch<CancelHandler>(o, data, &CancelHandler::OnCancel);
+    return data.used;
+}
+
+void EventSystem::ForgetPointer(int pointerId) {
+    auto it = pointers.find(pointerId);
+    if (it == pointers.end()) return;
+    Enter(it->second, nullptr);
+    pointers.erase(pointerId);
+    entered.erase(pointerId);
+    pressed.erase(pointerId);
+    dragging.erase(pointerId);
 }
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {

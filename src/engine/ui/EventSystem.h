@@ -34,6 +34,12 @@ public:
     void SetSelected(Object* object);
     // A drag starts once a held pointer has moved this far (pixels).
     float dragThreshold = 10.0f;
+    // Whether input modules send move, submit and cancel to the selection.
+    bool sendNavigationEvents = true;
+    // What is selected when an input module starts and nothing is.
+    Ref<Object> firstSelected;
+    // Presses on one object closer together than this count as one multiple click (unscaled seconds).
+    static constexpr float MultiClickSeconds = 0.3f;
 
     // Every graphic under a screen point, front first: overlay canvases by sorting order, then world
     // canvases by distance along the camera's ray.
@@ -46,15 +52,19 @@ public:
 
     // Processes one pointer for this frame.
     void ProcessPointer(const PointerSample& sample);
-    // Navigation for this frame.
-    void SendMove(MoveDirection direction);
-    void SendSubmit();
-    void SendCancel();
+    // Navigation for this frame; each returns whether a handler used the event.
+    bool SendUpdateSelected();
+    bool SendMove(MoveDirection direction);
+    bool SendSubmit();
+    bool SendCancel();
+    // A pointer that has gone (a lifted finger): leaves what it was over and is forgotten.
+    void ForgetPointer(int pointerId);
     bool IsPointerOverUi(int pointerId = -1) const;
     // The pointer's state, or null for one never seen.
     const PointerEventData* Pointer(int pointerId) const;
 
-    // Every click on anything, with the object under the pointer (or null).
+    // Every release of a pointer, with the object under it (or null), before the release and click
+    // reach their handlers.
     Event<Object*> pointerClicked;
 
 protected:
@@ -67,6 +77,12 @@ private:
     Ref<Object> selected;
     std::map<int, PointerEventData> pointers;
     std::map<int, Ref<Object>> entered, pressed, dragging;
+    struct LastPress {
+        Ref<Object> target;
+        double time = -1e9;
+        int count = 0;
+    };
+    std::map<int, LastPress> lastPress;
 };
 
 // Feeds the event system each frame. Subclasses change where the input comes from.

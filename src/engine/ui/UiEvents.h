@@ -97,6 +97,12 @@ struct CancelHandler {
     virtual ~CancelHandler() = default;
     virtual void OnCancel(BaseEventData& data) = 0;
 };
+// Once a frame to the selected object, before navigation; a text field that takes the keys marks it
+// used, and the selection then does not move.
+struct UpdateSelectedHandler {
+    virtual ~UpdateSelectedHandler() = default;
+    virtual void OnUpdateSelected(BaseEventData& data) = 0;
+};
 
 // The first handler of type H on `object` or its ancestors (active, enabled components only).
 template <typename H>
