@@ -1,8 +1,9 @@
-// Draws frames with OpenGL 3.3. For each view: the shadow map when something moved, then opaque items
-// front to back, transparent ones back to front, and the overlay last. The 3D part of a view that
-// follows the render scale is drawn smaller and stretched; its overlay items are drawn afterwards at
-// full size. Lighting and tone mapping happen in the material shaders, with no post pass unless a view
-// asks for bloom.
+// Draws frames with OpenGL 3.3. For each frame the shadow map, when something that casts has moved;
+// then for each view opaque items front to back, transparent ones back to front, and the overlay last.
+// The 3D part of a view that follows the render scale is drawn smaller and stretched; its overlay
+// items are drawn afterwards at full size. A view may keep its static items as a picture with depth
+// and draw only what moves. Lighting and tone mapping happen in the material shaders, with no post
+// pass unless a view asks for bloom.
 #pragma once
 
 #include <array>

@@ -106,7 +106,9 @@ void Mesh::Upload() {
         std::vector<SkinVertex> skin(count);
         for (size_t i = 0; i < count && i < data.skin.size(); ++i) {
             const SkinWeights& w = data.skin[i];
-            skin[i] = {{w.bones[0], w.bones[1], w.bones[2], w.bones[3]},
+            // The shaders hold 96 bones; a bone past them would read outside the palette.
+            auto bone = [](uint8_t index) { return std::min<uint8_t>(index, 95); };
+            skin[i] = {{bone(w.bones[0]), bone(w.bones[1]), bone(w.bones[2]), bone(w.bones[3])},
                        {w.weights.x, w.weights.y, w.weights.z, w.weights.w}};
         }
         if (!skinBuffer.Live()) {
