@@ -115,6 +115,7 @@ void NetworkManager::UnbindTransport() {
 }
 
 void NetworkManager::SetAuthenticator(Authenticator& value) {
+    if (authenticator.Get() == &value) return;  // installed once
     authenticator = &value;
     value.InitializeOnce(*this);
     authenticationSubscription = value.authenticationResult.Scoped(

@@ -245,7 +245,7 @@ public:
     const ServerManager& Server() const { return server; }
     const ClientManager& Client() const { return client; }
 
-    // Found on this object when not set.
+    // Both are found on this object when not set; an authenticator is installed once.
     void SetTransport(Transport& transport);
     Transport* GetTransport() const { return transport.Get(); }
     void SetAuthenticator(Authenticator& authenticator);

@@ -70,5 +70,23 @@ TEST_F(NetworkTest, AGlobalLoadMovesEveryoneAndSpawnsWaitForEachClientsScene) {
         std::logic_error);
 }
 
+TEST_F(NetworkTest, AClientLoadsTheGlobalSceneItselfAndReportsOnceItHasStarted) {
+    TestNetwork& network = Network();
+    Peer server = MakePeer(network, "Server"), a = MakePeer(network, "A");
+    Connect(server, {&a});
+    int builds = 0;
+    SceneManager::Register("Yard", [&](Scene&) { ++builds; });
+    server->Scenes().LoadGlobalScenes(std::make_shared<SceneLoadData>(SceneLoadData{"Yard"}));
+    ConnectionPtr remote = server->Server().FindClient(a.Id());
+    // One build for the server; the client, in the same process here, builds it again itself.
+    ASSERT_TRUE(RunUntil([&] { return remote->IsInScene(SceneManager::Active()); }));
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(remote->SceneName(), "Yard");
+    EXPECT_EQ(a->Client().Connection()->SceneName(), "Yard");
+    Piece& piece = Spawn(server);
+    Run(0.2);
+    EXPECT_NE(a.Copy(piece.GetNetworkObject()->ObjectId()), nullptr);
+}
+
 }  // namespace
 }  // namespace qz::engine::net::testing
