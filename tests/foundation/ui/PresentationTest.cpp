@@ -153,11 +153,11 @@ TEST_F(PresentationTest, TheFirstAtlasManagerStaysAndCachesLookups) {
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->sprites["stick"].pixelsPerUnit = 4;
     auto& first = Make<AtlasManager>("Atlas", [&](AtlasManager& a) { a.common = atlas; });
-    auto& second = Make<AtlasManager>("Atlas2");
+    engine::Ref<AtlasManager> second(Make<AtlasManager>("Atlas2"));
     FrameLoop::RunFrame(0.016);
     EXPECT_EQ(AtlasManager::Instance(), &first);
     EXPECT_TRUE(first.GetObject().GetScene()->IsPersistent());
-    EXPECT_FALSE(engine::Ref<AtlasManager>(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(first.RequestAtlas("any tag"), atlas);
     ASSERT_NE(first.GetCommonSprite("stick"), nullptr);
     EXPECT_EQ(first.GetCommonSprite("stick")->pixelsPerUnit, 4);
