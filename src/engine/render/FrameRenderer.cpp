@@ -332,7 +332,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     const glm::ivec4 rect = PixelRect(view.viewport, targetSize);
     const Mat4 viewProjection = view.projection * view.view;
     const auto planes = FrustumPlanes(viewProjection);
-    const int viewIndex = static_cast<int>(&view - frame.views.data());
+    const int thisView = static_cast<int>(&view - frame.views.data());
 
     // The lights this view can use, in the order the shaders receive them.
     std::array<int, MaxLights> lightSlots{};
@@ -371,7 +371,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     overlay.clear();
     for (const DrawItem& item : frame.items) {
         if (!item.mesh || !item.material || item.layer < 0 || item.layer > 31) continue;
-        if (item.onlyInView >= 0 ? item.onlyInView != viewIndex : !(view.layerMask >> item.layer & 1u))
+        if (item.onlyInView >= 0 ? item.onlyInView != thisView : !(view.layerMask >> item.layer & 1u))
             continue;
         if (!Visible(planes, item.bounds)) {
             ++stats.culled;
