@@ -422,9 +422,9 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
 
     // Static opaque items go into a picture of their own that is kept while nothing about them
     // changes; a camera that keeps moving stops using it for a while.
-    const size_t viewIndex = static_cast<size_t>(stats.views - 1);
-    if (staticCaches.size() <= viewIndex) staticCaches.resize(viewIndex + 1);
-    StaticCache& cache = staticCaches[viewIndex];
+    const auto cacheIndex = static_cast<size_t>(viewIndex);
+    if (staticCaches.size() <= cacheIndex) staticCaches.resize(cacheIndex + 1);
+    StaticCache& cache = staticCaches[cacheIndex];
     bool useCache = view.cacheStatic;
     if (useCache && cache.suspended > 0) {
         --cache.suspended;
