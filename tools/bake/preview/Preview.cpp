@@ -244,22 +244,43 @@ Image Tools(Library& lib) {
     return r.Result().Halved();
 }
 
-// The collectibles' icons, six a row, on the paper of the collection screen.
-Image Collection(Library& lib) {
+// Pictures with a clear ground, laid out in rows on the paper of the interface.
+Image Grid(Library& lib, const std::vector<std::string>& names, int columns) {
     const int cell = 260;
-    Image sheet(6 * cell, 4 * cell, Vec4(Rgb(0xF0E6D2), 1));
-    for (int id = 0; id < 24; ++id) {
-        char name[40];
-        std::snprintf(name, sizeof name, "collection/item_%02d.png", id);
-        const Image* icon = lib.Texture(name);
-        for (int y = 0; y < icon->Height() && y < cell; ++y)
-            for (int x = 0; x < icon->Width() && x < cell; ++x) {
+    int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
+    Image sheet(columns * cell, rows * cell, Vec4(Rgb(0xF0E6D2), 1));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Image* icon = lib.Texture(names[i]);
+        int ox = static_cast<int>(i % columns) * cell + 2, oy = static_cast<int>(i / columns) * cell + 2;
+        for (int y = 0; y < icon->Height() && y < cell - 2; ++y)
+            for (int x = 0; x < icon->Width() && x < cell - 2; ++x) {
                 Vec4 t = icon->At(x, y);
-                Vec4& c = sheet.At((id % 6) * cell + x + 2, (id / 6) * cell + y + 2);
+                Vec4& c = sheet.At(ox + x, oy + y);
                 c = Vec4(Mix(Vec3(c), Vec3(t), t.a), 1);
             }
     }
     return sheet;
+}
+
+Image Collection(Library& lib) {
+    std::vector<std::string> names;
+    for (int id = 0; id < 24; ++id) {
+        char name[40];
+        std::snprintf(name, sizeof name, "collection/item_%02d.png", id);
+        names.push_back(name);
+    }
+    return Grid(lib, names, 6);
+}
+
+// The meat icons: each type raw, then the three wanted donenesses.
+Image Icons(Library& lib) {
+    std::vector<std::string> names;
+    for (int type = 1; type <= 5; ++type) {
+        names.push_back("icons/meat_0" + std::to_string(type) + ".png");
+        for (int done = 1; done <= 3; ++done)
+            names.push_back("icons/order_" + std::to_string(type) + "-" + std::to_string(done) + ".png");
+    }
+    return Grid(lib, names, 4);
 }
 
 // An avatar in the seated pose: the skeleton and pose files turned into skin matrices.
@@ -341,6 +362,7 @@ int main(int argc, char** argv) {
          [](Library& l) { return RoomView(l, Vec3(3.2f, 1.9f, -2.0f), Vec3(-1.0f, 0.0f, 0.8f)); }},
         {"cursors", Cursors},
         {"collection", Collection},
+        {"icons", Icons},
         {"tools", Tools},
         {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
         {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};

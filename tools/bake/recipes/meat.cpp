@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tools/bake/kit/Patterns.h"
+#include "tools/bake/kit/Raster.h"
 #include "tools/bake/kit/Recipe.h"
 
 using namespace qz::bake;
@@ -30,10 +31,10 @@ struct Cut {
 };
 
 constexpr std::array<Cut, 5> Cuts = {{
-    {"short_rib", Tissue::Marbled, {0.026f, 0.039f}, 3.4f, 0.0075f, 0.16f, 0.0f, 101, {0.64f, 0.13f, 0.18f}},
-    {"tongue", Tissue::Tongue, {0.030f, 0.035f}, 2.1f, 0.0065f, 0.07f, 0.0f, 202, {0.74f, 0.36f, 0.40f}},
-    {"loin", Tissue::Lean, {0.025f, 0.040f}, 3.8f, 0.008f, 0.08f, 0.0f, 303, {0.58f, 0.09f, 0.13f}},
-    {"skirt", Tissue::Skirt, {0.017f, 0.046f}, 3.0f, 0.0075f, 0.20f, 0.006f, 404, {0.44f, 0.08f, 0.10f}},
+    {"short_rib", Tissue::Marbled, {0.026f, 0.039f}, 3.4f, 0.0075f, 0.16f, 0.0f, 101, {0.56f, 0.16f, 0.18f}},
+    {"tongue", Tissue::Tongue, {0.030f, 0.035f}, 2.1f, 0.0065f, 0.07f, 0.0f, 202, {0.66f, 0.27f, 0.31f}},
+    {"loin", Tissue::Lean, {0.025f, 0.040f}, 3.8f, 0.008f, 0.08f, 0.0f, 303, {0.52f, 0.15f, 0.17f}},
+    {"skirt", Tissue::Skirt, {0.017f, 0.046f}, 3.0f, 0.0075f, 0.20f, 0.006f, 404, {0.42f, 0.12f, 0.12f}},
     {"pork_belly", Tissue::Belly, {0.022f, 0.042f}, 6.0f, 0.0075f, 0.06f, 0.0f, 505, {0.82f, 0.50f, 0.51f}},
 }};
 
@@ -159,14 +160,20 @@ struct Look {
 
 // How each level looks, as a change of the raw colours; the numbers were set by eye on the sheet.
 Look LevelLook(const Cut& cut, int level) {
-    bool pork = cut.tissue == Tissue::Belly;
+    bool pork = cut.tissue == Tissue::Belly, tongue = cut.tissue == Tissue::Tongue;
     Vec3 raw = cut.lean;
     switch (level) {
         case 0: return {raw, pork ? Rgb(0xF4EAE2) : Rgb(0xF0E2D8)};
-        case 1: return {Mix(raw, pork ? Rgb(0xE4B0AA) : Rgb(0xCC6E76), 0.62f), Rgb(0xF2E6DA)};
-        case 2: return {Mix(raw, pork ? Rgb(0xE2CEC2) : Rgb(0xD2B2AA), 0.92f), Rgb(0xF0E4D2)};
+        case 1:
+            return {Mix(raw,
+                        pork     ? Rgb(0xE8B0AA)
+                        : tongue ? Rgb(0xDA9AA0)
+                                 : Rgb(0xC45E68),
+                        0.6f),
+                    Rgb(0xF2E6DA)};
+        case 2: return {Mix(raw, pork ? Rgb(0xEEE2DA) : Rgb(0xCCAAA2), 0.92f), Rgb(0xEADCCA)};
         case 3: return {Mix(raw, pork ? Rgb(0xD2A878) : Rgb(0xAA7A52), 0.92f), Rgb(0xE2C49A)};
-        case 4: return {Mix(raw, pork ? Rgb(0xA8662E) : Rgb(0x8E4E24), 0.95f), Rgb(0xCC8A42)};
+        case 4: return {Mix(raw, pork ? Rgb(0xA8662E) : Rgb(0x8E4E24), 0.95f), Rgb(0xA86C34)};
         default: return {Rgb(0x1E1714), Rgb(0x2C221D)};
     }
 }
@@ -202,16 +209,16 @@ TissueSample TissueAt(const Cut& cut, Vec2 p, float edge) {
             // A cap of fat along one long side, with a wavy boundary, and fine flecks.
             float capEdge = cut.half.x * 0.62f + Fbm(Vec2(p.y * 60.0f, 0.3f), 2, s) * 0.003f;
             float cap = Smoothstep(capEdge - 0.0008f, capEdge + 0.0008f, p.x);
-            float flecks = Specks(p, s + 5, 0.35f);
+            float flecks = Specks(p, s + 5, 0.12f);
             return {std::max(cap, flecks), (Fibres(Vec2(p.y, p.x) * 500.0f, s + 2) - 0.5f) * 1.2f, 0};
         }
         case Tissue::Skirt: {
             float fibres = Fibres(p * Vec2(100.0f, 60.0f), s + 2);
-            return {Specks(p, s + 6, 0.2f) * 0.7f, (fibres - 0.5f) * 2.6f, 0};
+            return {Specks(p, s + 6, 0.05f) * 0.7f, (fibres - 0.5f) * 2.6f, 0};
         }
         case Tissue::Belly: {
             float layers = Stripes(Vec2(p.y * 40.0f, p.x + 0.03f), 0.0145f, 0.45f, 0.0035f, s);
-            float streaks = Specks(p, s + 8, 0.25f);
+            float streaks = Specks(p, s + 8, 0.06f);
             return {std::max(layers, streaks), Fbm(p * 250.0f, 2, s + 1) * 0.5f, 0};
         }
     }
@@ -297,17 +304,49 @@ void Lemon(Recipe& recipe) {
     recipe.Write("meat/lemon_slice.png", image);
 }
 
+// An icon of a piece in one look, seen from above at a slant, on a clear ground (straight alpha).
+Image Icon(const MeshData& mesh, const Image& look, float smoothness) {
+    Rasteriser r(512, 512);
+    r.SetCamera(Vec3(0, 0.13f, -0.072f), Vec3(0, 0, 0.003f), 36);
+    r.ambient = Vec3(0.55f, 0.5f, 0.45f);
+    Material m;
+    m.texture = &look;
+    m.smoothness = smoothness;
+    m.specular = 0.35f;
+    Material slots[2] = {m, m};
+    r.Draw(mesh, RotateY(-35), slots);
+    Image icon = r.Result(true).Halved();
+    for (int y = 0; y < icon.Height(); ++y)
+        for (int x = 0; x < icon.Width(); ++x)
+            if (Vec4& c = icon.At(x, y); c.a > 0) c = Vec4(Vec3(c) / c.a, c.a);
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Recipe recipe(argc, argv);
+    int type = 1;
     for (const Cut& cut : Cuts) {
         std::vector<Vec2> outline = Outline(cut);
         UvMap map = MapFor(outline);
-        recipe.Write(std::string("meat/") + cut.name + ".mesh", SlabMesh(cut, outline, map));
-        for (int level = 0; level < 6; ++level)
+        MeshData mesh = SlabMesh(cut, outline, map);
+        std::vector<Image> looks;
+        for (int level = 0; level < 6; ++level) {
+            looks.push_back(LookTexture(cut, level, outline, map));
             recipe.Write(std::string("meat/") + cut.name + "_" + std::to_string(level) + ".png",
-                         LookTexture(cut, level, outline, map));
+                         looks.back());
+        }
+        // Icons for the interface: the cut raw, and how done a guest wants it (1 blushing, 2 light
+        // brown, 3 golden).
+        std::string t = std::to_string(type);
+        recipe.Write("icons/meat_0" + t + ".png", Icon(mesh, looks[0], 0.62f));
+        const int levelFor[] = {1, 3, 4};
+        for (int done = 1; done <= 3; ++done)
+            recipe.Write("icons/order_" + t + "-" + std::to_string(done) + ".png",
+                         Icon(mesh, looks[levelFor[done - 1]], done == 3 ? 0.78f : 0.4f));
+        recipe.Write(std::string("meat/") + cut.name + ".mesh", std::move(mesh));
+        ++type;
     }
     Lemon(recipe);
     return recipe.Done();
