@@ -422,7 +422,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
 
     // Static opaque items go into a picture of their own that is kept while nothing about them
     // changes; a camera that keeps moving stops using it for a while.
-    const auto cacheIndex = static_cast<size_t>(viewIndex);
+    const auto cacheIndex = static_cast<size_t>(thisView);
     if (staticCaches.size() <= cacheIndex) staticCaches.resize(cacheIndex + 1);
     StaticCache& cache = staticCaches[cacheIndex];
     bool useCache = view.cacheStatic;
