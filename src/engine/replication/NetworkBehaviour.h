@@ -33,6 +33,9 @@ class NetworkManager;
 struct SyncSettings {
     Channel channel = Channel::Reliable;
     float sendInterval = 0;  // seconds between sends of a changed value; 0 sends at every tick
+    // Reliable changes are never merged: each one arrives, in order, with its own handler call. A value
+    // that only its latest state matters for (a clock, say) may let changes within a tick merge.
+    bool latestOnly = false;
 };
 
 // Who applies a received change: a plain client, the host's own client (which already holds the server's

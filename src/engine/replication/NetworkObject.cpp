@@ -42,7 +42,8 @@ bool SyncMember::CheckWritable() const {
 }
 
 void SyncMember::BeforeChange() {
-    if (dirty && settings.channel == Channel::Reliable) owner->GetNetworkObject()->Seal();
+    if (dirty && settings.channel == Channel::Reliable && !settings.latestOnly)
+        owner->GetNetworkObject()->Seal();
 }
 
 void SyncMember::MarkDirty() {

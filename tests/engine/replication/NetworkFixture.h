@@ -36,6 +36,7 @@ public:
     SyncList<int32_t> sides{this, 2};
     SyncVar<NetworkObjectRef> held{this, 3};
     SyncVar<std::string> label{this, 4, "start"};
+    SyncVar<float> clock{this, 5, 0.0f, {.latestOnly = true}};
     ServerCall<&Piece::Poke> poke{this, 0};
     ObserversCall<&Piece::Announce> announce{this, 1};
     OwnerCall<&Piece::Whisper> whisper{this, 2};
@@ -58,6 +59,9 @@ protected:
         level.OnChange().Subscribe(this, [this](int32_t a, int32_t b, bool asServer) {
             journal.push_back(fmt::format("level {}->{} {}", a, b, asServer ? "server" : "client"));
             if (!asServer) labelAtLevelChange.push_back(label.Get());
+        });
+        clock.OnChange().Subscribe(this, [this](float, float b, bool asServer) {
+            if (!asServer) journal.push_back(fmt::format("clock {}", b));
         });
         sides.OnChange().Subscribe(
             this, [this](SyncListOperation op, int i, int32_t, int32_t v, bool asServer) {

@@ -89,6 +89,14 @@ TEST_F(NetworkTest, AChangeIsNeverMergedWithTheNextAndAWholeUpdateIsInBeforeItsH
     EXPECT_EQ(copy->journal, (Strings{"level 0->1 client", "level 1->2 client"}));
     EXPECT_EQ(copy->labelAtLevelChange, (Strings{"held", "down"}));
     EXPECT_EQ(copy->level.Get(), 2);
+
+    // A value that asks for only its latest state gets just that.
+    copy->journal.clear();
+    piece.clock.Set(1);
+    piece.clock.Set(2);
+    piece.clock.Set(3);
+    Run(0.2);
+    EXPECT_EQ(copy->journal, Strings{"clock 3"});
 }
 
 TEST_F(NetworkTest, OnlyTheServerWritesAndOnlyTheOwnerCalls) {
