@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
         {"icons", Icons},
         {"tools", Tools},
         {"table", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.95f, -0.45f), 65, 50); }},
+        {"table_low", [](Library& l) { return TableView(l, 704, 396, Vec3(0, 0.95f, -0.45f), 65, 50); }},
         {"grate", [](Library& l) { return TableView(l, 1280, 720, Vec3(0, 0.42f, -0.30f), 52, 40); }}};
     Library lib(argv[1]);
     fs::create_directories(argv[2]);
