@@ -55,8 +55,8 @@ Transform& ResourceManager::EnsureInactiveInstantiateRoot() {
 
 void ResourceManager::SetDontDestroy(Object& go) {
     std::erase_if(instantiates, [&](const Ref<Object>& r) { return r.Identity() == &go || !r; });
-    if (go.Parent()) go.SetParent(nullptr, true);
-    go.KeepAcrossLoads();
+    // A child stays where it is and goes with its parent; a root object is kept across loads.
+    if (!go.Parent()) go.KeepAcrossLoads();
 }
 
 bool ResourceManager::ReleaseInstance(Object* go) {

@@ -90,7 +90,8 @@ public:
                                                                  bool instantiateInWorldSpace = false,
                                                                  engine::CancellationToken token = {});
 
-    // The caller takes the instance over: it is no longer released with the scene, and survives loads.
+    // The caller takes the instance over: it is no longer released with the scene, and a root instance
+    // survives scene loads.
     void SetDontDestroy(engine::Object& go);
     // Destroys the object; true when this manager made it.
     bool ReleaseInstance(engine::Object* go);
