@@ -100,7 +100,13 @@ Task<Object*> ResourceManager::Instantiate(std::string path, Pose pose, Transfor
     Ref<Object> instance(copy);
     std::erase_if(made, [](const Ref<Object>& r) { return !r; });
     made.push_back(instance);
-    token.ThrowIfCancelled();
+    // A copy whose request was cancelled once it existed is not left behind.
+    auto dropIfCancelled = [&instance, &token] {
+        if (!token.IsCancelled()) return;
+        if (Object* o = instance.Get()) o->Destroy();
+        throw engine::OperationCancelled();
+    };
+    dropIfCancelled();
 
     Transform* placeUnder = parent.Get();
     if (inactive) {
@@ -115,8 +121,13 @@ Task<Object*> ResourceManager::Instantiate(std::string path, Pose pose, Transfor
         copy.SetParent(&placeUnder->GetObject(), true);
     }
 
-    co_await engine::NextFrame(token);
-    co_await engine::EndOfFrame(token);
+    try {
+        co_await engine::NextFrame(token);
+        co_await engine::EndOfFrame(token);
+    } catch (const engine::OperationCancelled&) {
+        if (Object* o = instance.Get()) o->Destroy();
+        throw;
+    }
     if (!instance)
         throw std::runtime_error("the instance of '" + path + "' was destroyed before it was ready");
     instantiates.push_back(instance);

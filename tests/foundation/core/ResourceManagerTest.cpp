@@ -162,6 +162,18 @@ TEST_F(ResourceManagerTest, InstancesGoWithTheSceneUnlessTakenOver) {
     EXPECT_FALSE(c);
 }
 
+TEST_F(ResourceManagerTest, AnInstanceWhoseRequestIsCancelledIsNotLeftBehind) {
+    engine::CancellationSource cancel;
+    auto request = manager->InstantiateAsync("Props/Box", nullptr, false, cancel.Token());
+    ASSERT_NE(engine::World::Find("Box"), nullptr);  // made at once, handed over a frame later
+    cancel.Cancel();
+    Finish(request);
+    EXPECT_TRUE(request.IsFaulted());
+    FrameLoop::RunFrame(0.016);
+    EXPECT_EQ(engine::World::Find("Box"), nullptr);
+    EXPECT_EQ(manager->TrackedCount(), 0u);
+}
+
 TEST_F(ResourceManagerTest, InactiveInstancesComeBackUnderTheirParentUnstarted) {
     Object& parent = Object::Create("Parent");
     parent.GetTransform().SetPosition({10, 0, 0});
