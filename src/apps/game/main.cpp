@@ -4,13 +4,9 @@
 #include <cstdio>
 
 #include "apps/game/GameOptions.h"
-#include "content/Scenes.h"
-#include "engine/core/Assets.h"
+#include "apps/game/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
@@ -23,7 +19,7 @@ using namespace qz::engine;
 
 int Run(const apps::GameOptions& options) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
-    RegisterRenderAssetLoaders();
+    apps::RegisterGame();
 
     input::InputSystem& input = input::InputSystem::Main();
     desktop::DesktopOptions window;
@@ -31,19 +27,9 @@ int Run(const apps::GameOptions& options) {
     window.size = options.size;
     window.fullscreen = options.fullscreen;
     desktop::DesktopPlatform platform(window, input);
+    apps::GameRenderer renderer(platform.HasOpenGL());
 
-    ShaderLibrary shaders(Assets::Root() / "shaders");
-    FrameRenderer renderer(shaders);
-    if (platform.HasOpenGL()) {
-        GraphicsDevice::ContextCreated();
-        renderer.Precompile();
-        RenderSystem::Install(&renderer);
-    }
-    FrameLoop::AddHook(FrameLoop::Phase::Input, [&input] { input.BeginFrame(); }, -1000);
-
-    content::RegisterScenes();
-    SceneManager::Load("GameFree");
-
+    SceneManager::Load(apps::FirstScene());
     auto last = std::chrono::steady_clock::now();
     while (platform.PumpEvents()) {
         auto now = std::chrono::steady_clock::now();
@@ -57,8 +43,6 @@ int Run(const apps::GameOptions& options) {
         platform.Present();
     }
     FrameLoop::Shutdown();
-    RenderSystem::Install(nullptr);
-    if (platform.HasOpenGL()) GraphicsDevice::ContextLost();
     return 0;
 }
 

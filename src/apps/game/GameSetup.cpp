@@ -1,0 +1,47 @@
+#include "apps/game/GameSetup.h"
+
+#include "content/Scenes.h"
+#include "engine/core/Assets.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+
+namespace qz::apps {
+
+using namespace engine;
+
+void RegisterGame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterRenderAssetLoaders();
+    input::InputSystem::Main();  // steps itself in the frame loop from its first use
+    content::RegisterScenes();
+}
+
+GameRenderer::GameRenderer(bool hasContext) : hasContext(hasContext) {
+    if (!hasContext) return;
+    // A desktop window makes its context without telling the renderer; a headless one has told it.
+    announced = !GraphicsDevice::HasContext();
+    if (announced) GraphicsDevice::ContextCreated();
+    shaders = std::make_unique<ShaderLibrary>(Assets::Root() / "shaders");
+    renderer = std::make_unique<FrameRenderer>(*shaders);
+    RenderSystem::Install(renderer.get());
+}
+
+GameRenderer::~GameRenderer() {
+    if (!hasContext) return;
+    RenderSystem::Install(nullptr);
+    renderer.reset();
+    shaders.reset();
+    if (announced) GraphicsDevice::ContextLost();
+}
+
+std::string FirstScene() {
+    return "GameFree";
+}
+
+}  // namespace qz::apps

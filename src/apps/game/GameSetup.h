@@ -1,0 +1,41 @@
+// What every way of running the game shares, the window and the headless harness alike: the asset
+// loaders, the scenes, the renderer and the frame loop's hooks. The program's main and the scripted
+// player both start the game through here, so that tests play the game players get.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace qz::engine {
+class FrameRenderer;
+class ShaderLibrary;
+}  // namespace qz::engine
+
+namespace qz::apps {
+
+// Registers the asset loaders and every scene. Idempotent.
+void RegisterGame();
+
+// The renderer of one game, drawing into whatever context is current.
+class GameRenderer {
+public:
+    // Without a context the game runs and draws nothing.
+    explicit GameRenderer(bool hasContext);
+    ~GameRenderer();
+    GameRenderer(const GameRenderer&) = delete;
+    GameRenderer& operator=(const GameRenderer&) = delete;
+    engine::FrameRenderer* Renderer() { return renderer.get(); }
+
+private:
+    std::unique_ptr<engine::ShaderLibrary> shaders;
+    std::unique_ptr<engine::FrameRenderer> renderer;
+    bool hasContext;
+    bool announced = false;
+};
+
+// The scene the game opens with.
+std::string FirstScene();
+
+}  // namespace qz::apps

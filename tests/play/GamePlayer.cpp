@@ -1,0 +1,109 @@
+#include "tests/play/GamePlayer.h"
+
+#include "apps/game/GameSetup.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessContext.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+
+namespace qz::play {
+
+using namespace engine;
+
+GamePlayer::GamePlayer(Options chosen) : options(chosen) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    apps::RegisterGame();
+    if (options.draw) context = std::make_unique<HeadlessContext>(options.size);
+    renderer = std::make_unique<apps::GameRenderer>(options.draw);
+    RenderTarget::SetScreen(context ? context->Screen().Framebuffer() : 0, options.size);
+    Canvas::SetScreenSize(Vec2(options.size));
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Mouse, true);
+    input.DeviceConnected(input::Device::Keyboard, true);
+    MoveTo(Vec2(options.size) * 0.5f);
+}
+
+GamePlayer::~GamePlayer() {
+    FrameLoop::Shutdown();
+    renderer.reset();
+    context.reset();
+}
+
+void GamePlayer::Load(const std::string& scene) {
+    SceneManager::Load(scene);
+    Step();
+}
+
+void GamePlayer::Step(int frames) {
+    for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(options.frameSeconds);
+}
+
+void GamePlayer::RunFor(double seconds) {
+    Step(static_cast<int>(std::ceil(seconds / options.frameSeconds)));
+}
+
+bool GamePlayer::RunUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    for (double waited = 0; waited <= timeoutSeconds; waited += options.frameSeconds) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void GamePlayer::MoveTo(Vec2 at) {
+    input::InputSystem::Main().MouseMoved(at, at - mouse);
+    mouse = at;
+}
+
+void GamePlayer::Press() {
+    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, true);
+}
+
+void GamePlayer::Release() {
+    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, false);
+}
+
+void GamePlayer::Click(Vec2 at) {
+    MoveTo(at);
+    Step();
+    Press();
+    Step();
+    Release();
+    Step();
+}
+
+void GamePlayer::Drag(Vec2 from, Vec2 to, double seconds) {
+    MoveTo(from);
+    Step();
+    Press();
+    Step();
+    int frames = std::max(1, static_cast<int>(seconds / options.frameSeconds));
+    for (int i = 1; i <= frames; ++i) {
+        MoveTo(glm::mix(from, to, static_cast<float>(i) / frames));
+        Step();
+    }
+    Release();
+    Step();
+}
+
+std::optional<Vec2> GamePlayer::ScreenPoint(const Vec3& world) const {
+    Camera* camera = Camera::Main();
+    if (!camera) return std::nullopt;
+    Vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0) return std::nullopt;
+    return Vec2(p.x, p.y);
+}
+
+bool GamePlayer::Screenshot(const std::filesystem::path& file) {
+    if (!context) return false;
+    std::vector<uint8_t> pixels = context->Screen().ReadPixels();
+    std::filesystem::create_directories(file.parent_path());
+    return PngFile::Write(file, options.size.x, options.size.y, pixels);
+}
+
+}  // namespace qz::play
