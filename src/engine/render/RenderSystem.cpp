@@ -97,12 +97,14 @@ void RenderSystem::RemoveContributor(int id) {
     std::erase_if(S().contributors, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RenderSystem::CollectScene(Frame& frame) {
+void RenderSystem::CollectScene(Frame& frame, uint32_t layerMask) {
     State& s = S();
     // A copy: a renderer may be enabled or disabled by another's collect.
     s.renderers = Renderer::Live();
     for (Renderer* renderer : s.renderers) {
-        if (renderer->Drawing()) renderer->Collect(frame);
+        const int layer = renderer->GetObject().Layer();
+        const bool seen = layer >= 0 && layer < 32 && (layerMask >> layer & 1u);
+        if (seen && renderer->Drawing()) renderer->Collect(frame);
     }
     for (const Light* light : Light::Live()) frame.lights.push_back(light->ToItem());
     // Lights that cast the shadow first: the renderer shadows with the first of them.
@@ -125,7 +127,10 @@ void RenderSystem::BuildFrame(Frame& frame) {
             std::swap(s.cameras[j], s.cameras[j - 1]);
     }
     for (const Camera* camera : s.cameras) camera->AddViews(frame.views);
-    CollectScene(frame);
+    // Only what some camera can see is collected: skinning and particles cost work to collect.
+    uint32_t seen = 0;
+    for (const View& view : frame.views) seen |= view.layerMask;
+    CollectScene(frame, seen);
     // A contributor may remove itself or another while running.
     auto contributors = s.contributors;
     for (auto& [id, contributor] : contributors) {
@@ -151,7 +156,7 @@ void RenderSystem::RenderCamera(const Camera& camera) {
     if (!s.renderer) return;
     Frame frame;
     camera.AddViews(frame.views);
-    CollectScene(frame);
+    CollectScene(frame, camera.cullingMask);
     s.renderer->Render(frame);
 }
 

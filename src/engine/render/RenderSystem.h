@@ -38,8 +38,8 @@ public:
 
     // Fills `frame` with the views of every live camera and everything that draws.
     static void BuildFrame(Frame& frame);
-    // Adds the items of every drawing renderer and every live light.
-    static void CollectScene(Frame& frame);
+    // Adds the items of every drawing renderer on a layer in `layerMask`, and every live light.
+    static void CollectScene(Frame& frame, uint32_t layerMask = ~0u);
     // Builds and draws one frame now.
     static void RenderFrame();
     // Draws one camera now, enabled or not.

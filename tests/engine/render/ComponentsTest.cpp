@@ -73,6 +73,15 @@ TEST_F(SceneRenderTest, TheSceneIsDrawnThroughItsMainCameraWithPlusXOnTheRight) 
     image = Frame();
     EXPECT_EQ(image.At(image.width / 2, image.height / 2), glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(Camera::Main(), &camera);
+
+    // What no camera sees is not even collected.
+    Quad("Elsewhere", {0, 0, 5}, Unlit({1, 1, 1, 1})).GetObject().SetLayer(5);
+    camera.cullingMask = 1u;
+    Frame();
+    EXPECT_EQ(RenderSystem::LastFrame().items.size(), 1u);
+    camera.cullingMask = ~0u;
+    Frame();
+    EXPECT_EQ(RenderSystem::LastFrame().items.size(), 2u);
 }
 
 TEST_F(SceneRenderTest, RendererBoundsHoldFromCreationAndWhileInactive) {
