@@ -74,6 +74,22 @@ protected:
         return {p.x, p.y};
     }
     float AnchoredX() const { return mouse->cursorRect->AnchoredPosition().x; }
+    // How far the cursor glides in 30 steps towards a wide button whose centre lies 300 pixels to its
+    // right; each step glides 10 pixels.
+    float Glide(bool paused) {
+        Object& o = Object::Create("wide", &canvas->GetObject());
+        engine::AddRect(o).Place({0, 0}, {800, 100}, {1260, 540});
+        o.SetTag("ui_button");
+        o.AddComponent<engine::Image>();
+        MakeButton("other", {100, 100});
+        In().MouseMoved({960, 540}, {1, 1});
+        Step();
+        GameDeltaTime::IsPause = paused;
+        ToPad();
+        float start = At().x;
+        Step(30);
+        return At().x - start;
+    }
 
     engine::Canvas* canvas = nullptr;
     VirtualMouse* mouse = nullptr;
@@ -191,6 +207,19 @@ TEST_F(VirtualMouseTest, GlidesToANearButtonAndSubmitsItOnAPress) {
     Pad(GamepadButton::South, false);
     Step();
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(VirtualMouseTest, AGlideStopsAfterItsTime) {
+    ConnectMouseAndKeyboard();
+    Build();
+    EXPECT_NEAR(Glide(false), 100, 25);  // 0.2 s of game time
+}
+
+TEST_F(VirtualMouseTest, WhileTheMatchIsPausedTheGlidesClockStandsStill) {
+    ConnectMouseAndKeyboard();
+    Build();
+    EXPECT_GT(Glide(true), 250);
+    GameDeltaTime::ResetPause();
 }
 
 TEST_F(VirtualMouseTest, MeatNearTheTableHitWinsOverALoneButton) {
