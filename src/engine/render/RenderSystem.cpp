@@ -30,9 +30,11 @@ struct State {
 
 constexpr double PrecompileBudgetMilliseconds = 8.0;  // a frame's share while shaders remain
 
+// Never destroyed: what it holds lives in the window's context, which may be gone at exit. Stop
+// releases it while the context is there.
 State& S() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 }  // namespace

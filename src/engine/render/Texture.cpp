@@ -99,14 +99,15 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
     return result;
 }
 
+// Kept until the process ends and never destroyed: at exit the context may be gone already.
 const std::shared_ptr<Texture>& Texture::White() {
-    static const auto white = OnePixel(255, 255, 255, 255, "White");
-    return white;
+    static const auto* white = new std::shared_ptr<Texture>(OnePixel(255, 255, 255, 255, "White"));
+    return *white;
 }
 
 const std::shared_ptr<Texture>& Texture::Black() {
-    static const auto black = OnePixel(0, 0, 0, 255, "Black");
-    return black;
+    static const auto* black = new std::shared_ptr<Texture>(OnePixel(0, 0, 0, 255, "Black"));
+    return *black;
 }
 
 void Texture::SetPixels(int newWidth, int newHeight, std::span<const uint8_t> bottomRowFirst) {
