@@ -43,6 +43,26 @@ bool Hittable(const Graphic& g) {
 
 }  // namespace
 
+bool PointerToLocal(const RectTransform& rect, const PointerEventData& data, Vec2& local) {
+    const Transform& t = rect.GetTransform();
+    std::optional<Ray> ray = data.ray;
+    Canvas* canvas = Canvas::Of(rect.GetObject());
+    if (!ray && canvas && canvas->mode == CanvasMode::Overlay) {
+        Vec3 p = t.InverseTransformPoint({data.position.x, data.position.y, 0});
+        local = {p.x, p.y};
+        return true;
+    }
+    if (!ray && screenToRay) ray = screenToRay(data.position);
+    if (!ray) return false;
+    Vec3 normal = t.TransformDirection(Math::Forward);
+    float facing = glm::dot(normal, ray->direction);
+    if (std::abs(facing) < 1e-6f) return false;
+    float distance = glm::dot(t.Position() - ray->origin, normal) / facing;
+    Vec3 p = t.InverseTransformPoint(ray->At(distance));
+    local = {p.x, p.y};
+    return true;
+}
+
 EventSystem* EventSystem::Current() {
     return current;
 }

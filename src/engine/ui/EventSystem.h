@@ -10,6 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvents.h"
 
 namespace qz::engine {
@@ -84,6 +85,11 @@ private:
     };
     std::map<int, LastPress> lastPress;
 };
+
+// Where a pointer is on a rectangle's plane, in the rectangle's own units: its screen point on an
+// overlay canvas, where its ray crosses the plane otherwise. False when it cannot be told (a screen
+// point over a world canvas, a ray along the plane).
+bool PointerToLocal(const RectTransform& rect, const PointerEventData& data, Vec2& local);
 
 // Feeds the event system each frame. Subclasses change where the input comes from.
 class InputModule : public Component {

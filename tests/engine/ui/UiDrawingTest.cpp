@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Task.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/GridScroller.h"
+#include "engine/ui/PointerInputModule.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "tests/engine/text/TestFonts.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -260,6 +264,79 @@ TEST_F(UiDrawingTest, TheOverlayStaysSharpWhenTheWorldIsDrawnSmaller) {
     EXPECT_GT(pixels.At(100, 135).r, 250);
     EXPECT_LT(pixels.At(99, 135).r, 5);
     EXPECT_LT(pixels.At(101, 135).r, 5);
+}
+
+TEST_F(UiDrawingTest, AScrolledGridShowsOnlyInsideItsViewport) {
+    Canvas& canvas = OverlayCanvas();
+    Image& frame = Panel(canvas.GetObject(), "Frame", {0, 0}, {1000, 700}, Charcoal);
+    frame.cornerRadius = 24;
+    Object& viewport = Object::Create("Viewport", &frame.GetObject());
+    AddRect(viewport).Stretch({50, 50});
+    viewport.AddComponent<RectMask>();
+    Object& content = Object::Create("Content", &viewport);
+    AddRect(content).Place({0.5f, 1}, {900, 0}, {0, 0}, {0.5f, 1});
+    auto& scroll = frame.GetObject().AddComponent<ScrollRect>();
+    scroll.content = Ref<RectTransform>(*RectOf(content));
+    scroll.viewport = Ref<RectTransform>(*RectOf(viewport));
+    Image& cell = Panel(frame.GetObject(), "Cell", {0, 0}, {260, 170}, Paper);
+    cell.cornerRadius = 16;
+    cell.outlineWidth = 6;
+    cell.outlineColor = Gold;
+    Label& number = Text(cell.GetObject(), "Text", {0, 0}, {240, 150}, "", 70);
+    number.color = Red;
+    cell.GetObject().SetActive(false);
+    auto& grid = frame.GetObject().AddComponent<GridScroller>();
+    grid.cellTemplate = Ref<Object>(cell.GetObject());
+    grid.cellsPerRow = 3;
+    grid.cellSize = {260, 170};
+    grid.spacing = {20, 20};
+    grid.onBindCell = [](Object& c, int index) {
+        c.FindDeep("Text")->GetComponent<Label>()->SetText("No." + std::to_string(index));
+    };
+    grid.SetItemCount(200);
+    scroll.ScrollBy({0, 95});  // half a row up: the top row is cut by the viewport's edge
+    Frame();
+    Pixels pixels = Frame();
+    pixels.Save("ui-scroll-grid");
+    // The viewport spans 150 x 100 pixels around the middle; nothing of a cell shows beyond it.
+    IVec2 low = ScreenOf(canvas, {-450, -300}), high = ScreenOf(canvas, {450, 300});
+    auto paper = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 190 && p.b > 160; });
+    ASSERT_TRUE(paper);
+    EXPECT_GE(paper->x, low.x);
+    EXPECT_GE(paper->y, low.y);
+    EXPECT_LE(paper->z, high.x);
+    EXPECT_LE(paper->w, high.y);
+    EXPECT_GE(paper->w, high.y - 1);  // the cut row reaches the top edge
+    EXPECT_LE(CanvasRenderer::DrawItemsOf(canvas), 4);
+}
+
+TEST_F(UiDrawingTest, ATextFieldShowsItsCompositionAndCaretInPlace) {
+    Object& eventObject = Object::Create("EventSystem");
+    eventObject.AddComponent<EventSystem>();
+    eventObject.AddComponent<PointerInputModule>();
+    Canvas& canvas = OverlayCanvas();
+    Image& box = Panel(canvas.GetObject(), "Field", {0, 0}, {1200, 160}, Paper);
+    box.cornerRadius = 20;
+    Label& label = Text(box.GetObject(), "Text", {0, 0}, {1160, 140}, "", 90);
+    label.SetAlignment(text::HorizontalAlign::Left, text::VerticalAlign::Middle);
+    label.color = Charcoal;
+    Image& caret = Panel(label.GetObject(), "Caret", {0, 0}, {4, 90}, Red);
+    auto& field = box.GetObject().AddComponent<TextField>();
+    field.textLabel = Ref<Label>(label);
+    field.caret = Ref<Graphic>(caret);
+    Frame();
+    field.Select();
+    field.SetText("Room 12");
+    input::InputSystem::Main().TextComposing("やきにく", 4, 0);
+    Pixels pixels = Frame();
+    pixels.Save("ui-text-field");
+    EXPECT_EQ(label.Text(), "Room 12やきにく");
+    // The caret stands just right of the last character's ink.
+    const text::TextCharacter& last = label.Characters().back();
+    IVec2 caretAt = ScreenOf(canvas, {last.origin.x + last.advance, 0});
+    auto red = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 180 && p.g < 90; });
+    ASSERT_TRUE(red);
+    EXPECT_NEAR((red->x + red->z) * 0.5f, caretAt.x, 2);
 }
 
 }  // namespace
