@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -238,6 +239,33 @@ TEST_F(SceneRenderTest, ParticlesEmitAgeAndDieAndFaceTheCamera) {
     particles.maxParticles = 5;
     particles.Emit(20);
     EXPECT_EQ(particles.ParticleCount(), 5);
+}
+
+TEST_F(SceneRenderTest, SpritesAreColouredBlocksInSortingOrder) {
+    auto block = [&](const char* name, Vec4 color, int order, float z) {
+        Object& object = Object::Create(name);
+        object.GetTransform().SetPosition({0, 0, z});
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.color = color;
+        sprite.size = {1.0f, 0.6f};
+        sprite.sortingOrder = order;
+        return &sprite;
+    };
+    // The text plane lies in front; the block behind it sorts first, as a board's background does.
+    block("Text", {0, 1, 0, 1}, 0, 3.0f)->size = {0.4f, 0.2f};
+    SpriteRenderer* back = block("Block", {0, 0, 1, 1}, -10, 3.05f);
+    Camera& camera = MainCamera();
+    Pixels image = Frame();
+    image.Save("sprites");
+    EXPECT_EQ(image.At(image.width / 2, image.height / 2), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(image.At(image.width / 2 + 10, image.height / 2), glm::u8vec4(0, 0, 255, 255));
+    const Bounds bounds = back->WorldBounds();
+    EXPECT_NEAR(bounds.max.x - bounds.min.x, 1.0f, 1e-5f);
+    // Seen from behind it is still there.
+    camera.GetTransform().SetPosition({0, 0, 6});
+    camera.GetTransform().SetRotation(Math::Euler(0, 180, 0));
+    image = Frame();
+    EXPECT_EQ(image.At(image.width / 2 + 10, image.height / 2), glm::u8vec4(0, 0, 255, 255));
 }
 
 TEST_F(SceneRenderTest, ALineIsSeenEdgeOnFromAnySide) {
