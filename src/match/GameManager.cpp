@@ -1,0 +1,326 @@
+#include "match/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tween.h"
+#include "match/cursor/Cursor.h"
+
+namespace qz {
+
+using namespace engine;
+
+// ---- Kinds of play ----
+
+bool GameManager::NetIsServer() {
+    return false;
+}
+
+bool GameManager::NetIsClient() {
+    return false;
+}
+
+bool GameManager::NetIsSinglePlayer() {
+    return !onlineModeSelected;
+}
+
+bool GameManager::IsStandaloneSession() {
+    if (onlineModeSelected) return false;
+    return !NetIsRunning();
+}
+
+bool GameManager::IsBattleMatchingWait() const {
+    return isMatchWait && onlineModeSelected && playerNum > 1;
+}
+
+bool GameManager::IsResultPhase() const {
+    return isGameOver || (screens.resultShowing && screens.resultShowing());
+}
+
+bool GameManager::CanInput() const {
+    if (!isInitialized || isGameOver) return false;
+    if (screens.resultShowing && screens.resultShowing()) return false;
+    if (screens.pauseMenuOpen && screens.pauseMenuOpen()) return false;
+    if (screens.countdownActive && screens.countdownActive()) return false;
+    return !MatchServices::IsPause();
+}
+
+bool GameManager::CanAdjustVRTable() const {
+    if (!isInitialized) return false;
+    if (screens.pauseMenuOpen && screens.pauseMenuOpen()) return false;
+    return !(screens.countdownActive && screens.countdownActive());
+}
+
+int GameManager::GetMeatPoint() const {
+    return gameController ? gameController->GetMeatPoint() : 0;
+}
+
+// ---- Life ----
+
+void GameManager::OnCreated() {
+    // Networked objects of the scene run as plain local objects in single play; nothing to change while
+    // the scene holds none.
+}
+
+void GameManager::OnStart() {
+    StartupAsync().Forget();
+}
+
+Task<> GameManager::StartupAsync() {
+    instance = Ref<GameManager>(this);
+    const CancellationToken token = DestroyToken();
+    Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}",
+                 onlineModeSelected ? "online" : "None", false);
+
+    connectCts = std::make_unique<CancellationSource>(CancellationSource::Linked({token}));
+    if (onlineModeSelected) {
+        isMatchWait = true;
+        if (onlineTable)
+            co_await onlineTable->ConnectAsync(*this, connectCts->Token());
+        else
+            isNetInitialized = true;
+        co_await WaitUntil([this] { return isNetInitialized; }, token);
+    }
+    token.ThrowIfCancelled();
+
+    if (NetIsSinglePlayer() && buttonPause) {
+        buttonPause->GetObject().SetActive(true);
+        buttonPause->onClick.AddListener([this] { OnPause(true, true); });
+    }
+
+    if (onlineModeSelected && onlineTable)
+        co_await onlineTable->SpawnPlayersAsync(*this, token);
+    else if (IsStandaloneSession())
+        SpawnStandaloneCursor();
+
+    burn_count = 0;
+    raw_eat = 0;
+    onPanMeats.clear();
+    if (gameController) {
+        gameController->Initialize();
+        if (gameController->IsEnableCountdown() && screens.countdownShowAsync) co_await screens.countdownShowAsync();
+    }
+    isInitialized = true;
+}
+
+bool GameManager::HasDirectMeatInteractor() {
+    for (Object* object : World::AllObjects()) {
+        if (!object->ActiveInHierarchy()) continue;
+        for (const auto& component : object->Components())
+            if (component->IsActiveAndEnabled() && dynamic_cast<IDirectMeatInteractor*>(component.get()))
+                return true;
+    }
+    return false;
+}
+
+void GameManager::SpawnStandaloneCursor() {
+    if (!cursorTemplate) {
+        Log::Error("[GameplaySpawn] The cursor template is not assigned on GameManager.");
+        return;
+    }
+    if (HasDirectMeatInteractor()) return;
+    Object& spawned = cursorTemplate->Instantiate();
+    Cursor* cursor = spawned.GetComponentInChildren<Cursor>(true);
+    if (!cursor) {
+        Log::Error("[GameplaySpawn] The cursor template must contain a Cursor.");
+        spawned.Destroy();
+        return;
+    }
+    if (gameController && gameController->GetLeaderBoardId().empty()) cursor->SetEndress();
+    cursor->InitializeStandalone();
+    standaloneCursor = Ref<Cursor>(cursor);
+    Log::Info("[GameplaySpawn] Standalone cursor created for single player.");
+}
+
+Cursor* GameManager::StandaloneCursor() const {
+    return standaloneCursor.Get();
+}
+
+void GameManager::OnDestroyed() {
+    StopSizzle();
+    if (onlineTable) onlineTable->Unregister(*this);
+    connectCts.reset();
+    if (instance.Identity() == static_cast<const Lifetime*>(this)) instance = nullptr;
+}
+
+// ---- Frame loop ----
+
+void GameManager::OnStep() {
+    if (!isInitialized) return;
+    if (onlineTable && NetIsServer()) onlineTable->FrameStep(*this);
+
+    if (isMatchWait || isDissconnect) {
+        const bool canExit = onlineTable && onlineTable->CanExitMatching(*this);
+        if (canExit && MatchServices::EscapeDown()) {
+            ExitToTitle();
+            return;
+        }
+        if (onlineModeSelected && !NetIsRunning() && !isMatchWait) {
+            isDissconnect = true;
+            ExitToTitle();
+            return;
+        }
+    }
+    if (isGameOver) return;
+
+    const bool over = gameController && gameController->IsGameOver();
+    if (!over) {
+        if (NetIsSinglePlayer() && MatchServices::EscapeDown()) BackMenu();
+        if (gameController) gameController->UpdateGame();
+        return;
+    }
+    if (NetIsSinglePlayer()) {
+        isGameOver = true;
+        if (!(screens.resultShowing && screens.resultShowing())) {
+            gameController->OnResult();
+            gameController->GetLeaderBoardId();
+            gameController->GenerateRankingDetail();
+            gameController->IsResultTime();
+            gameController->GetMeatPoint();
+        }
+    } else if (onlineTable) {
+        onlineTable->OnGameOver(*this);
+    }
+}
+
+// ---- Pause and back ----
+
+void GameManager::OnPause(bool isPause, bool withControllEffect) {
+    MatchServices::SetPause(isPause);
+    if (screens.setPauseMenuOpen) screens.setPauseMenuOpen(isPause);
+    if (sizzling && withControllEffect) {
+        if (isPause) {
+            sizzling->Pause();
+            if (ptcSmoke) ptcSmoke->Pause();
+        } else {
+            sizzling->Resume();
+            if (ptcSmoke) ptcSmoke->Play();
+        }
+    }
+}
+
+void GameManager::TogglePause() {
+    input::InputSystem::Main().SetPointerVisible(false);
+    const bool open = screens.pauseMenuOpen ? screens.pauseMenuOpen() : MatchServices::IsPause();
+    OnPause(!open, true);
+}
+
+void GameManager::BackMenu() {
+    while (!menuStacks.empty() && !menuStacks.back()) menuStacks.pop_back();
+    if (!menuStacks.empty()) {
+        Button& top = *menuStacks.back();
+        if (top.GetObject().ActiveInHierarchy()) top.Click();
+        return;
+    }
+    TogglePause();
+}
+
+void GameManager::PopMenu() {
+    if (!menuStacks.empty()) menuStacks.pop_back();
+}
+
+// ---- Eaten pieces ----
+
+void GameManager::AddScore(int type, Meat::Grade grade, int add, int eat_pos_id, int input_level) {
+    const bool wait = IsBattleMatchingWait();
+    if (grade == Meat::Grade::Grade_Raw && !wait) raw_eat = GameControllerBase::Increment(raw_eat);
+    if (gameController) gameController->AddScore(type, grade, add, eat_pos_id, input_level);
+}
+
+void GameManager::NotifyMeatDropped(Meat* meat) {
+    if (gameController) gameController->OnMeatDropped(meat);
+}
+
+// ---- Grill effects ----
+
+void GameManager::AddMeat(Meat& meat) {
+    const Ref<Meat> ref(meat);
+    if (std::find(onPanMeats.begin(), onPanMeats.end(), ref) != onPanMeats.end()) return;
+    std::erase_if(onPanMeats, [](const Ref<Meat>& m) { return !m || m->GetObject().IsBeingDestroyed(); });
+    while (static_cast<int>(onPanMeats.size()) >= MaxOnPan) {
+        Ref<Meat> oldest = onPanMeats.front();
+        onPanMeats.erase(onPanMeats.begin());
+        if (oldest) oldest->Done();
+    }
+    onPanMeats.push_back(ref);
+    if (grillClosed) return;
+    PlaySmokeOneShot(meat.GetTransform().Position());
+    if (ptcSmoke) {
+        if (!ptcSmoke->GetObject().ActiveSelf()) ptcSmoke->GetObject().SetActive(true);
+        ptcSmoke->Play();
+    }
+    if (!sizzling) sizzling = MatchServices::PlayLoop(MatchSound::Sizzling);
+}
+
+void GameManager::SubMeat(Meat& meat) {
+    const Ref<Meat> ref(meat);
+    std::erase(onPanMeats, ref);
+    std::erase_if(onPanMeats, [](const Ref<Meat>& m) { return !m; });
+    if (!onPanMeats.empty()) return;
+    if (ptcSmoke) ptcSmoke->Stop();
+    StopSizzle();
+}
+
+void GameManager::AddBurn(Meat& meat) {
+    if (!IsBattleMatchingWait()) burn_count = GameControllerBase::Increment(burn_count);
+    if (grillClosed) return;
+    if (ptcFire) {
+        if (!ptcFire->GetObject().ActiveSelf()) ptcFire->GetObject().SetActive(true);
+        ptcFire->GetTransform().SetPosition(meat.GetTransform().Position());
+        MatchServices::PlaySE(MatchSound::Fireup);
+        ptcFire->Play();
+    } else {
+        MatchServices::PlaySE(MatchSound::Fireup);
+    }
+}
+
+void GameManager::PlaySmokeOneShot(Vec3 position) {
+    if (!ptcSmokeOneShot) return;
+    if (!ptcSmokeOneShot->GetObject().ActiveSelf()) ptcSmokeOneShot->GetObject().SetActive(true);
+    ptcSmokeOneShot->GetTransform().SetPosition(position);
+    ptcSmokeOneShot->Stop(true);
+    ptcSmokeOneShot->Play();
+}
+
+void GameManager::CloseGrill() {
+    grillClosed = true;
+    if (ptcSmoke) ptcSmoke->Stop();
+    StopSizzle();
+}
+
+void GameManager::StopSizzle() {
+    if (sizzling) sizzling->Stop();
+    sizzling = nullptr;
+}
+
+// ---- Leaving ----
+
+void GameManager::RunSceneTransition(std::function<void()> load) {
+    if (SceneTransitionOverride)
+        SceneTransitionOverride(std::move(load));
+    else
+        load();
+}
+
+void GameManager::ExitToTitle() {
+    if (isExitingToTitle) return;
+    ExitSequenceAsync().Forget();
+}
+
+Task<> GameManager::ExitSequenceAsync() {
+    isExitingToTitle = true;
+    onlineModeSelected = false;
+    if (connectCts) connectCts->Cancel();
+    MatchServices::SetPause(false);
+    if (onlineTable) co_await onlineTable->LeaveAsync();
+    Tween::CancelAll();
+    if (TitleLoadOverride)
+        TitleLoadOverride();
+    else if (SceneManager::IsRegistered("Title"))
+        SceneManager::Load("Title");
+}
+
+}  // namespace qz

@@ -1,0 +1,126 @@
+// The conductor of a grilling scene. It waits for the application, hands over to the online flows when
+// an online table is chosen, creates the player's chopstick cursor, initialises the mode and shows the
+// countdown; then each frame it watches the network and the match-wait keys, asks the mode whether the
+// game is over, handles back and pause in single play and lets the mode advance. It owns the grill's
+// shared effects (smoke, sizzle, flare) and the list of pieces on the grate, and passes every eaten
+// piece on to the mode and the eaten-meat count.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Selectable.h"
+#include "match/IOnlineTable.h"
+#include "match/MatchServices.h"
+#include "match/meat/Meat.h"
+#include "match/modes/GameControllerBase.h"
+
+namespace qz {
+
+class Cursor;
+
+// The scene's 3-2-1 before the match, and the screens that hold play while they show; each is the
+// widget's own, reached through these so that the manager can ask without knowing them.
+struct MatchScreens {
+    std::function<engine::Task<>()> countdownShowAsync;
+    std::function<bool()> countdownActive, pauseMenuOpen, resultShowing;
+    std::function<void(bool open)> setPauseMenuOpen;
+};
+
+class GameManager : public engine::Component {
+public:
+    static constexpr const char* SERVER_VERSION = "3";
+    static constexpr int MaxOnPan = 29;
+
+    // ---- Scene data ----
+    engine::Ref<GameControllerBase> gameController;
+    std::shared_ptr<engine::Template> cursorTemplate;
+    engine::Ref<engine::ParticleSystem> ptcSmoke, ptcSmokeOneShot, ptcFire;
+    engine::Ref<engine::Button> buttonPause;
+    MatchScreens screens;
+    int playerNum = 1;
+
+    // ---- State ----
+    static GameManager* Instance() { return instance.Get(); }
+    bool IsInitialized() const { return isInitialized; }
+    bool IsGameOver() const { return isGameOver; }
+    bool IsBattleMatchingWait() const;
+    bool IsResultPhase() const;
+    bool CanInput() const;
+    bool CanAdjustVRTable() const;
+    const std::vector<engine::Ref<Meat>>& OnPanMeats() const { return onPanMeats; }
+    int BurnCount() const { return burn_count; }
+    int RawEatCount() const { return raw_eat; }
+    bool IsSizzling() const { return sizzling != nullptr; }
+
+    // Which kind of play runs. Without an online table every session is standalone.
+    static bool NetIsServer();
+    static bool NetIsClient();
+    static bool NetIsRunning() { return NetIsServer() || NetIsClient(); }
+    static bool NetIsSinglePlayer();
+    static bool IsStandaloneSession();
+
+    // ---- Operations ----
+    int GetMeatPoint() const;
+    void OnPause(bool isPause, bool withControllEffect);
+    void BackMenu();
+    void AddScore(int type, Meat::Grade grade, int add, int eat_pos_id, int input_level);
+    void NotifyMeatDropped(Meat* meat);
+    void AddMeat(Meat& meat);
+    void SubMeat(Meat& meat);
+    void AddBurn(Meat& meat);
+    void PlaySmokeOneShot(engine::Vec3 position);
+    void CloseGrill();
+    void ExitToTitle();
+    void PushMenu(engine::Button& close) { menuStacks.push_back(engine::Ref<engine::Button>(close)); }
+    void PopMenu();
+
+    // Hooks of the headset layer: a title load of its own, and a wrap around every scene change.
+    static inline std::function<void()> TitleLoadOverride;
+    static inline std::function<void(std::function<void()>)> SceneTransitionOverride;
+    static void RunSceneTransition(std::function<void()> load);
+    // The online side; none in single play.
+    static inline std::shared_ptr<IOnlineTable> onlineTable;
+
+    static bool HasDirectMeatInteractor();
+    void SpawnStandaloneCursor();
+    Cursor* StandaloneCursor() const;
+
+    // The mode of the application; set by the application manager when a table is chosen.
+    static inline bool onlineModeSelected = false;
+    bool isNetInitialized = false;
+
+protected:
+    void OnCreated() override;
+    void OnStart() override;
+    void OnStep() override;
+    void OnDestroyed() override;
+
+private:
+    engine::Task<> StartupAsync();
+    engine::Task<> ExitSequenceAsync();
+    void TogglePause();
+    void StopSizzle();
+
+    bool isInitialized = false;
+    bool isGameOver = false;
+    bool isMatchWait = false;
+    bool isExitingToTitle = false;
+    bool isDissconnect = false;
+    bool grillClosed = false;
+    int burn_count = 0;
+    int raw_eat = 0;
+    std::vector<engine::Ref<Meat>> onPanMeats;
+    std::shared_ptr<LoopingSound> sizzling;
+    std::vector<engine::Ref<engine::Button>> menuStacks;
+    engine::Ref<Cursor> standaloneCursor;
+    std::unique_ptr<engine::CancellationSource> connectCts;
+
+    static inline engine::Ref<GameManager> instance;
+};
+
+}  // namespace qz

@@ -1,0 +1,343 @@
+#include "match/cursor/Cursor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "match/GameManager.h"
+#include "match/MatchServices.h"
+#include "match/cursor/NetProjection.h"
+#include "match/table/Dish.h"
+#include "match/table/EatAreaCollider.h"
+#include "match/table/Veggy.h"
+#include "match/vr/VRGrabContact.h"
+
+namespace qz {
+
+using namespace engine;
+
+namespace {
+
+Vec2 ScreenSize() {
+    const IVec2 size = RenderTarget::ScreenSize();
+    return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+
+}  // namespace
+
+// ---- Position rules ----
+
+Vec3 Cursor::NormalizeInputPosition(Vec3 p) {
+    const Vec2 size = ScreenSize();
+    const float x = p.x / std::max(size.x, 1.0f), y = p.y / std::max(size.y, 1.0f);
+    if (!Finite(x) || !Finite(y)) return {0.5f, 0.5f, 0.0f};
+    return {std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f), 0.0f};
+}
+
+Vec3 Cursor::SanitizeNormalizedPosition(Vec3 v) {
+    if (!Finite(v.x) || !Finite(v.y)) return {0.5f, 0.5f, 0.0f};
+    return {std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f), 0.0f};
+}
+
+Vec3 Cursor::NormalizedToScreenPosition(Vec3 v) {
+    const Vec2 size = ScreenSize();
+    return {v.x * size.x, v.y * size.y, v.z};
+}
+
+bool Cursor::IsFiniteVector(Vec3 v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+
+std::string Cursor::SanitizePlayerName(const std::string& value) {
+    // Whole UTF-8 characters, control characters dropped, at most 24 kept.
+    std::string out;
+    int kept = 0;
+    for (size_t i = 0; i < value.size() && kept < 24;) {
+        const auto lead = static_cast<unsigned char>(value[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+        length = std::min(length, value.size() - i);
+        const bool control = lead < 0x20 || lead == 0x7F ||
+                             (length == 2 && lead == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0);
+        if (!control) {
+            out.append(value, i, length);
+            ++kept;
+        }
+        i += length;
+    }
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!out.empty() && isSpace(out.back())) out.pop_back();
+    size_t start = 0;
+    while (start < out.size() && isSpace(out[start])) ++start;
+    out.erase(0, start);
+    return out.empty() ? "Player" : out;
+}
+
+bool Cursor::SanitizeThrow(Vec3 velocity, Vec3 origin, Vec3 meatPosition, Vec3& safeVelocity, Vec3& safeOrigin) {
+    safeVelocity = Vec3(0.0f);
+    safeOrigin = meatPosition;
+    if (!IsFiniteVector(velocity)) return false;
+    const float speedSqr = glm::dot(velocity, velocity);
+    if (speedSqr < 0.0001f) return false;
+    if (speedSqr > MaxThrowSpeed * MaxThrowSpeed) velocity *= MaxThrowSpeed / std::sqrt(speedSqr);
+    safeVelocity = velocity;
+    const Vec3 offset = origin - meatPosition;
+    if (IsFiniteVector(origin) && glm::dot(offset, offset) <= MaxThrowOriginDistance * MaxThrowOriginDistance)
+        safeOrigin = origin;
+    return true;
+}
+
+// ---- Picking ----
+
+bool Cursor::TryPickPressTarget(Vec3 rawScreenPos, PressPickResult& result) {
+    result = {};
+    const Vec2 size = ScreenSize();
+    const Vec3 norm = NormalizeInputPosition(rawScreenPos);
+    const Vec3 screen{norm.x * size.x, norm.y * size.y, 0.0f};
+    result.ray = NetProjection::ScreenPointToRay(screen);
+    const uint32_t mask = Physics::LayerBit(TableLayers::Dishes) | Physics::LayerBit(TableLayers::Table);
+    auto hit = Physics::Raycast(result.ray, 100.0f, mask);
+    if (!hit || !hit->collider) return false;
+    result.hitPoint = hit->point;
+    Collider* chosen = hit->collider.Get();
+    if (auto* dish = chosen->GetComponent<Dish>()) {
+        result.dish = dish;
+        return true;
+    }
+    if (auto* veggy = chosen->GetComponent<Veggy>()) {
+        result.veggy = veggy;
+        return true;
+    }
+    const int count = Physics::OverlapSphere(hit->point, 0.04f, colliders, Physics::LayerBit(TableLayers::Meat));
+    float best = INFINITY;
+    for (int i = 0; i < count; ++i) {
+        Collider* candidate = colliders[static_cast<size_t>(i)].Get();
+        if (!candidate) continue;
+        const Vec3 d = candidate->GetTransform().Position() - hit->point;
+        const float distance = glm::dot(d, d);
+        if (distance < best) {
+            best = distance;
+            chosen = candidate;
+        }
+    }
+    for (auto& c : colliders) c = nullptr;
+    auto* meat = chosen->GetComponent<Meat>();
+    if (!meat || meat->MoveStateValue() == static_cast<int>(MoveState::MoveStart) || !meat->IsControllable())
+        return false;
+    result.meat = meat;
+    return true;
+}
+
+bool Cursor::TryPickVRPressTarget(Vec3 screenPos, const VRGrabRequest& request, const Scene* scene,
+                                  PressPickResult& result, bool requireSpawnedMeat) {
+    result = {};
+    if (request.kind != VRGrabTargetKind::None) {
+        Component* target = nullptr;
+        Vec3 closest{0.0f};
+        if (!VRGrabContact::TryResolve(request, scene, target, closest, requireSpawnedMeat)) return false;
+        result.meat = dynamic_cast<Meat*>(target);
+        result.dish = dynamic_cast<Dish*>(target);
+        result.hitPoint = closest;
+        const Vec2 size = ScreenSize();
+        const Vec3 norm = NormalizeInputPosition(screenPos);
+        result.ray = NetProjection::ScreenPointToRay({norm.x * size.x, norm.y * size.y, 0.0f});
+        return true;
+    }
+    PressPickResult flat;
+    if (TryPickPressTarget(screenPos, flat) && flat.veggy && flat.veggy->GetObject().GetScene() == scene) {
+        result = flat;
+        return true;
+    }
+    return false;
+}
+
+// ---- Life ----
+
+void Cursor::InitializeStandalone() {
+    isStandalone = true;
+    InitializeCore();
+}
+
+void Cursor::InitializeCore() {
+    if (initialized) return;
+    initialized = true;
+    if (Object* root = World::FindWithTag("cursor_root")) GetObject().SetParent(root, false);
+    if (textName) textName(playerName);
+    UpdateCursorSprite();
+    chopStickId = savedChopStickId;
+    UpdateCursorSprite();
+    const Vec3 pointer = MatchServices::PointerPosition();
+    UpdateLocalDisplay(NormalizeInputPosition(pointer));
+}
+
+void Cursor::OnDestroyed() {
+    if (holdMeat) ReleaseHeldMeat();
+}
+
+void Cursor::SetName(const std::string& name) {
+    const std::string clean = SanitizePlayerName(name);
+    const bool changed = clean != playerName;
+    playerName = clean;
+    if (isStandalone && changed && textName) textName(playerName);
+}
+
+void Cursor::RequestFlipHeldMeat() {
+    if (Meat* meat = holdMeat.Get()) meat->Flip();
+}
+
+void Cursor::SetOverlayVisible(bool visible) {
+    if (imageCursor) imageCursor->SetEnabled(visible);
+}
+
+void Cursor::RefreshDisplay() {
+    if (initialized) UpdateLocalDisplay(displayed);
+}
+
+void Cursor::UpdateLocalDisplay(Vec3 norm) {
+    displayed = norm;
+    if (WorldMapper)
+        GetTransform().SetPosition(WorldMapper({norm.x, norm.y}));
+    else
+        GetTransform().SetPosition(NormalizedToScreenPosition(norm));
+}
+
+void Cursor::UpdateCursorSprite() {
+    if (!sprites || !imageCursor) return;
+    imageCursor->sprite = sprites(chopStickId, isPress);
+}
+
+// ---- Frame step ----
+
+void Cursor::PollInput() {
+    pollData.isVRGrab = false;
+    pollData.grabAttachStarted = false;
+    pollData.vrGrabRequest = {};
+    pollData.throwVelocity = Vec3(0.0f);
+    pollData.throwOrigin = Vec3(0.0f);
+    GameManager* manager = GameManager::Instance();
+    const bool canInput = manager && manager->CanInput();
+    if (inputSource) {
+        inputSource->Poll(pollData);
+        if (!canInput) pollData.isPress = false;
+        return;
+    }
+    pollData.mousePosition = MatchServices::PointerPosition();
+    pollData.isPress = canInput && MatchServices::IsPressHeld();
+}
+
+void Cursor::OnStep() {
+    if (!initialized) return;
+    PollInput();
+    const Vec3 norm = NormalizeInputPosition(pollData.mousePosition);
+    UpdateLocalDisplay(norm);
+    ApplyPositionUpdate(norm);
+
+    const bool p = pollData.isPress;
+    const bool changed =
+        p != prevPress || (p && pollData.isVRGrab && pollData.grabAttachStarted != previousAttachStarted);
+    if (changed) {
+        if (p) pressedLeftHand = pollData.isLeftHand;
+        pendingThrowVelocity = pollData.throwVelocity;
+        pendingThrowOrigin = pollData.throwOrigin;
+        ApplyGrabInput(norm, p, pressedLeftHand, pollData.isVRGrab, pollData.grabAttachStarted,
+                       pollData.vrGrabRequest);
+        pendingThrowVelocity = Vec3(0.0f);
+    }
+    prevPress = p;
+    previousAttachStarted = pollData.grabAttachStarted;
+}
+
+// ---- The authority's side ----
+
+void Cursor::ApplyGrabInput(Vec3 norm, bool pressed, bool isLeft, bool isVRGrab, bool attachStarted,
+                            const VRGrabRequest& request) {
+    if (!isPress && pressed) {
+        vrGrabInput = isVRGrab;
+        grabAttachStarted = isVRGrab && attachStarted;
+    } else if (vrGrabInput) {
+        grabAttachStarted = grabAttachStarted || attachStarted;
+        ApplyPositionUpdate(norm);
+    }
+    if (isPress != pressed) ApplyPress(norm, pressed, isLeft, request);
+    if (!pressed) grabAttachStarted = false;
+}
+
+void Cursor::ApplyPositionUpdate(Vec3 norm) {
+    position = SanitizeNormalizedPosition(norm);
+    Meat* meat = holdMeat.Get();
+    if (!meat || !CanAttachHeldMeat()) return;
+    if (meat->MoveStateValue() == static_cast<int>(MoveState::Wait)) meat->StartMove();
+    const Vec2 size = ScreenSize();
+    const Vec3 screen{position.x * size.x, position.y * size.y, 0.0f};
+    const Vec3 moved = holdPositionScreen - screen;
+    meat->UpdatePosition(screen, glm::dot(moved, moved) > DRAG_PLAY_RANGE || vrGrabInput);
+}
+
+void Cursor::ApplyPress(Vec3 norm, bool pressed, bool isLeft, const VRGrabRequest& request) {
+    position = SanitizeNormalizedPosition(norm);
+    const bool wasPressed = isPress;
+    isPress = pressed;
+    if (pressed) isLeftHand = isLeft;
+    if (isStandalone && wasPressed != isPress) UpdateCursorSprite();
+    const Vec2 size = ScreenSize();
+    const Vec3 screen{position.x * size.x, position.y * size.y, 0.0f};
+
+    if (pressed) {
+        PressPickResult pick;
+        const bool found = vrGrabInput
+                               ? TryPickVRPressTarget(screen, request, GetObject().GetScene(), pick, false)
+                               : TryPickPressTarget(screen, pick);
+        if (!found) return;
+        if (pick.dish) {
+            Meat* created = pick.dish->CreateMeat(pick.hitPoint, pick.hitPoint - 0.1f * pick.ray.direction,
+                                                  isEndress, vrGrabInput);
+            if (!created) return;
+            if (vrGrabInput) grabAttachStarted = true;
+            created->StartMove();
+            holdMeat = Ref<Meat>(created);
+            holdPositionScreen = screen;
+        } else if (pick.veggy) {
+            MatchServices::PlayEatSE(MatchSound::Veggy);
+        } else if (pick.meat) {
+            pick.meat->StartMove();
+            holdMeat = Ref<Meat>(pick.meat);
+            holdPositionScreen = screen;
+            holdTime = static_cast<float>(Time::SinceStart());
+        }
+        return;
+    }
+
+    Meat* meat = holdMeat.Get();
+    if (!meat) return;
+    if (vrGrabInput && grabAttachStarted && ThrowLauncher) {
+        Vec3 velocity, origin;
+        if (SanitizeThrow(pendingThrowVelocity, pendingThrowOrigin, meat->GetTransform().Position(), velocity,
+                          origin) &&
+            ThrowLauncher(*meat, velocity, origin, -1)) {
+            holdMeat = nullptr;
+            return;
+        }
+    }
+    meat->EndMove();
+    const Vec3 moved = holdPositionScreen - screen;
+    if (!vrGrabInput && glm::dot(moved, moved) <= DRAG_PLAY_RANGE &&
+        static_cast<float>(Time::SinceStart()) - holdTime < DRAG_TIME)
+        meat->Flip();
+    holdMeat = nullptr;
+}
+
+void Cursor::ReleaseHeldMeat() {
+    Meat* meat = holdMeat.Get();
+    holdMeat = nullptr;
+    isPress = false;
+    grabAttachStarted = false;
+    if (meat) meat->EndMove();
+}
+
+}  // namespace qz

@@ -1,0 +1,11 @@
+#include "match/table/Veggy.h"
+
+#include "match/MatchServices.h"
+
+namespace qz {
+
+void Veggy::OnClick() {
+    MatchServices::PlayEatSE(MatchSound::Veggy);
+}
+
+}  // namespace qz

@@ -1,0 +1,26 @@
+// What a headset hand touched at the start of a grab, in the touched thing's own frame, so that the host
+// can find the same piece or dish in its scene and test the contact again. Empty (kind None) when the
+// hand touched nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Lifetime.h"
+#include "engine/core/Math.h"
+
+namespace qz {
+
+class Meat;
+
+enum class VRGrabTargetKind : uint8_t { None = 0, Meat = 1, Dish = 2 };
+
+struct VRGrabRequest {
+    VRGrabTargetKind kind = VRGrabTargetKind::None;
+    engine::Ref<qz::Meat> meat;
+    std::string dishPath;  // names from a scene root down to the dish, joined by "/"
+    engine::Vec3 localGrabPoint{0.0f};
+    engine::Vec3 localGrabForward{0.0f};
+};
+
+}  // namespace qz
