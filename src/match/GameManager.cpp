@@ -24,16 +24,16 @@ bool GameManager::NetIsClient() {
 }
 
 bool GameManager::NetIsSinglePlayer() {
-    return !onlineModeSelected;
+    return !OnlineModeSelected();
 }
 
 bool GameManager::IsStandaloneSession() {
-    if (onlineModeSelected) return false;
+    if (OnlineModeSelected()) return false;
     return !NetIsRunning();
 }
 
 bool GameManager::IsBattleMatchingWait() const {
-    return isMatchWait && onlineModeSelected && playerNum > 1;
+    return isMatchWait && IsBattleMode();
 }
 
 bool GameManager::IsResultPhase() const {
@@ -72,11 +72,10 @@ void GameManager::OnStart() {
 Task<> GameManager::StartupAsync() {
     instance = Ref<GameManager>(this);
     const CancellationToken token = DestroyToken();
-    Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}",
-                 onlineModeSelected ? "online" : "None", false);
+    Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}", onlineMode, false);
 
     connectCts = std::make_unique<CancellationSource>(CancellationSource::Linked({token}));
-    if (onlineModeSelected) {
+    if (OnlineModeSelected()) {
         isMatchWait = true;
         if (onlineTable)
             co_await onlineTable->ConnectAsync(*this, connectCts->Token());
@@ -91,7 +90,7 @@ Task<> GameManager::StartupAsync() {
         buttonPause->onClick.AddListener([this] { OnPause(true, true); });
     }
 
-    if (onlineModeSelected && onlineTable)
+    if (OnlineModeSelected() && onlineTable)
         co_await onlineTable->SpawnPlayersAsync(*this, token);
     else if (IsStandaloneSession())
         SpawnStandaloneCursor();
@@ -101,7 +100,8 @@ Task<> GameManager::StartupAsync() {
     onPanMeats.clear();
     if (gameController) {
         gameController->Initialize();
-        if (gameController->IsEnableCountdown() && screens.countdownShowAsync) co_await screens.countdownShowAsync();
+        if (gameController->IsEnableCountdown() && screens.countdownShowAsync)
+            co_await screens.countdownShowAsync();
     }
     isInitialized = true;
 }
@@ -158,7 +158,7 @@ void GameManager::OnStep() {
             ExitToTitle();
             return;
         }
-        if (onlineModeSelected && !NetIsRunning() && !isMatchWait) {
+        if (OnlineModeSelected() && !NetIsRunning() && !isMatchWait) {
             isDissconnect = true;
             ExitToTitle();
             return;
@@ -168,7 +168,12 @@ void GameManager::OnStep() {
 
     const bool over = gameController && gameController->IsGameOver();
     if (!over) {
-        if (NetIsSinglePlayer() && MatchServices::EscapeDown()) BackMenu();
+        if (NetIsSinglePlayer()) {
+            if (MatchServices::EscapeDown())
+                BackMenu();
+            else if (MatchServices::PlusOrMinusDown())
+                TogglePause();
+        }
         if (gameController) gameController->UpdateGame();
         return;
     }
@@ -312,7 +317,7 @@ void GameManager::ExitToTitle() {
 
 Task<> GameManager::ExitSequenceAsync() {
     isExitingToTitle = true;
-    onlineModeSelected = false;
+    onlineMode = 0;
     if (connectCts) connectCts->Cancel();
     MatchServices::SetPause(false);
     if (onlineTable) co_await onlineTable->LeaveAsync();

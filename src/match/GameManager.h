@@ -90,8 +90,11 @@ public:
     void SpawnStandaloneCursor();
     Cursor* StandaloneCursor() const;
 
-    // The mode of the application; set by the application manager when a table is chosen.
-    static inline bool onlineModeSelected = false;
+    // The online mode the application chose, numbered as the application numbers its modes: 0 none, 1 to
+    // 3 battles (quick, room host, room guest), 4 to 6 free tables (quick, host, guest).
+    static inline int onlineMode = 0;
+    static bool OnlineModeSelected() { return onlineMode != 0; }
+    static bool IsBattleMode() { return onlineMode >= 1 && onlineMode <= 3; }
     bool isNetInitialized = false;
 
 protected:

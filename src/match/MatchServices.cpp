@@ -1,15 +1,18 @@
 #include "match/MatchServices.h"
 
-#include "engine/core/Time.h"
-#include "engine/input/InputSystem.h"
+#include "engine/scene/Scene.h"
+#include "foundation/core/DeltaTimeManager.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "foundation/input/InputDeviceState.h"
+#include "foundation/input/InputManager.h"
+#include "foundation/input/VirtualMouse.h"
 
 namespace qz {
 
-using namespace engine;
+using engine::Vec3;
+using engine::World;
 
 namespace {
-
-bool matchPaused = false;
 
 MatchServices::Providers& TheProviders() {
     static MatchServices::Providers providers;
@@ -19,36 +22,46 @@ MatchServices::Providers& TheProviders() {
 }  // namespace
 
 bool MatchServices::IsPause() {
-    return matchPaused;
+    return GameDeltaTime::IsPause;
 }
 
 void MatchServices::SetPause(bool pause) {
-    matchPaused = pause;
+    GameDeltaTime::IsPause = pause;
 }
 
 float MatchServices::DeltaTime() {
-    return matchPaused ? 0.0f : Time::DeltaTime();
+    return GameDeltaTime::DeltaTime();
 }
 
 bool MatchServices::IsTimeManagerPaused() {
-    auto& p = TheProviders();
-    return p.isTimeManagerPaused && p.isTimeManagerPaused();
+    // Only a manager that has been looked up already counts: this is asked every frame by every piece.
+    return !core::DeltaTimeManager::IsEmpty() && core::DeltaTimeManager::Instance()->isPause;
 }
 
 Vec3 MatchServices::PointerPosition() {
-    auto& p = TheProviders();
-    if (p.pointerPosition) return p.pointerPosition();
-    return Vec3(input::InputSystem::Main().GetPointer().position, 0.0f);
+    if (auto* mouse = World::FindFirst<qz::input::VirtualMouse>()) return mouse->Position();
+    return qz::input::InputDeviceState::MousePosition();
 }
 
 bool MatchServices::IsPressHeld() {
-    auto& p = TheProviders();
-    if (p.isPressHeld) return p.isPressHeld();
-    return input::InputSystem::Main().GetPointer().button.IsPressed();
+    using qz::input::ButtonID;
+    // The application sets the input manager up; until it has, only the device reads.
+    if (auto* buttons = qz::input::InputManager::IsEmpty() ? nullptr : qz::input::InputManager::Instance())
+        if (buttons->GetButton(ButtonID::A, 0) || buttons->GetButton(ButtonID::ZL, 0) ||
+            buttons->GetButton(ButtonID::ZR, 0))
+            return true;
+    return qz::input::InputDeviceState::GetMouseButton(0);
 }
 
 bool MatchServices::EscapeDown() {
-    return input::InputSystem::Main().GetKeyboard().Get(input::Key::Escape).WasPressedThisFrame();
+    return qz::input::InputDeviceState::GetKeyDown(engine::input::Key::Escape);
+}
+
+bool MatchServices::PlusOrMinusDown() {
+    using qz::input::ButtonID;
+    auto* buttons = qz::input::InputManager::IsEmpty() ? nullptr : qz::input::InputManager::Instance();
+    return buttons &&
+           (buttons->GetButtonDown(ButtonID::Plus, 0) || buttons->GetButtonDown(ButtonID::Minus, 0));
 }
 
 void MatchServices::PlaySE(MatchSound sound, float pitch, float pan) {
@@ -80,7 +93,7 @@ MatchServices::Providers& MatchServices::Install() {
 
 void MatchServices::ResetProviders() {
     TheProviders() = {};
-    matchPaused = false;
+    GameDeltaTime::IsPause = false;
 }
 
 }  // namespace qz

@@ -1,7 +1,7 @@
 // What the match asks of the application around it: the match's pause and frame time, the pause of the
-// shared time manager, the pointer and its press, sound effects and the numeric tuning table. Each call
-// goes to the manager that owns the service; where that manager does not exist in this process, the
-// call answers as a table without it would (no pause, the engine's pointer, silence, no tuning row).
+// shared time manager, the pointer and its press, sound effects, the tuning table and the no-burn
+// setting. Each call goes to the manager that owns the service; where that manager does not exist in
+// this process, the call answers as a table without it would (the device pointer, silence, no row).
 #pragma once
 
 #include <functional>
@@ -47,6 +47,7 @@ public:
     static engine::Vec3 PointerPosition();
     static bool IsPressHeld();
     static bool EscapeDown();
+    static bool PlusOrMinusDown();
 
     // Fire and forget; the eat sounds follow the player's eat-sound setting.
     static void PlaySE(MatchSound sound, float pitch = 1.0f, float pan = 0.0f);
@@ -62,9 +63,6 @@ public:
 
     // The providers, installed by the application (and by tests).
     struct Providers {
-        std::function<bool()> isTimeManagerPaused;
-        std::function<engine::Vec3()> pointerPosition;
-        std::function<bool()> isPressHeld;
         std::function<void(MatchSound, float, float, bool eat)> playSE;
         std::function<std::shared_ptr<LoopingSound>(MatchSound, float, float)> playLoop;
         std::function<std::optional<float>(int)> commonData;

@@ -61,7 +61,11 @@ std::string Cursor::SanitizePlayerName(const std::string& value) {
     int kept = 0;
     for (size_t i = 0; i < value.size() && kept < 24;) {
         const auto lead = static_cast<unsigned char>(value[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+        size_t length = lead < 0x80         ? 1
+                        : (lead >> 5) == 6  ? 2
+                        : (lead >> 4) == 14 ? 3
+                        : (lead >> 3) == 30 ? 4
+                                            : 1;
         length = std::min(length, value.size() - i);
         const bool control = lead < 0x20 || lead == 0x7F ||
                              (length == 2 && lead == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0);
@@ -71,7 +75,9 @@ std::string Cursor::SanitizePlayerName(const std::string& value) {
         }
         i += length;
     }
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!out.empty() && isSpace(out.back())) out.pop_back();
     size_t start = 0;
     while (start < out.size() && isSpace(out[start])) ++start;
@@ -79,7 +85,8 @@ std::string Cursor::SanitizePlayerName(const std::string& value) {
     return out.empty() ? "Player" : out;
 }
 
-bool Cursor::SanitizeThrow(Vec3 velocity, Vec3 origin, Vec3 meatPosition, Vec3& safeVelocity, Vec3& safeOrigin) {
+bool Cursor::SanitizeThrow(Vec3 velocity, Vec3 origin, Vec3 meatPosition, Vec3& safeVelocity,
+                           Vec3& safeOrigin) {
     safeVelocity = Vec3(0.0f);
     safeOrigin = meatPosition;
     if (!IsFiniteVector(velocity)) return false;
@@ -114,7 +121,8 @@ bool Cursor::TryPickPressTarget(Vec3 rawScreenPos, PressPickResult& result) {
         result.veggy = veggy;
         return true;
     }
-    const int count = Physics::OverlapSphere(hit->point, 0.04f, colliders, Physics::LayerBit(TableLayers::Meat));
+    const int count =
+        Physics::OverlapSphere(hit->point, 0.04f, colliders, Physics::LayerBit(TableLayers::Meat));
     float best = INFINITY;
     for (int i = 0; i < count; ++i) {
         Collider* candidate = colliders[static_cast<size_t>(i)].Get();

@@ -57,7 +57,8 @@ public:
 
     // ---- Hooks ----
     static inline std::function<engine::Vec3(engine::Vec2)> WorldMapper;
-    static inline std::function<bool(Meat&, engine::Vec3 velocity, engine::Vec3 origin, int owner)> ThrowLauncher;
+    static inline std::function<bool(Meat&, engine::Vec3 velocity, engine::Vec3 origin, int owner)>
+        ThrowLauncher;
 
     void InitializeStandalone();
     void SetEndress() { isEndress = true; }
@@ -89,7 +90,8 @@ public:
     static std::string SanitizePlayerName(const std::string& value);
     static bool TryPickPressTarget(engine::Vec3 rawScreenPos, PressPickResult& result);
     static bool TryPickVRPressTarget(engine::Vec3 screenPos, const VRGrabRequest& request,
-                                     const engine::Scene* scene, PressPickResult& result, bool requireSpawnedMeat);
+                                     const engine::Scene* scene, PressPickResult& result,
+                                     bool requireSpawnedMeat);
     static bool SanitizeThrow(engine::Vec3 velocity, engine::Vec3 origin, engine::Vec3 meatPosition,
                               engine::Vec3& safeVelocity, engine::Vec3& safeOrigin);
 

@@ -50,8 +50,8 @@ Vec3 NetProjection::WorldToFakeScreen(Vec3 world) {
     const float t = std::tan(0.5f * reference->fieldOfView * Math::Deg2Rad);
     const float depth = std::max(p.z, 0.0001f);
     const Vec2 screen = ScreenSize();
-    return {(p.x / (depth * t * ASPECT) * 0.5f + 0.5f) * screen.x, (p.y / (depth * t) * 0.5f + 0.5f) * screen.y,
-            0.0f};
+    return {(p.x / (depth * t * ASPECT) * 0.5f + 0.5f) * screen.x,
+            (p.y / (depth * t) * 0.5f + 0.5f) * screen.y, 0.0f};
 }
 
 }  // namespace qz

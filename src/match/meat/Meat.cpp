@@ -179,7 +179,8 @@ void Meat::OnStep() {
         InitializeStandalone();
     if (!HasSimulationAuthority() || !canControl || IsTimeManagerPaused()) return;
     const float dt = MatchServices::DeltaTime();
-    if (isLemon || area != Area::Pan || moveState == MoveState::MoveStart || isBurn || tweenId_Flip != -1) return;
+    if (isLemon || area != Area::Pan || moveState == MoveState::MoveStart || isBurn || tweenId_Flip != -1)
+        return;
     if (side != Side::A && side != Side::B) return;
     const Side up = side == Side::A ? Side::B : Side::A;
     CookSide(side, 1.0f, dt);
@@ -290,8 +291,10 @@ void Meat::ExecuteArea() {
             CancelTween(tweenId_PanSnap);
             Vec3 target = GetTransform().Position();
             target.y = panSnapY;
-            tweenId_PanSnap = Tween::Move(GetTransform(), target, PanSnapDuration(), Ease::OutQuart)
-                                  .OnComplete([this] { tweenId_PanSnap = -1; });
+            tweenId_PanSnap =
+                Tween::Move(GetTransform(), target, PanSnapDuration(), Ease::OutQuart).OnComplete([this] {
+                    tweenId_PanSnap = -1;
+                });
             break;
         }
         case Area::None: ReturnToOrigin(); break;
@@ -305,9 +308,10 @@ void Meat::ReturnToOrigin() {
             return;
         }
         const Vec3 p = GetTransform().Position();
-        Log::Warning("Meat: stay-put drop failed, falling back to dish/trash. pos=({:.2f}, {:.2f}, {:.2f}) "
-                     "vrPlacement={}",
-                     p.x, p.y, p.z, vrPlacement);
+        Log::Warning(
+            "Meat: stay-put drop failed, falling back to dish/trash. pos=({:.2f}, {:.2f}, {:.2f}) "
+            "vrPlacement={}",
+            p.x, p.y, p.z, vrPlacement);
     }
     Vec3 target = orgPosition;
     if (!allow_return_to_dish || hasStartedGrilling) {
@@ -331,8 +335,8 @@ float Meat::GetBottomOffset() const {
 
 std::optional<float> Meat::TryGetTableSurface(Vec3 origin) {
     std::array<RaycastHit, 16> hits;
-    const int count = Physics::RaycastAll(Ray(origin, -Math::Up), hits, 100.0f,
-                                          Physics::LayerBit(TableLayers::Table));
+    const int count =
+        Physics::RaycastAll(Ray(origin, -Math::Up), hits, 100.0f, Physics::LayerBit(TableLayers::Table));
     std::optional<float> top;
     for (int i = 0; i < count; ++i)
         if (hits[i].collider && hits[i].collider->CompareTag("table"))
@@ -379,8 +383,8 @@ void Meat::DropTo(Vec3 from, float surfaceY, float bottom) {
     const float targetY = surfaceY + bottom;
     float duration = 0.0f;
     if (std::fabs(from.y - targetY) > 0.001f)
-        duration = from.y < targetY ? 0.08f
-                                    : std::clamp(std::sqrt(2.0f * (from.y - targetY) / 9.81f), 0.08f, 0.4f);
+        duration =
+            from.y < targetY ? 0.08f : std::clamp(std::sqrt(2.0f * (from.y - targetY) / 9.81f), 0.08f, 0.4f);
     CancelTween(tweenId_Drop);
     CancelTween(tweenId_FlipY);
     const Vec3 target{from.x, targetY, from.z};
@@ -389,9 +393,8 @@ void Meat::DropTo(Vec3 from, float surfaceY, float bottom) {
         return;
     }
     GetTransform().SetPosition(from);
-    tweenId_Drop = Tween::Move(GetTransform(), target, duration, Ease::InQuad).OnComplete([this] {
-        tweenId_Drop = -1;
-    });
+    tweenId_Drop =
+        Tween::Move(GetTransform(), target, duration, Ease::InQuad).OnComplete([this] { tweenId_Drop = -1; });
 }
 
 void Meat::BeginDroppedVanish(float dropDuration) {
@@ -461,9 +464,9 @@ void Meat::OnEat() {
         tweenId_Done = Tween::Move(GetTransform(), to, 0.2f, Ease::OutQuart).OnComplete([this] { Done(); });
     } else {
         const Vec3 mid = (from + to) * 0.5f + Vec3(0, EatArcHeight, 0);
-        tweenId_Done = Tween::MovePath(GetTransform(), CatmullRomPath{from, from, mid, to, to}, 0.45f,
-                                       Ease::OutQuart)
-                           .OnComplete([this] { Done(); });
+        tweenId_Done =
+            Tween::MovePath(GetTransform(), CatmullRomPath{from, from, mid, to, to}, 0.45f, Ease::OutQuart)
+                .OnComplete([this] { Done(); });
     }
     try {
         Eaten().Raise(this, current_eat_pos_id);
@@ -538,7 +541,8 @@ float Meat::GetPanSnapY() const {
 }
 
 bool Meat::ShouldPlayFlipSizzle(int moveStateValue, int areaValue) {
-    return moveStateValue != static_cast<int>(MoveState::MoveStart) && areaValue == static_cast<int>(Area::Pan);
+    return moveStateValue != static_cast<int>(MoveState::MoveStart) &&
+           areaValue == static_cast<int>(Area::Pan);
 }
 
 void Meat::PlaySizzleOnce() {

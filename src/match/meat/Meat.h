@@ -33,10 +33,16 @@ struct GrillSideState {
 class Meat : public engine::Component {
 public:
     enum class Side : int32_t { A = 0, B = 1, Max = 2 };
-    enum class Grade : int32_t { Grade_Raw = 0, Grade_Rare = 1, Grade_OK = 2, Grade_Perfect = 3, Grade_Burn = 4 };
+    enum class Grade : int32_t {
+        Grade_Raw = 0,
+        Grade_Rare = 1,
+        Grade_OK = 2,
+        Grade_Perfect = 3,
+        Grade_Burn = 4
+    };
     enum class Area : int32_t { None = 0, Pan = 1, Eat = 2 };
 
-    static constexpr float DRAG_Y = 0.1f;   // m a held piece is pulled back toward the camera
+    static constexpr float DRAG_Y = 0.1f;    // m a held piece is pulled back toward the camera
     static constexpr float PAN_Y = -0.035f;  // m: a piece lying on the grate
     static constexpr float DefaultPanSnapDuration = 0.15f;
     static constexpr float AreaRayHeight = 1.0f;
@@ -145,7 +151,8 @@ protected:
     void OnStep() override;
 
 private:
-    void OnGrillSideChanged(int index, bool added, const GrillSideState* previous, const GrillSideState& next);
+    void OnGrillSideChanged(int index, bool added, const GrillSideState* previous,
+                            const GrillSideState& next);
     void OnBurnChanged(bool next);
     void OnSideChanged(Side next);
     void OnMoveStateChanged(MoveState next);

@@ -24,7 +24,8 @@ void GameControllerBase::UpdateGame() {
 void GameControllerBase::AddMeatPoint(int type, Meat::Grade grade) {
     // The base is cut to a whole number before the grade's factor applies.
     int base = 0;
-    if (type >= 1 && type <= 5) base = static_cast<int>(std::trunc(MatchServices::CommonData(99 + type).value_or(0)));
+    if (type >= 1 && type <= 5)
+        base = static_cast<int>(std::trunc(MatchServices::CommonData(99 + type).value_or(0)));
     int row = -1;
     switch (grade) {
         case Meat::Grade::Grade_Raw: row = 111; break;

@@ -52,7 +52,9 @@ public:
     // The meat points of one piece, from the tuning table's rows by cut and grade.
     void AddMeatPoint(int type, Meat::Grade grade);
     // eat_count, perfect_count, time_check, done_count.
-    std::array<int, 4> GenerateRankingDetail() const { return {eat_count, perfect_count, time_check, done_count}; }
+    std::array<int, 4> GenerateRankingDetail() const {
+        return {eat_count, perfect_count, time_check, done_count};
+    }
 
     int score = 0;
     int perfect_count = 0;

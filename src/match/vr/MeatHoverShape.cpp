@@ -106,7 +106,7 @@ void MeatHoverShape::SimplifyHull(std::vector<Vec2>& hull, float tolerance) {
 }
 
 std::shared_ptr<const MeatHoverShape::HullData> MeatHoverShape::BuildHullData(std::span<const Vec3> vertices,
-                                                                               const Bounds& bounds) {
+                                                                              const Bounds& bounds) {
     const int t = ThicknessAxis(bounds);
     const int u = (t + 1) % 3, v = (t + 2) % 3;
     std::vector<Vec2> points;
@@ -188,7 +188,8 @@ float MeatHoverShape::DistanceToConvexPolygon(Vec2 point, std::span<const Vec2> 
         const Vec2 edge = end - start;
         if (Cross(start, end, point) < 0) inside = false;
         const float lengthSqr = glm::dot(edge, edge);
-        const float t = lengthSqr <= 1e-12f ? 0.0f : std::clamp(glm::dot(point - start, edge) / lengthSqr, 0.0f, 1.0f);
+        const float t =
+            lengthSqr <= 1e-12f ? 0.0f : std::clamp(glm::dot(point - start, edge) / lengthSqr, 0.0f, 1.0f);
         const Vec2 onEdge = start + edge * t;
         const float d = glm::dot(point - onEdge, point - onEdge);
         if (d < bestSqr) {

@@ -45,10 +45,11 @@ public:
         // In the unit space of an ellipsoid given by its mapping into that space.
         template <typename Volume>
         float UnitSurfaceDistance(const Volume& volume, engine::Vec3& unitClosest) const {
-            return UnitSurfaceDistanceImpl(volume.Center(), [&](engine::Vec3 p) { return volume.ToUnit(p); },
-                                           unitClosest);
+            return UnitSurfaceDistanceImpl(
+                volume.Center(), [&](engine::Vec3 p) { return volume.ToUnit(p); }, unitClosest);
         }
-        float UnitSurfaceDistanceImpl(engine::Vec3 center, const std::function<engine::Vec3(engine::Vec3)>& toUnit,
+        float UnitSurfaceDistanceImpl(engine::Vec3 center,
+                                      const std::function<engine::Vec3(engine::Vec3)>& toUnit,
                                       engine::Vec3& unitClosest) const;
     };
 
@@ -56,7 +57,8 @@ public:
     static void ClearCache();
     static std::shared_ptr<const HullData> BuildHullData(std::span<const engine::Vec3> vertices,
                                                          const engine::Bounds& localBounds);
-    static std::shared_ptr<const HullData> BuildRectHullData(const engine::Bounds& localBounds, int axis = -1);
+    static std::shared_ptr<const HullData> BuildRectHullData(const engine::Bounds& localBounds,
+                                                             int axis = -1);
     static int ThicknessAxis(const engine::Bounds& bounds);
     static void SimplifyHull(std::vector<engine::Vec2>& hull, float tolerance);
     // Distance from a point to a convex polygon, with the closest point; 0 inside.

@@ -64,7 +64,8 @@ bool VRGrabContact::TouchesMeat(const Meat* meat, const Collider* collider, Vec3
     return Volume(point, forward).Touches(vr::MeatHoverShape::Resolve(meat, collider), distance, contact);
 }
 
-bool VRGrabContact::TouchesDish(const Dish* dish, const Collider* collider, const Volume& volume, Vec3& contact) {
+bool VRGrabContact::TouchesDish(const Dish* dish, const Collider* collider, const Volume& volume,
+                                Vec3& contact) {
     contact = Vec3(0.0f);
     if (!dish || !dish->CanCreateMeat() || !IsUsable(collider) || !volume.valid) return false;
     if (auto* box = dynamic_cast<const BoxCollider*>(collider)) {
@@ -113,7 +114,8 @@ VRGrabRequest VRGrabContact::CreateRequest(Component* target, Vec3 worldPoint, V
         const Transform& frame = dish->GetTransform();
         request.kind = VRGrabTargetKind::Dish;
         request.dishPath = PathOf(dish->GetObject());
-        request.localGrabPoint = frame.InverseTransformPoint(VRTabletopProp::LogicalContact(dish, worldPoint));
+        request.localGrabPoint =
+            frame.InverseTransformPoint(VRTabletopProp::LogicalContact(dish, worldPoint));
         request.localGrabForward = frame.InverseTransformDirection(forward);
     }
     return request;
@@ -153,7 +155,8 @@ bool VRGrabContact::TryResolve(const VRGrabRequest& request, const Scene* scene,
                                Vec3& closestPoint, bool requireSpawnedMeat) {
     target = nullptr;
     closestPoint = Vec3(0.0f);
-    if (!scene || !scene->IsLoaded() || !IsFinite(request.localGrabPoint) || !IsDirection(request.localGrabForward))
+    if (!scene || !scene->IsLoaded() || !IsFinite(request.localGrabPoint) ||
+        !IsDirection(request.localGrabForward))
         return false;
     if (request.kind == VRGrabTargetKind::Dish) {
         Dish* dish = FindDish(scene, request.dishPath);

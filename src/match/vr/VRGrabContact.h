@@ -49,8 +49,8 @@ public:
     static engine::Transform& MeatFrame(const Meat& meat);
     static VRGrabRequest CreateRequest(engine::Component* target, engine::Vec3 worldPoint,
                                        engine::Vec3 worldForward);
-    static bool TryResolve(const VRGrabRequest& request, const engine::Scene* scene, engine::Component*& target,
-                           engine::Vec3& closestPoint, bool requireSpawnedMeat);
+    static bool TryResolve(const VRGrabRequest& request, const engine::Scene* scene,
+                           engine::Component*& target, engine::Vec3& closestPoint, bool requireSpawnedMeat);
     static Dish* FindDish(const engine::Scene* scene, std::string_view path);
     // Names from the root down to the object, joined by "/".
     static std::string PathOf(const engine::Object& object);

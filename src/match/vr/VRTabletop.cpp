@@ -134,7 +134,8 @@ VRTabletopProp* VRTabletopProp::For(const Collider* logicalCollider) {
 
 Renderer* VRTabletopProp::Visible(Renderer* renderer) {
     for (const auto& prop : Props())
-        if (VRTabletopProp* p = prop.Get(); p && p->source.Get() == renderer && p->display) return p->display.Get();
+        if (VRTabletopProp* p = prop.Get(); p && p->source.Get() == renderer && p->display)
+            return p->display.Get();
     return renderer;
 }
 
@@ -167,7 +168,8 @@ namespace {
 bool HoldsNetworked(const Object& object) {
     for (const auto& c : object.Components()) {
         const Component& component = *c;
-        if (std::string_view(typeid(component).name()).find("NetworkObject") != std::string_view::npos) return true;
+        if (std::string_view(typeid(component).name()).find("NetworkObject") != std::string_view::npos)
+            return true;
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
         if (HoldsNetworked(object.Child(i))) return true;

@@ -1,0 +1,94 @@
+#include "content/table/MeatCuts.h"
+
+#include <map>
+
+#include "content/Models.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/scene/Template.h"
+#include "match/meat/Meat.h"
+#include "match/table/EatAreaCollider.h"
+
+namespace qz::content {
+
+using namespace engine;
+
+const char* CutName(Cut cut) {
+    switch (cut) {
+        case Cut::ShortRib: return "short_rib";
+        case Cut::Tongue: return "tongue";
+        case Cut::Loin: return "loin";
+        case Cut::Skirt: return "skirt";
+        case Cut::PorkBelly: return "pork_belly";
+    }
+    return "loin";
+}
+
+int CutType(Cut cut) {
+    return static_cast<int>(cut) + 1;
+}
+
+std::string MeatTemplateAddress(Cut cut) {
+    return std::string("template/Meat_") + CutName(cut);
+}
+
+const CutLooks& LooksOf(Cut cut) {
+    static std::map<Cut, CutLooks> loaded;
+    auto [it, fresh] = loaded.try_emplace(cut);
+    if (fresh) {
+        const std::string name = CutName(cut);
+        it->second.mesh = LoadMeshNow("meat/" + name + ".mesh");
+        for (int level = 0; level <= 5; ++level)
+            it->second.looks.push_back(LitMaterial({"meat/" + name + "_" + std::to_string(level) + ".png",
+                                                    Vec4(1.0f), level == 5 ? 0.25f : 0.6f, 0.2f}));
+    }
+    return it->second;
+}
+
+namespace {
+
+MeshRenderer& AddVisual(Object& parent, const CutLooks& looks) {
+    Object& visual = Object::Create("Visual", &parent);
+    visual.SetLayer(TableLayers::Meat);
+    auto& renderer = visual.AddComponent<MeshRenderer>();
+    renderer.mesh = looks.mesh;
+    // Slot 0 is side B (up), slot 1 side A (down); both start raw.
+    renderer.materials = {looks.looks[0], looks.looks[0]};
+    return renderer;
+}
+
+Object& BuildMeat(Object* parent, Cut cut) {
+    const CutLooks& looks = LooksOf(cut);
+    Object& root = Object::Create(std::string("Meat_") + CutName(cut), parent);
+    root.SetLayer(TableLayers::Meat);
+    MeshRenderer& renderer = AddVisual(root, looks);
+
+    // A pick looks within 0.04 m of the table's hit, so the collider stands 0.03 m high around the piece.
+    auto& collider = root.AddComponent<BoxCollider>();
+    const Vec3 size = looks.mesh->LocalBounds().Size();
+    collider.size = {std::max(size.x, 0.03f), 0.03f, std::max(size.z, 0.03f)};
+
+    auto& meat = root.AddComponent<Meat>();
+    meat.type = CutType(cut);
+    meat.meshRenderer = Ref<MeshRenderer>(renderer);
+    meat.materials = looks.looks;
+    return root;
+}
+
+}  // namespace
+
+Object& AddViewMeat(Object& parent, Cut cut, Vec3 position, float yaw) {
+    Object& holder = Object::Create(std::string("View_") + CutName(cut), &parent);
+    holder.GetTransform().SetLocalPositionAndRotation(position, Math::AngleAxis(yaw, Math::Up));
+    AddVisual(holder, LooksOf(cut)).GetObject().SetLayer(TableLayers::Dishes);
+    return holder;
+}
+
+void RegisterMeatTemplates() {
+    for (Cut cut : AllCuts)
+        Template::Register(MeatTemplateAddress(cut),
+                           [cut](Object* parent) -> Object& { return BuildMeat(parent, cut); });
+}
+
+}  // namespace qz::content
