@@ -23,12 +23,12 @@ void AddGrillEffects(Object& table) {
     smoke.shape = EmitShape::Cone;
     smoke.radius = 0.14f;
     smoke.coneAngle = 10;
-    smoke.rate = 14;
+    smoke.rate = 10;
     smoke.lifetime = {2.0f, 3.2f};
     smoke.speed = {0.08f, 0.16f};
     smoke.size = {0.05f, 0.09f};
-    smoke.endSize = 3.0f;
-    smoke.startColor = {0.85f, 0.82f, 0.78f, 0.28f};
+    smoke.endSize = 2.5f;
+    smoke.startColor = {0.85f, 0.82f, 0.78f, 0.12f};
     smoke.endColor = {0.7f, 0.7f, 0.7f, 0.0f};
     smoke.acceleration = {0.0f, 0.06f, 0.0f};
 

@@ -40,8 +40,9 @@ const CutLooks& LooksOf(Cut cut) {
         const std::string name = CutName(cut);
         it->second.mesh = LoadMeshNow("meat/" + name + ".mesh");
         for (int level = 0; level <= 5; ++level)
-            it->second.looks.push_back(LitMaterial({"meat/" + name + "_" + std::to_string(level) + ".png",
-                                                    Vec4(1.0f), level == 5 ? 0.25f : 0.6f, 0.2f}));
+            it->second.looks.push_back(
+                LitMaterial({"meat/" + name + "_" + std::to_string(level) + ".png",
+                             Vec4(Vec3(level == 5 ? 0.6f : 1.0f), 1.0f), level == 5 ? 0.25f : 0.6f, 0.2f}));
     }
     return it->second;
 }
