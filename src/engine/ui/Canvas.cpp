@@ -77,7 +77,11 @@ void Canvas::SetWorldSize(Vec2 size) {
 
 void Canvas::Refresh() {
     Object& self = GetObject();
+    // A canvas that brings its own rectangle gives it the reference size, which is also its size in
+    // the world should it be turned into a world canvas later.
+    bool fresh = !RectOf(self);
     RectTransform& rect = AddRect(self);
+    if (fresh) rect.SetSizeDelta(referenceResolution);
     if (IsRootCanvas() && mode == CanvasMode::Overlay) {
         float scale = ScaleFactor();
         Transform& t = self.GetTransform();

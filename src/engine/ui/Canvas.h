@@ -39,8 +39,8 @@ public:
     // Every enabled root canvas, by sorting order (then age).
     static std::vector<Canvas*> Roots();
 
-    // World canvases: their size in canvas units (the rectangle's size; its pivot stays where the
-    // object is).
+    // World canvases: their size in canvas units (the rectangle's size, at first the reference
+    // resolution; its pivot stays where the object is).
     void SetWorldSize(Vec2 size);
     void Refresh();
 

@@ -41,6 +41,7 @@ TextField::TextField(const TextField& other)
       textLabel(other.textLabel),
       placeholder(other.placeholder),
       caret(other.caret),
+      compositionMark(other.compositionMark),
       contentType(other.contentType),
       characterLimit(other.characterLimit),
       multiLine(other.multiLine),
@@ -223,9 +224,26 @@ void TextField::ShowText() {
 }
 
 void TextField::PlaceCaret() {
-    Graphic* mark = caret.Get();
     Label* label = textLabel.Get();
-    if (!mark || !label) return;
+    if (!label) return;
+    if (Graphic* line = compositionMark.Get()) {
+        // Under the composed text, as an input method's text is shown everywhere else.
+        line->SetEnabled(focused && !composition.empty());
+        if (line->Enabled()) {
+            text::TextCaret from = label->Block().CaretAt(caretAt);
+            text::TextCaret to = label->Block().CaretAt(caretAt + composition.size());
+            RectTransform& rect = line->GetRect();
+            Rect r = label->GetRect().GetRect();
+            float thickness = std::max(2.0f, label->CurrentFontSize() * 0.05f);
+            rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            rect.SetPivot({0, 1});
+            rect.SetSizeDelta({std::max(to.position.x - from.position.x, thickness), thickness});
+            rect.SetAnchoredPosition(Vec2(from.position.x, from.position.y - from.descent * 0.5f) -
+                                     r.Center());
+        }
+    }
+    Graphic* mark = caret.Get();
+    if (!mark) return;
     if (!focused) {
         mark->SetEnabled(false);
         return;

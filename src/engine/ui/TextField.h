@@ -25,9 +25,10 @@ public:
     TextField(const TextField& other);
     std::shared_ptr<Component> Clone() const override { return std::make_shared<TextField>(*this); }
 
-    Ref<Label> textLabel;    // shows the text, with its rich text off
-    Ref<Label> placeholder;  // shown while the field is empty
-    Ref<Graphic> caret;      // a thin image under the text label, moved to the caret
+    Ref<Label> textLabel;          // shows the text, with its rich text off
+    Ref<Label> placeholder;        // shown while the field is empty
+    Ref<Graphic> caret;            // a thin image under the text label, moved to the caret
+    Ref<Graphic> compositionMark;  // an image under the text label, drawn as a line under what is composed
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;  // in characters; 0 for none
     bool multiLine = false;
@@ -61,6 +62,7 @@ public:
         map.Remap(textLabel);
         map.Remap(placeholder);
         map.Remap(caret);
+        map.Remap(compositionMark);
     }
 
 protected:

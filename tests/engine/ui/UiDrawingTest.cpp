@@ -321,9 +321,11 @@ TEST_F(UiDrawingTest, ATextFieldShowsItsCompositionAndCaretInPlace) {
     label.SetAlignment(text::HorizontalAlign::Left, text::VerticalAlign::Middle);
     label.color = Charcoal;
     Image& caret = Panel(label.GetObject(), "Caret", {0, 0}, {4, 90}, Red);
+    Image& underline = Panel(label.GetObject(), "Underline", {0, 0}, {4, 4}, Blue);
     auto& field = box.GetObject().AddComponent<TextField>();
     field.textLabel = Ref<Label>(label);
     field.caret = Ref<Graphic>(caret);
+    field.compositionMark = Ref<Graphic>(underline);
     Frame();
     field.Select();
     field.SetText("Room 12");
@@ -337,6 +339,13 @@ TEST_F(UiDrawingTest, ATextFieldShowsItsCompositionAndCaretInPlace) {
     auto red = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 180 && p.g < 90; });
     ASSERT_TRUE(red);
     EXPECT_NEAR((red->x + red->z) * 0.5f, caretAt.x, 2);
+    // The composed part is underlined from its first character to the caret, below the baseline.
+    const text::TextCharacter& firstComposed = label.Characters()[7];
+    auto blue = BoxOf(pixels, [](glm::u8vec4 p) { return p.b > 180 && p.r < 90; });
+    ASSERT_TRUE(blue);
+    EXPECT_NEAR(blue->x, ScreenOf(canvas, {firstComposed.origin.x, 0}).x, 2);
+    EXPECT_NEAR(blue->z, caretAt.x, 2);
+    EXPECT_LT(blue->w, ScreenOf(canvas, {0, firstComposed.baseline}).y);
 }
 
 }  // namespace

@@ -72,6 +72,31 @@ TEST_F(UiTest, MovingThePivotLeavesTheRectangleWhereItIs) {
     EXPECT_TRUE(Math::Approximately(wide.WorldCorners()[0], {10, 20, 0}));
 }
 
+TEST_F(UiTest, TheAnchoredPositionFollowsTheTransformAndSurvivesANewParent) {
+    Object& panel = Object::Create("Panel", &canvas->GetObject());
+    RectTransform& rect = AddRect(panel);
+    rect.Place({1, 0}, {200, 100}, {-150, 80});  // near the bottom right corner
+    // Code that moves the transform (a tween, say) moves the anchored position with it.
+    Vec3 local = panel.GetTransform().LocalPosition();
+    panel.GetTransform().SetLocalPosition(local + Vec3(0, 20, 0));
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(-150, 100));
+    Canvas::SetScreenSize({960, 1080});  // a narrower window: still 150 units from the right edge
+    EXPECT_NEAR(rect.WorldCorners()[2].x, 960 - 50 * canvas->ScaleFactor(), 1e-3);
+    // Moved under a world canvas and laid out there, it keeps its offset from its anchor.
+    Object& board = Object::Create("Board");
+    auto& world = board.AddComponent<Canvas>();
+    world.mode = CanvasMode::World;
+    world.SetWorldSize({1000, 400});
+    panel.SetParent(&board, false);
+    AddRect(board).ApplyLayout();
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(-150, 100));
+    EXPECT_NEAR(panel.GetTransform().LocalPosition().x, 500 - 150, 1e-3);
+    EXPECT_NEAR(panel.GetTransform().LocalPosition().y, -200 + 100, 1e-3);
+    // The overlay canvas turned into a world canvas spans its reference size.
+    canvas->mode = CanvasMode::World;
+    EXPECT_EQ(canvas->RootRect().Size(), Vec2(1920, 1080));
+}
+
 TEST_F(UiTest, AClickGoesToTheFrontButtonAndNeedsTheReleaseOverIt) {
     MakeButton("back", {0, 0}, {400, 200});
     MakeButton("front", {50, 0}, {200, 200});  // a later sibling draws over the earlier one
