@@ -348,5 +348,82 @@ TEST_F(UiDrawingTest, ATextFieldShowsItsCompositionAndCaretInPlace) {
     EXPECT_LT(blue->w, ScreenOf(canvas, {0, firstComposed.baseline}).y);
 }
 
+TEST_F(UiDrawingTest, CanvasesDrawBySortingOrderAndFromBehindToo) {
+    // Overlay: the canvas made first but sorted higher is on top.
+    Canvas& top = OverlayCanvas("Top");
+    top.sortingOrder = 100;
+    Panel(top.GetObject(), "Top", {-500, 0}, {400, 400}, Red);
+    Canvas& below = OverlayCanvas("Below");
+    below.sortingOrder = 90;
+    Panel(below.GetObject(), "Below", {-400, 0}, {400, 400}, Blue);
+    // World: two canvases in one plane, the HUD sorted over the gameplay one; a third seen from behind.
+    MainCamera({0, 0, 0, 1});
+    Canvas& popup = WorldCanvas({1920, 1080}, 0.0006f, {0.3f, 0, 1.2f}, "Popup");
+    popup.sortingOrder = 95;
+    Panel(popup.GetObject(), "PopupPanel", {100, 0}, {300, 300}, Gold);
+    Canvas& gameplay = WorldCanvas({1920, 1080}, 0.0006f, {0.3f, 0, 1.2f}, "Gameplay");
+    gameplay.sortingOrder = 90;
+    Panel(gameplay.GetObject(), "GameplayPanel", {0, 0}, {300, 300}, Paper);
+    Canvas& behind = WorldCanvas({1000, 1000}, 0.001f, {0, -0.5f, 2}, "Behind");
+    behind.GetTransform().SetLocalRotation(Math::Euler(0, 180, 0));  // its back towards the camera
+    Panel(behind.GetObject(), "BackPanel", {0, 0}, {300, 300}, Colors::Hex(0x20C040));
+
+    Pixels pixels = Frame();
+    pixels.Save("ui-sorting");
+    IVec2 overlap = ScreenOf(top, {-350, 0});
+    EXPECT_TRUE(Near(pixels.At(overlap.x, overlap.y), Red));
+    // 0.3 m right at 1.2 m; the popup's panel overlaps the gameplay one's right half.
+    float pixelsPerMetre = 270.0f / (2 * 1.2f * std::tan(30.0f * Math::Deg2Rad));
+    int x = 240 + static_cast<int>((0.3f + 0.0006f * 100) * pixelsPerMetre);
+    EXPECT_TRUE(Near(pixels.At(x, 135), Gold));
+    int left = 240 + static_cast<int>((0.3f - 0.0006f * 120) * pixelsPerMetre);
+    EXPECT_TRUE(Near(pixels.At(left, 135), Paper));
+    // Not culled from behind.
+    EXPECT_TRUE(
+        Near(pixels.At(240, 135 - static_cast<int>(0.5f * 270 / (4 * std::tan(30.0f * Math::Deg2Rad)))),
+             Colors::Hex(0x20C040)));
+}
+
+TEST_F(UiDrawingTest, LabelsShowUnderlaysAndLiteralMarkupAndWorldLabelsAreATenthOfTheirSize) {
+    Canvas& canvas = OverlayCanvas();
+    Label& shadowed = Text(canvas.GetObject(), "Shadowed", {-480, 200}, {900, 300}, "■", 200);
+    shadowed.effects.underlay = true;
+    shadowed.effects.underlayColor = {0, 0, 1, 1};
+    shadowed.effects.underlayOffset = {0.1f, -0.1f};  // em: right and down
+    Label& literal =
+        Text(canvas.GetObject(), "Literal", {-480, -200}, {900, 300}, "<color=#FF0000>A</color>", 60);
+    literal.SetRichText(false);
+    // In the world: size 10 makes letters about one local unit tall; scaled by 0.1, 0.1 m at 2 m.
+    MainCamera({0, 0, 0, 1});
+    Object& sign = Object::Create("Sign");
+    sign.GetTransform().SetPosition({0.4f, 0, 2});
+    sign.GetTransform().SetLocalScale(Vec3(0.1f));
+    auto& world = sign.AddComponent<WorldLabel>();
+    world.SetText("H");
+    world.SetFontSize(10);
+    world.color = Gold;
+    world.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
+    Bounds before = world.WorldBounds();  // known before it is ever drawn
+    EXPECT_GT(before.Size().y, 0.05f);
+
+    Pixels pixels = Frame();
+    pixels.Save("ui-label-looks");
+    EXPECT_EQ(literal.Characters().size(), std::string_view("<color=#FF0000>A</color>").size());
+    Pixels upper = pixels;  // the square alone, without the literal text below it
+    for (size_t i = 0; i < upper.rgba.size() / 2; ++i) upper.rgba[i] = 0;
+    auto blue = BoxOf(upper, [](glm::u8vec4 p) { return p.b > 180 && p.r < 80 && p.g < 80; });
+    auto white = BoxOf(upper, [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    ASSERT_TRUE(blue && white);
+    EXPECT_GT(blue->z, white->z);  // the underlay peeks out to the right
+    EXPECT_LT(blue->y, white->y);  // and below
+    auto gold = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 150 && p.b < 110; });
+    ASSERT_TRUE(gold);
+    float pixelsPerMetre = 270.0f / (2 * 2.0f * std::tan(30.0f * Math::Deg2Rad));
+    float capHeight = world.DrawnBounds().size.y * 0.1f * pixelsPerMetre;
+    EXPECT_NEAR(gold->w - gold->y, capHeight, 3);  // the box counts only the bright inside
+    EXPECT_GT(capHeight, 0.05f * pixelsPerMetre);
+    EXPECT_LT(capHeight, 0.1f * pixelsPerMetre);
+}
+
 }  // namespace
 }  // namespace qz::engine
