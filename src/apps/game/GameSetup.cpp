@@ -8,6 +8,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/Scene.h"
 
 namespace qz::apps {
 
@@ -30,10 +31,15 @@ GameRenderer::GameRenderer(bool hasContext) : hasContext(hasContext) {
     shaders = std::make_unique<ShaderLibrary>(Assets::Root() / "shaders");
     renderer = std::make_unique<FrameRenderer>(*shaders);
     RenderSystem::Install(renderer.get());
+    // Shaders compile a few a frame from the start, so that no later frame stalls on its first use.
+    renderer->QueuePrecompile();
+    FrameRenderer* r = renderer.get();
+    precompileHook = FrameLoop::AddHook(FrameLoop::Phase::EndOfFrame, [r] { r->PrecompileStep(4.0); });
 }
 
 GameRenderer::~GameRenderer() {
     if (!hasContext) return;
+    FrameLoop::RemoveHook(precompileHook);
     RenderSystem::Install(nullptr);
     renderer.reset();
     shaders.reset();

@@ -33,6 +33,7 @@ private:
     std::unique_ptr<engine::FrameRenderer> renderer;
     bool hasContext;
     bool announced = false;
+    int precompileHook = 0;
 };
 
 // The scene the game opens with.
