@@ -237,7 +237,9 @@ std::shared_ptr<Material> CanvasRenderer::DefaultMaterial(bool overGeometry) {
             made[i]->cull = CullMode::Off;  // a world canvas reads from its front whichever way it faces
             made[i]->depthWrite = false;
             made[i]->queue = RenderQueue::Transparent;
-            if (i) made[i]->SetInt(MaterialProperty::DepthTest, static_cast<int>(CompareFunction::Always));
+            // The depth comparison is a value of the material, so that copies can change it.
+            made[i]->SetInt(MaterialProperty::DepthTest,
+                            static_cast<int>(i ? CompareFunction::Always : CompareFunction::LessEqual));
         }
         return made;
     }();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ui/CanvasRenderer.h"
+
 namespace qz::engine {
 
 void UiMesh::AddQuad(const UiVertex& bottomLeft, const UiVertex& topLeft, const UiVertex& topRight,
@@ -17,6 +19,10 @@ Vec4 UiShape::PackedB() const {
     float packed = ((q(outlineColor.r) * 64.0f + q(outlineColor.g)) * 64.0f + q(outlineColor.b)) * 64.0f +
                    q(outlineColor.a);
     return {halfSize.x, halfSize.y, outlineWidth, packed};
+}
+
+std::shared_ptr<Material> Graphic::DefaultMaterial() const {
+    return CanvasRenderer::DefaultMaterial(drawOverGeometry);
 }
 
 size_t Graphic::CollectParts(std::vector<UiDrawPart>& parts) {

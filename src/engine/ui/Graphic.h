@@ -88,6 +88,9 @@ public:
     // readable through the table or the hands.
     bool drawOverGeometry = false;
     std::shared_ptr<Material> material;  // null: the interface's default
+    // The material it draws with when `material` is null. Its "GUIZTestMode" value is the depth test, so
+    // a copy with 8 there draws over geometry.
+    std::shared_ptr<Material> DefaultMaterial() const;
 
     RectTransform& GetRect() const { return AddRect(GetObject()); }
     // The colour it draws with: its own, times the alpha of the groups above it and any tint.

@@ -109,12 +109,13 @@ void GridScroller::UpdateCells() {
         }
         Object& object = *holder->object;
         RectTransform& rect = AddRect(object);
-        Rect r = CellRect(index);
-        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetPivot({0.5f, 0.5f});
-        rect.SetSizeDelta(cellSize);
-        // Anchored to the content's middle, so the offset is the cell's centre from there.
-        rect.SetAnchoredPosition(r.Center() - c.Center());
+        // Anchored to the content's middle, so the offset is the cell's centre from there. Each change
+        // lays the cell out again, so only what differs is set.
+        Vec2 middle{0.5f, 0.5f}, offset = CellRect(index).Center() - c.Center();
+        if (rect.AnchorMin() != middle || rect.AnchorMax() != middle) rect.SetAnchors(middle, middle);
+        if (rect.Pivot() != middle) rect.SetPivot(middle);
+        if (rect.SizeDelta() != cellSize) rect.SetSizeDelta(cellSize);
+        if (rect.AnchoredPosition() != offset) rect.SetAnchoredPosition(offset);
         if (!object.ActiveSelf()) object.SetActive(true);
         if (fresh && onBindCell) {
             try {

@@ -41,8 +41,8 @@ std::shared_ptr<Material> SharedTextMaterial(const std::shared_ptr<Texture>& pag
     auto material = text::CreateTextMaterial();
     text::ApplyShaderParams(*material, params);
     material->SetMainTexture(page);
-    if (overGeometry)
-        material->SetInt(MaterialProperty::DepthTest, static_cast<int>(CompareFunction::Always));
+    material->SetInt(MaterialProperty::DepthTest,
+                     static_cast<int>(overGeometry ? CompareFunction::Always : CompareFunction::LessEqual));
     cache[key] = material;
     return material;
 }

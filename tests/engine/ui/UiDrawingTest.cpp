@@ -207,6 +207,12 @@ TEST_F(UiDrawingTest, DrawOverGeometryShowsThroughWhatStandsInFront) {
     over.drawOverGeometry = true;
     Image& overPanel = Panel(world.GetObject(), "OverPanel", {0, 200}, {200, 80}, Gold);
     overPanel.drawOverGeometry = true;
+    // The headset's way: an own copy of the default material with "GUIZTestMode" 8.
+    Image& copied = Panel(world.GetObject(), "Copied", {-250, -200}, {200, 80}, Colors::White);
+    auto always = copied.DefaultMaterial()->Copy();
+    ASSERT_TRUE(always->HasProperty("GUIZTestMode"));
+    always->SetInt("GUIZTestMode", 8);
+    copied.material = always;
     // A wall between the camera and the canvas.
     Object& wall = Object::Create("Wall");
     auto& renderer = wall.AddComponent<MeshRenderer>();
@@ -223,6 +229,10 @@ TEST_F(UiDrawingTest, DrawOverGeometryShowsThroughWhatStandsInFront) {
     EXPECT_GT(blue->x, 240);
     auto gold = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 160 && p.b < 110; });
     ASSERT_TRUE(gold);
+    auto white = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b > 240; });
+    ASSERT_TRUE(white);
+    EXPECT_LT(white->z, 240);
+    EXPECT_LT(white->w, 135);
     (void)hidden;
 }
 
