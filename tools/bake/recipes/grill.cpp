@@ -61,7 +61,7 @@ Image IronTexture() {
     image.Paint([](Vec2 uv) {
         float n = Fbm(uv * 8.0f, 4, 21, 8) * 0.5f + 0.5f;
         float rust = Smoothstep(0.6f, 0.8f, Fbm(uv * 5.0f + Vec2(3), 3, 22, 5) * 0.5f + 0.5f);
-        Vec3 c = Mix(Rgb(0x2A2826), Rgb(0x4A4440), n);
+        Vec3 c = Mix(Rgb(0x1A1816), Rgb(0x302C28), n);
         c = Mix(c, Rgb(0x6A3A22), rust * 0.5f);
         return Vec4(c, 1);
     });
@@ -102,21 +102,27 @@ MeshData Charcoal() {
     std::vector<MeshData> lumps;
     Random random(77);
     int placed = 0;
-    for (int attempt = 0; attempt < 200 && placed < 17; ++attempt) {
-        float a = random.Range(0.0f, 2 * Pi), r = std::sqrt(random.Range(0.0f, 1.0f)) * 0.16f;
-        Vec3 at(r * std::sin(a), CoalY - 0.012f + random.Range(-0.004f, 0.006f) - r * 0.05f, r * std::cos(a));
-        float size = random.Range(0.04f, 0.06f);
+    const int count = 28;
+    for (; placed < count; ++placed) {
+        // Packed on a sunflower spiral so that the bed is covered, each lump knocked about a little.
+        float a = placed * 2.39996f + random.Range(-0.3f, 0.3f);
+        float r = 0.168f * std::sqrt((placed + 0.5f) / count);
+        Vec3 at(r * std::sin(a), CoalY - 0.01f + random.Range(-0.005f, 0.004f) - r * 0.06f, r * std::cos(a));
+        float size = random.Range(0.045f, 0.062f);
         const Vec2 sphere[] = {{0, -0.5f},     {0.3f, -0.4f},  {0.47f, -0.15f}, {0.5f, 0.05f},
                                {0.42f, 0.28f}, {0.25f, 0.45f}, {0, 0.5f}};
-        MeshData lump = Lathe(sphere, 7);
+        MeshData lump = Lathe(sphere, 6);
         Weld(lump, 1e-4f);
         uint32_t seed = 300 + static_cast<uint32_t>(placed);
-        Displace(lump, [&](Vec3 p, Vec3 n) { return n * (0.09f * Fbm(p * 2.2f, 2, seed)); });
-        Transform(lump, Translate(at) * RotateY(random.Range(0.0f, 360.0f)) *
-                            Scale(Vec3(size, size * 0.72f, size * random.Range(0.8f, 1.3f))));
+        // Broken, not turned: every corner pushed in or out on its own.
+        Displace(lump, [&](Vec3 p, Vec3 n) {
+            return n * (0.16f * GradientNoise(p * 4.5f + Vec3(placed * 1.7f), seed));
+        });
+        Transform(lump,
+                  Translate(at) * RotateY(random.Range(0.0f, 360.0f)) * RotateX(random.Range(-25.0f, 25.0f)) *
+                      Scale(Vec3(size, size * random.Range(0.6f, 0.8f), size * random.Range(0.8f, 1.35f))));
         FlatNormals(lump);  // charcoal breaks in facets
         lumps.push_back(lump);
-        ++placed;
     }
     // The ash bed below the lumps.
     MeshData bed = Plane({0.36f, 0.36f}, 6, 6);
@@ -125,6 +131,7 @@ MeshData Charcoal() {
         return Vec3(0, CoalY - 0.02f - r * 0.06f + Fbm(Vec2(p.x, p.z) * 30.0f, 2, 9) * 0.003f, 0);
     });
     SmoothNormals(bed);
+    Tint(bed, Vec3(0.35f));  // deep between the lumps, where little light reaches
     lumps.insert(lumps.begin(), bed);
     MeshData coal = Combine(lumps);
     ProjectUv(coal, {1, 0, 0}, {0, 0, 1}, 0.08f);
@@ -144,8 +151,8 @@ void CharcoalTextures(Image& colour, Image& glow) {
         float crack = Cracks(p * 3.0f, 0.1f, 5);
         float ash = Smoothstep(0.5f, 0.8f, Fbm(p * 1.5f, 4, 6, 0) * 0.5f + 0.5f);
         Vec3 c = Mix(Rgb(0x141210), Rgb(0x2A2624), Fbm(p * 8.0f, 3, 7, 0) * 0.5f + 0.5f);
-        c = Mix(c, Rgb(0x77716C), ash * 0.3f);
-        c = Mix(c, Rgb(0x4A1C0E), crack * 0.9f);
+        c = Mix(c, Rgb(0x6A6460), ash * 0.25f);
+        c = Mix(c, Rgb(0x9A3410), crack * 0.9f);  // embers read even before the glow pass
         return Vec4(c, 1);
     });
     glow.Paint([](Vec2 uv) {
