@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "apps/game/GameOptions.h"
+#include "apps/game/GameServices.h"
 #include "apps/game/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
@@ -20,6 +21,7 @@ using namespace qz::engine;
 int Run(const apps::GameOptions& options) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
     apps::RegisterGame();
+    apps::GameServices services(options);
 
     input::InputSystem& input = input::InputSystem::Main();
     desktop::DesktopOptions window;
@@ -29,7 +31,9 @@ int Run(const apps::GameOptions& options) {
     desktop::DesktopPlatform platform(window, input);
     apps::GameRenderer renderer(platform.HasOpenGL());
 
+    apps::StartApplication(options, services, &platform);
     SceneManager::Load(apps::FirstScene());
+    apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();
     while (platform.PumpEvents()) {
         auto now = std::chrono::steady_clock::now();
@@ -42,6 +46,7 @@ int Run(const apps::GameOptions& options) {
         FrameLoop::RunFrame(seconds);
         platform.Present();
     }
+    apps::FinishApplication();
     FrameLoop::Shutdown();
     return 0;
 }

@@ -1,0 +1,198 @@
+#include "backend/PlayfabManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
+
+namespace qz {
+namespace {
+
+using engine::Log::Info;
+using engine::Log::Warning;
+
+services::BackendClient::Options& Options() {
+    static services::BackendClient::Options options;
+    return options;
+}
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+bool NeedsReLogin(const services::BackendError& error) {
+    return error.code == 1074 || error.code == 1089;
+}
+
+}  // namespace
+
+void PlayfabManager::Configure(services::BackendClient::Options options) {
+    Options() = std::move(options);
+}
+
+const services::BackendClient::Options& PlayfabManager::Configuration() {
+    return Options();
+}
+
+services::BackendClient& PlayfabManager::Client() {
+    if (!client) client = std::make_unique<services::BackendClient>(Options());
+    return *client;
+}
+
+std::string PlayfabManager::Address() const {
+    return Options().host + ":" + std::to_string(Options().port);
+}
+
+void PlayfabManager::SetCallBacks(std::function<void()> sendComplete,
+                                  std::function<void(std::function<void()>)> error,
+                                  std::function<void()> sessionError) {
+    onSendComplete = std::move(sendComplete);
+    onError = std::move(error);
+    onSessionError = std::move(sessionError);
+}
+
+bool PlayfabManager::IsLoggedIn() const {
+    return client && client->IsLoggedIn();
+}
+
+engine::Task<std::optional<services::BackendLogin>> PlayfabManager::Login(std::string uuid) {
+    loginUUID = uuid;
+    Info("PLAYFAB LOGIN PC !");
+    services::BackendResult<services::BackendLogin> result = co_await Client().Login(uuid);
+    if (!result) {
+        lastError = result.error;
+        co_return std::nullopt;
+    }
+    // Only the player id: the answer also carries the session, which stays out of the log.
+    Info("[PlayFab] logged in as {}", result.value->playerId);
+    if (onSendComplete) onSendComplete();
+    myPlayfabId = result.value->playerId;
+    co_return result.value;
+}
+
+void PlayfabManager::Logout() {
+    loginUUID.clear();
+    if (client) client->Logout();
+}
+
+engine::Task<bool> PlayfabManager::TryReLoginAsync() {
+    if (IsLoggedIn()) co_return true;
+    if (loginUUID.empty()) co_return false;
+    if (reLoginSource) co_return co_await reLoginSource->GetTask();
+    engine::CompletionSource<bool> source;
+    reLoginSource = source;
+    try {
+        std::optional<services::BackendLogin> login = co_await Login(loginUUID);
+        source.TrySetResult(login.has_value() && IsLoggedIn());
+    } catch (const std::exception& error) {
+        Warning("[PlayFab] re-login failed: {}", typeid(error).name());
+        source.TrySetResult(false);
+    }
+    reLoginSource.reset();
+    co_return co_await source.GetTask();
+}
+
+void PlayfabManager::OnError(const services::BackendError& error, std::function<void()> onRetry) {
+    Warning("{}", error.name);
+    Warning("{}", error.message);
+    if (NeedsReLogin(error))
+        ReLoginAsync(std::move(onRetry)).Forget();
+    else if (onError)
+        onError(std::move(onRetry));
+}
+
+engine::Task<> PlayfabManager::ReLoginAsync(std::function<void()> onRetry) {
+    if (loginUUID.empty()) {
+        if (onSessionError) onSessionError();
+        co_return;
+    }
+    (void)co_await Login(loginUUID);
+    onRetry();
+}
+
+engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboard(std::string statisticName,
+                                                                                       bool isIgnoreError,
+                                                                                       int startPosition,
+                                                                                       int limit) {
+    for (;;) {
+        if (!co_await TryReLoginAsync()) co_return std::nullopt;
+        services::BackendResult<Leaderboard> result =
+            co_await Client().GetLeaderboard(statisticName, startPosition, limit);
+        if (result) {
+            if (onSendComplete) onSendComplete();
+            co_return std::move(result.value);
+        }
+        lastError = result.error;
+        if (isIgnoreError) {
+            Warning("{}", result.error.message);
+            co_return std::nullopt;
+        }
+        // Waits for whoever offers the retry; with the do-nothing callbacks that is never.
+        engine::CompletionSource<> retry;
+        OnError(result.error, [retry]() mutable { retry.TrySetResult(); });
+        co_await retry.GetTask();
+    }
+}
+
+engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboardAroundPlayer(
+    std::string statisticName, int limit) {
+    if (!co_await TryReLoginAsync()) co_return std::nullopt;
+    services::BackendResult<Leaderboard> result = co_await Client().GetLeaderboardAroundPlayer(statisticName, limit);
+    if (!result) co_return std::nullopt;
+    if (onSendComplete) onSendComplete();
+    co_return std::move(result.value);
+}
+
+engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(std::string uuid, std::string funcName,
+                                                                          std::optional<std::string> funcParameterJson) {
+    std::string arguments = funcParameterJson ? *funcParameterJson : nlohmann::json{{"uuid", uuid}}.dump();
+    if (!co_await TryReLoginAsync()) {
+        Warning("[PlayFab] not logged in: {}", funcName);
+        co_return std::nullopt;
+    }
+    services::BackendResult<services::FunctionOutcome> outcome = co_await Client().RunFunction(funcName, arguments);
+    if (!outcome) {
+        lastError = outcome.error;
+        co_return std::nullopt;
+    }
+    if (onSendComplete) onSendComplete();
+    const std::optional<std::string>& text = outcome.value->result;
+    Info("{} Result : {}", funcName, text.value_or(""));
+    if (!text || *text == "1000") co_return std::nullopt;
+    co_return *text;
+}
+
+engine::Task<services::BackendResult<services::FunctionOutcome>> PlayfabManager::RunFunctionDirect(
+    std::string funcName, std::string argumentsJson) {
+    co_return co_await Client().RunFunction(funcName, argumentsJson);
+}
+
+std::optional<std::string> PlayfabManager::DisplayNameToSend(const std::string& name) {
+    if (IsBlank(name)) return std::nullopt;
+    size_t units = engine::Utf8::Utf16Length(name);
+    if (units <= 2) return name + "   ";
+    if (units >= 25) return std::string(engine::Utf8::CutToUtf16(name, 25));
+    return name;
+}
+
+engine::Task<bool> PlayfabManager::UpdateDisplayName(std::string name) {
+    std::optional<std::string> send = DisplayNameToSend(name);
+    if (!send) co_return false;
+    services::BackendResult<std::string> result = co_await Client().UpdateDisplayName(*send);
+    if (!result) {
+        Warning("{} : {}", result.error.name, result.error.message);
+        co_return false;
+    }
+    Info("PLAYFAB UPDATE DISPLAY NAME");
+    if (onSendComplete) onSendComplete();
+    co_return true;
+}
+
+void PlayfabManager::OnDestroyed() {
+    SingletonComponent::OnDestroyed();
+}
+
+}  // namespace qz
