@@ -20,6 +20,7 @@
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/GameLocalization.h"
+#include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
 
 namespace qz {
@@ -63,6 +64,7 @@ const AppEnvironment& SystemManager::Environment() {
 }
 
 void SystemManager::RegisterTemplate() {
+    TextSetting::RegisterFonts();
     engine::Template::Register(TemplateAddress, [](engine::Object* parent) -> engine::Object& {
         engine::Object& root = engine::Object::Create("SystemManager", parent);
         root.SetTag("GameController");
