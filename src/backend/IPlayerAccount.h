@@ -30,8 +30,8 @@ public:
     virtual void StoreLoginId(const std::string& id) = 0;
     virtual std::string GetNickName() const = 0;
     // The common table's text of `id` in the player's language, else the literal of that language.
-    virtual std::string GetTextOrFallback(int id, std::string_view jpn, std::string_view eng, std::string_view chs,
-                                          std::string_view cht) const = 0;
+    virtual std::string GetTextOrFallback(int id, std::string_view jpn, std::string_view eng,
+                                          std::string_view chs, std::string_view cht) const = 0;
     // "ja", "en", "zh-Hans" or "zh-Hant".
     virtual std::string LanguageCode() const = 0;
 

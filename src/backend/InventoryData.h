@@ -15,8 +15,8 @@ struct InventoryData {
     std::optional<std::vector<int32_t>> collection_slots;
 
     std::string ToJson() const;
-    // Absent lists are written as empty ones. None when the text is not a JSON object. Lists that are absent, null or not lists of 32-bit
-    // integers stay absent.
+    // Absent lists are written as empty ones. None when the text is not a JSON object. Lists that are absent,
+    // null or not lists of 32-bit integers stay absent.
     static std::optional<InventoryData> FromJson(const std::string& text);
 };
 

@@ -113,10 +113,8 @@ engine::Task<> PlayfabManager::ReLoginAsync(std::function<void()> onRetry) {
     onRetry();
 }
 
-engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboard(std::string statisticName,
-                                                                                       bool isIgnoreError,
-                                                                                       int startPosition,
-                                                                                       int limit) {
+engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboard(
+    std::string statisticName, bool isIgnoreError, int startPosition, int limit) {
     for (;;) {
         if (!co_await TryReLoginAsync()) co_return std::nullopt;
         services::BackendResult<Leaderboard> result =
@@ -140,20 +138,22 @@ engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLead
 engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboardAroundPlayer(
     std::string statisticName, int limit) {
     if (!co_await TryReLoginAsync()) co_return std::nullopt;
-    services::BackendResult<Leaderboard> result = co_await Client().GetLeaderboardAroundPlayer(statisticName, limit);
+    services::BackendResult<Leaderboard> result =
+        co_await Client().GetLeaderboardAroundPlayer(statisticName, limit);
     if (!result) co_return std::nullopt;
     if (onSendComplete) onSendComplete();
     co_return std::move(result.value);
 }
 
-engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(std::string uuid, std::string funcName,
-                                                                          std::optional<std::string> funcParameterJson) {
+engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(
+    std::string uuid, std::string funcName, std::optional<std::string> funcParameterJson) {
     std::string arguments = funcParameterJson ? *funcParameterJson : nlohmann::json{{"uuid", uuid}}.dump();
     if (!co_await TryReLoginAsync()) {
         Warning("[PlayFab] not logged in: {}", funcName);
         co_return std::nullopt;
     }
-    services::BackendResult<services::FunctionOutcome> outcome = co_await Client().RunFunction(funcName, arguments);
+    services::BackendResult<services::FunctionOutcome> outcome =
+        co_await Client().RunFunction(funcName, arguments);
     if (!outcome) {
         lastError = outcome.error;
         co_return std::nullopt;

@@ -25,7 +25,8 @@ public:
     static void Configure(services::BackendClient::Options options);
     static const services::BackendClient::Options& Configuration();
 
-    void SetCallBacks(std::function<void()> onSendComplete, std::function<void(std::function<void()>)> onError,
+    void SetCallBacks(std::function<void()> onSendComplete,
+                      std::function<void(std::function<void()>)> onError,
                       std::function<void()> onSessionError);
 
     bool IsLoggedIn() const;
@@ -38,15 +39,15 @@ public:
     // None when the board could not be read. With errors not ignored, a failure goes to the error
     // callback with a retry (a lost login is made again and the request retried by itself).
     engine::Task<std::optional<Leaderboard>> GetLeaderboard(std::string statisticName, bool isIgnoreError,
-                                                           int startPosition, int limit);
+                                                            int startPosition, int limit);
     engine::Task<std::optional<Leaderboard>> GetLeaderboardAroundPlayer(std::string statisticName, int limit);
     // The function's result as text; none for a failed request, no return value, or the failure marker
     // "1000". Without arguments the function gets {"uuid": uuid}.
-    engine::Task<std::optional<std::string>> CloudScriptAsync(std::string uuid, std::string funcName,
-                                                              std::optional<std::string> funcParameterJson = {});
+    engine::Task<std::optional<std::string>> CloudScriptAsync(
+        std::string uuid, std::string funcName, std::optional<std::string> funcParameterJson = {});
     // The function's whole outcome, sent as it stands: no re-login, no callbacks, no failure marker.
-    engine::Task<services::BackendResult<services::FunctionOutcome>> RunFunctionDirect(std::string funcName,
-                                                                                       std::string argumentsJson);
+    engine::Task<services::BackendResult<services::FunctionOutcome>> RunFunctionDirect(
+        std::string funcName, std::string argumentsJson);
     engine::Task<bool> UpdateDisplayName(std::string name);
 
     // The name as it is sent: 1 or 2 characters padded with three blanks, more than 25 UTF-16 units cut

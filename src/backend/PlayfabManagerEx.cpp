@@ -59,12 +59,14 @@ int32_t ToInt32Strict(const json& object, const char* field) {
         throw MeatPointSyncException("add_gem: BalanceChange / Balance missing");
     const json& value = *found;
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<uint64_t>() <= INT32_MAX
-                                       : (value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX))
+        if (value.is_number_unsigned()
+                ? value.get<uint64_t>() <= INT32_MAX
+                : (value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX))
             return static_cast<int32_t>(value.get<int64_t>());
     } else if (value.is_number_float()) {
         double real = value.get<double>();
-        if (std::isfinite(real) && std::trunc(real) == real && InInt32(real)) return static_cast<int32_t>(real);
+        if (std::isfinite(real) && std::trunc(real) == real && InInt32(real))
+            return static_cast<int32_t>(real);
     }
     throw MeatPointSyncException(
         fmt::format("add_gem: {} is not an Int32 integer ({})", field, KindName(value)));
@@ -106,7 +108,8 @@ json ParseKind(const std::optional<std::string>& result, const std::string& func
 // A spending answer must report the balance; one without it did not come from a finished spend.
 int32_t BalanceOf(const json& answer, const std::string& funcName) {
     auto found = answer.find("Balance");
-    if (found == answer.end() || found->is_null()) throw CloudScriptFailedException(funcName + ": no valid response");
+    if (found == answer.end() || found->is_null())
+        throw CloudScriptFailedException(funcName + ": no valid response");
     return PlayfabManagerEx::ToInt32(&*found);
 }
 
@@ -187,7 +190,7 @@ std::vector<CheckInItem> PlayfabManagerEx::ParseCheckInList(const std::optional<
 }
 
 engine::Task<std::vector<CheckInItem>> PlayfabManagerEx::CheckInAsync(PlayfabManager*,
-                                                                        engine::CancellationToken token) {
+                                                                      engine::CancellationToken token) {
     LoadingIcon icon;
     co_await EnsureIdAsync(token);
     std::optional<std::string> result =
@@ -195,7 +198,8 @@ engine::Task<std::vector<CheckInItem>> PlayfabManagerEx::CheckInAsync(PlayfabMan
     co_return ParseCheckInList(result);
 }
 
-std::pair<int32_t, int32_t> PlayfabManagerEx::ParseMeatPointResponse(const std::optional<std::string>& response) {
+std::pair<int32_t, int32_t> PlayfabManagerEx::ParseMeatPointResponse(
+    const std::optional<std::string>& response) {
     if (!response || response->empty()) throw MeatPointSyncException("add_gem: empty response");
     const std::string& text = *response;
     size_t end = FirstValueEnd(text);
@@ -217,7 +221,8 @@ int32_t PlayfabManagerEx::ToInt32(const json* value) {
     if (!value || value->is_null()) return 0;
     if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
     if (value->is_number_unsigned()) {
-        if (value->get<uint64_t>() > INT32_MAX) throw std::overflow_error("Value was either too large or too small for an Int32.");
+        if (value->get<uint64_t>() > INT32_MAX)
+            throw std::overflow_error("Value was either too large or too small for an Int32.");
         return static_cast<int32_t>(value->get<uint64_t>());
     }
     if (value->is_number_integer()) {
@@ -252,8 +257,8 @@ int32_t PlayfabManagerEx::ToInt32(const json* value) {
     throw std::invalid_argument("Unable to convert a JSON " + KindName(*value) + " to an Int32.");
 }
 
-engine::Task<std::pair<int32_t, int32_t>> PlayfabManagerEx::AddMeatPointAsync(PlayfabManager*, int32_t value,
-                                                                               engine::CancellationToken token) {
+engine::Task<std::pair<int32_t, int32_t>> PlayfabManagerEx::AddMeatPointAsync(
+    PlayfabManager*, int32_t value, engine::CancellationToken token) {
     LoadingIcon icon;
     ThrowIfCancelled(token);
     co_await EnsureIdAsync(token);
@@ -272,15 +277,16 @@ engine::Task<> PlayfabManagerEx::EnsureSyncedAsync(std::string funcName, engine:
     throw CloudScriptFailedException(funcName + ": cache was out of sync");
 }
 
-engine::Task<std::optional<std::string>> PlayfabManagerEx::SpendAsync(std::string funcName, std::string arguments,
-                                                                       engine::CancellationToken token) {
+engine::Task<std::optional<std::string>> PlayfabManagerEx::SpendAsync(std::string funcName,
+                                                                      std::string arguments,
+                                                                      engine::CancellationToken token) {
     co_await EnsureIdAsync(token);
     co_await EnsureSyncedAsync(funcName, token);
     co_return co_await Manager().CloudScriptAsync(uuid, funcName, arguments);
 }
 
-engine::Task<std::pair<int32_t, int32_t>> PlayfabManagerEx::SubMeatPointAsync(PlayfabManager*, int32_t value,
-                                                                               engine::CancellationToken token) {
+engine::Task<std::pair<int32_t, int32_t>> PlayfabManagerEx::SubMeatPointAsync(
+    PlayfabManager*, int32_t value, engine::CancellationToken token) {
     LoadingIcon icon;
     co_await EnsureIdAsync(token);
     std::optional<std::string> result =
@@ -305,15 +311,18 @@ engine::Task<int32_t> PlayfabManagerEx::UpdateInventory(PlayfabManager*, Invento
     LoadingIcon icon;
     co_await EnsureIdAsync(token);
     std::optional<std::string> result = co_await SpendAsync(
-        "update_inventory", json{{"uuid", uuid}, {"inventory", inventory.ToJson()}, {"buy", buy}}.dump(), token);
-    if (buy) co_return BalanceOf(ParseKind(result, "update_inventory", json::value_t::object), "update_inventory");
+        "update_inventory", json{{"uuid", uuid}, {"inventory", inventory.ToJson()}, {"buy", buy}}.dump(),
+        token);
+    if (buy)
+        co_return BalanceOf(ParseKind(result, "update_inventory", json::value_t::object), "update_inventory");
     if (result != "1") throw CloudScriptFailedException("update_inventory: not saved");
     co_return 0;
 }
 
 engine::Task<> PlayfabManagerEx::DeletePlayerAsync(PlayfabManager*, engine::CancellationToken token) {
     co_await EnsureIdAsync(token);
-    std::optional<std::string> result = co_await Manager().CloudScriptAsync(uuid, "delete_player", json{{"uuid", uuid}}.dump());
+    std::optional<std::string> result =
+        co_await Manager().CloudScriptAsync(uuid, "delete_player", json{{"uuid", uuid}}.dump());
     engine::Log::Info("{}", result.value_or("null"));
     if (!result) throw CloudScriptFailedException("delete_player: no valid response");
 }

@@ -4,13 +4,13 @@
 // cached server data is out of step, and the currency calls hold the loading icon for their whole run.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "backend/BackendExceptions.h"
 #include "backend/InventoryData.h"
@@ -53,7 +53,7 @@ public:
     // The backend id, or the empty string when the login failed.
     static engine::Task<std::string> LoginAsync(PlayfabManager* manager, engine::CancellationToken token);
     static engine::Task<std::vector<CheckInItem>> CheckInAsync(PlayfabManager* manager,
-                                                                 engine::CancellationToken token);
+                                                               engine::CancellationToken token);
     // (Balance, BalanceChange).
     static engine::Task<std::pair<int32_t, int32_t>> AddMeatPointAsync(PlayfabManager* manager, int32_t value,
                                                                        engine::CancellationToken token);

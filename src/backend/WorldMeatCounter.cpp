@@ -19,7 +19,8 @@ void ThrowIfCancelled(const engine::CancellationToken& token) {
     if (token.IsCancelled()) throw engine::OperationCancelled();
 }
 
-std::string Text(int id, std::string_view jpn, std::string_view eng, std::string_view chs, std::string_view cht) {
+std::string Text(int id, std::string_view jpn, std::string_view eng, std::string_view chs,
+                 std::string_view cht) {
     IPlayerAccount* account = IPlayerAccount::Current();
     return account ? account->GetTextOrFallback(id, jpn, eng, chs, cht) : std::string(eng);
 }
@@ -46,7 +47,8 @@ void WorldMeatCounter::AddEaten(bool countWorld, bool countMine) {
 
 void WorldMeatCounter::AddEaten(std::optional<Record> record, bool countWorld, bool countMine) {
     if (!record) return;
-    if (countWorld && record->worldMeatPending < std::numeric_limits<int32_t>::max()) ++record->worldMeatPending;
+    if (countWorld && record->worldMeatPending < std::numeric_limits<int32_t>::max())
+        ++record->worldMeatPending;
     if (countMine && record->meatTotal < std::numeric_limits<int64_t>::max()) ++record->meatTotal;
 }
 
@@ -75,7 +77,8 @@ engine::Task<int64_t> WorldMeatCounter::SyncAsync(engine::CancellationToken toke
         Warning("[WorldMeatCounter] sync failed: {}", error.what());
     }
     isSyncing = false;
-    if (IPlayerAccount* account = IPlayerAccount::Current(); account && account->IsStartupDone()) account->StartSave();
+    if (IPlayerAccount* account = IPlayerAccount::Current(); account && account->IsStartupDone())
+        account->StartSave();
     if (cancelled) std::rethrow_exception(cancelled);
     co_return CachedWorldTotal;
 }
@@ -129,7 +132,8 @@ engine::Task<bool> WorldMeatCounter::SendAsync(int32_t count) {
 engine::Task<> WorldMeatCounter::FetchAsync(engine::CancellationToken token) {
     PlayfabManager* manager = PlayfabManager::Instance();
     if (!manager) co_return;
-    std::optional<PlayfabManager::Leaderboard> board = co_await manager->GetLeaderboard(WorldStatistic, true, 0, ShardCount);
+    std::optional<PlayfabManager::Leaderboard> board =
+        co_await manager->GetLeaderboard(WorldStatistic, true, 0, ShardCount);
     ThrowIfCancelled(token);
     if (!board) co_return;
     int64_t sum = 0;
@@ -149,15 +153,16 @@ std::string WorldMeatCounter::GetWorldText() {
 }
 
 std::string WorldMeatCounter::GetMyText() {
-    std::string format =
-        Text(TextIdMyMeat, "あなたが焼いた肉 {0}枚", "Meat you grilled: {0}", "你烤过的肉 {0}片", "你烤過的肉 {0}片");
+    std::string format = Text(TextIdMyMeat, "あなたが焼いた肉 {0}枚", "Meat you grilled: {0}",
+                              "你烤过的肉 {0}片", "你烤過的肉 {0}片");
     return engine::FormatText(format, {FormatCount(MyTotal())});
 }
 
 std::string WorldMeatCounter::GetSummaryText() {
     IPlayerAccount* account = IPlayerAccount::Current();
     std::string language = account ? account->LanguageCode() : "en";
-    if (summary && summaryWorld == CachedWorldTotal && summaryMine == MyTotal() && summaryLanguage == language)
+    if (summary && summaryWorld == CachedWorldTotal && summaryMine == MyTotal() &&
+        summaryLanguage == language)
         return *summary;
     summaryWorld = CachedWorldTotal;
     summaryMine = MyTotal();

@@ -26,8 +26,8 @@ bool RunFramesUntil(const std::function<bool()>& done, double realSeconds) {
     return true;
 }
 
-std::string TestAccount::GetTextOrFallback(int, std::string_view jpn, std::string_view eng, std::string_view chs,
-                                           std::string_view cht) const {
+std::string TestAccount::GetTextOrFallback(int, std::string_view jpn, std::string_view eng,
+                                           std::string_view chs, std::string_view cht) const {
     if (language == "ja") return std::string(jpn);
     if (language == "zh-Hans") return std::string(chs);
     if (language == "zh-Hant") return std::string(cht);

@@ -32,9 +32,11 @@ TEST(PlayfabManagerExTest, ReadsMeatPointAnswersStrictly) {
         std::string text, failure;
     } cases[] = {
         {"", "add_gem: empty response"},
-        {R"({"Balance": 120, "BalanceChange": 20.5})", "add_gem: BalanceChange is not an Int32 integer (Float)"},
+        {R"({"Balance": 120, "BalanceChange": 20.5})",
+         "add_gem: BalanceChange is not an Int32 integer (Float)"},
         {R"({"Balance": "120", "BalanceChange": 20})", "add_gem: Balance is not an Int32 integer (String)"},
-        {R"({"Balance": 2147483648, "BalanceChange": 1})", "add_gem: Balance is not an Int32 integer (Integer)"},
+        {R"({"Balance": 2147483648, "BalanceChange": 1})",
+         "add_gem: Balance is not an Int32 integer (Integer)"},
         {R"({"Balance": 1})", "add_gem: BalanceChange / Balance missing"},
         {R"({"Balance": null, "BalanceChange": 1})", "add_gem: BalanceChange / Balance missing"},
         {R"({"Balance": 1, "BalanceChange": 1} {"Balance": 2})", "add_gem: trailing content after JSON"},
@@ -129,7 +131,8 @@ TEST(WorldMeatCounterTest, TheSummaryFollowsTheTotalsAndTheLanguage) {
     EXPECT_EQ(WorldMeatCounter::GetSummaryText(),
               "Meat grilled worldwide: ---\u3000\uFF0F\u3000Meat you grilled: 1,234,567");
     world.account.language = "ja";
-    EXPECT_EQ(WorldMeatCounter::GetSummaryText(), "世界で焼かれた肉 ---枚\u3000\uFF0F\u3000あなたが焼いた肉 1,234,567枚");
+    EXPECT_EQ(WorldMeatCounter::GetSummaryText(),
+              "世界で焼かれた肉 ---枚\u3000\uFF0F\u3000あなたが焼いた肉 1,234,567枚");
     WorldMeatCounter::CachedWorldTotal = 957;
     EXPECT_EQ(WorldMeatCounter::GetWorldText(), "世界で焼かれた肉 957枚");
 }
@@ -148,7 +151,8 @@ TEST(BackendServiceTest, TheEconomyRunsOnTheRealService) {
     EXPECT_EQ(checkIn[2].kind, CheckInItem::Kind::Text);
     EXPECT_FALSE(world.account.loadingIcon);
 
-    EXPECT_EQ(Await(PlayfabManagerEx::AddMeatPointAsync(manager, 400, {})), (std::pair<int32_t, int32_t>{400, 400}));
+    EXPECT_EQ(Await(PlayfabManagerEx::AddMeatPointAsync(manager, 400, {})),
+              (std::pair<int32_t, int32_t>{400, 400}));
     auto spent = Await(PlayfabManagerEx::SubMeatPointAsync(manager, 100, {}));
     EXPECT_EQ(spent.first, 300);
     EXPECT_EQ(Await(PlayfabManagerEx::UnlockModeAsync(manager, 300, UnlockFlags::Combo, {})), 0);
@@ -189,7 +193,8 @@ TEST(BackendServiceTest, RequestsThatFindTheLoginGoneShareOneReLogin) {
         if (line == "PLAYFAB LOGIN PC !") ++logins;
     });
     std::vector<engine::Task<std::optional<std::string>>> calls;
-    for (int i = 0; i < 3; ++i) calls.push_back(manager.CloudScriptAsync("shared-relogin-device-01", "check_in"));
+    for (int i = 0; i < 3; ++i)
+        calls.push_back(manager.CloudScriptAsync("shared-relogin-device-01", "check_in"));
     for (auto& call : calls) EXPECT_TRUE(Await(call).has_value());
     engine::Log::RemoveListener(listener);
     EXPECT_EQ(logins, 1);

@@ -39,7 +39,8 @@ public:
     bool IsInitialized() const { return isInitialized; }
 
     void ShowAnchoredAdaptiveBannerAd(const std::string& placeName, BannerPosition position);
-    void ShowBannerAd(const std::string& placeName, BannerPosition position, PosterAdService::BannerSize size);
+    void ShowBannerAd(const std::string& placeName, BannerPosition position,
+                      PosterAdService::BannerSize size);
     void DestroyBannerAds();
     void ShowInterstitial(const std::string& placeName, std::function<void()> onClose);
     bool IsRewardedAdReady(const std::string& placeName) const;

@@ -29,7 +29,8 @@ bool MobilePerformanceGovernor::IsLowTierDevice() {
     if (lowTierOverride) return *lowTierOverride;
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    double megabytes = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize / (1024.0 * 1024.0) : 0;
+    double megabytes =
+        pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize / (1024.0 * 1024.0) : 0;
     unsigned cores = std::thread::hardware_concurrency();
     // OpenGL 3.3 is the least the game runs on, so the shader level is always enough.
     return megabytes < 3500 || cores < 6;
@@ -44,10 +45,12 @@ MobilePerformanceGovernor::Output MobilePerformanceGovernor::Target() const {
     if (outputOverride) return *outputOverride;
     Output out;
     out.setRenderScale = [](float scale) {
-        if (engine::FrameRenderer* renderer = engine::RenderSystem::Current()) renderer->SetRenderScale(scale);
+        if (engine::FrameRenderer* renderer = engine::RenderSystem::Current())
+            renderer->SetRenderScale(scale);
     };
     out.setQualityLevel = [](int level) {
-        if (engine::FrameRenderer* renderer = engine::RenderSystem::Current()) renderer->SetQualityLevel(level);
+        if (engine::FrameRenderer* renderer = engine::RenderSystem::Current())
+            renderer->SetQualityLevel(level);
     };
     out.qualityLevel = [] {
         engine::FrameRenderer* renderer = engine::RenderSystem::Current();

@@ -2,9 +2,8 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <map>
@@ -83,6 +82,7 @@ void OnFatalSignal(int signal) {
 
 void CrashReporter::Start(const std::filesystem::path& folder) {
     State& state = Shared();
+    bool opened = false;
     {
         std::lock_guard lock(state.mutex);
         if (state.fd >= 0) ::close(state.fd);
@@ -91,10 +91,12 @@ void CrashReporter::Start(const std::filesystem::path& folder) {
         state.file = folder / FileName;
         state.fd = ::open(state.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         fatalFd = state.fd;
-        if (state.fd < 0) {
-            engine::Log::Warning("the crash log {} cannot be written", state.file.string());
-            return;
-        }
+        opened = state.fd >= 0;
+    }
+    // Outside the lock: the log's listeners take it too.
+    if (!opened) {
+        engine::Log::Warning("the crash log {} cannot be written", (folder / FileName).string());
+        return;
     }
     if (state.listener < 0)
         state.listener = engine::Log::AddListener([](engine::LogLevel level, std::string_view text) {

@@ -20,14 +20,17 @@ DataFolders DataFolders::Resolve(const std::filesystem::path& overrideFolder,
         };
     auto base = [&](const char* variable, const char* fallback) {
         // The desktop's rules: only an absolute path counts.
-        if (std::optional<std::string> value = environment(variable); value && !value->empty() && (*value)[0] == '/')
+        if (std::optional<std::string> value = environment(variable);
+            value && !value->empty() && (*value)[0] == '/')
             return std::filesystem::path(*value);
         std::optional<std::string> home = environment("HOME");
         if (!home || home->empty())
-            throw std::runtime_error(fmt::format("neither ${} nor $HOME is set; name a folder with --data-dir", variable));
+            throw std::runtime_error(
+                fmt::format("neither ${} nor $HOME is set; name a folder with --data-dir", variable));
         return std::filesystem::path(*home) / fallback;
     };
-    return {base("XDG_DATA_HOME", ".local/share") / "korvamel", base("XDG_STATE_HOME", ".local/state") / "korvamel",
+    return {base("XDG_DATA_HOME", ".local/share") / "korvamel",
+            base("XDG_STATE_HOME", ".local/state") / "korvamel",
             base("XDG_CONFIG_HOME", ".config") / "korvamel"};
 }
 
@@ -35,10 +38,12 @@ void DataFolders::Create() const {
     for (const std::filesystem::path& folder : {data, state, config}) {
         std::error_code ec;
         bool made = std::filesystem::create_directories(folder, ec);
-        if (ec) throw std::runtime_error(fmt::format("cannot make the folder {}: {}", folder.string(), ec.message()));
+        if (ec)
+            throw std::runtime_error(
+                fmt::format("cannot make the folder {}: {}", folder.string(), ec.message()));
         if (made)
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                         ec);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
     }
 }
 

@@ -1,10 +1,9 @@
 #include "shell/app/DeviceIdentity.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <cerrno>
 #include <cstring>
@@ -42,9 +41,11 @@ std::string DeviceIdentity::LoadOrCreate(const std::filesystem::path& folder) {
     std::filesystem::path temporary = file;
     temporary += ".new";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), std::strerror(errno)));
+    if (fd < 0)
+        throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), std::strerror(errno)));
     std::string line = id + "\n";
-    bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    bool written =
+        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || std::rename(temporary.c_str(), file.c_str()) != 0)
         throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), std::strerror(errno)));

@@ -44,7 +44,8 @@ void MobileAdService::ShowRewardedAd(const std::string& placeName, std::function
 void MobileStoreReviewService::RequestReview() {
     const AppEnvironment& environment = SystemManager::Environment();
     if (environment.storePageUrl.empty() || !environment.openUrl) {
-        engine::Log::Info("[PlatformBootstrap] no store page to open for {}", PlatformBootstrap::ApplicationIdentifier);
+        engine::Log::Info("[PlatformBootstrap] no store page to open for {}",
+                          PlatformBootstrap::ApplicationIdentifier);
         return;
     }
     environment.openUrl(environment.storePageUrl);
@@ -56,7 +57,8 @@ mobile::ad::ADPlaceData PlatformBootstrap::MakePlaceData() {
     data.BannerAdUnit = {keys.bannerUnitAndroid, keys.bannerUnitIos};
     data.InterstitialAdUnit = {keys.interstitialUnitAndroid, keys.interstitialUnitIos};
     data.RewardAdUnit = {keys.rewardUnitAndroid, keys.rewardUnitIos};
-    for (const char* key : {"Default", "collection_bottom", "custom_bottom", "pause_bottom", "pause_top", "shop_bottom"})
+    for (const char* key :
+         {"Default", "collection_bottom", "custom_bottom", "pause_bottom", "pause_top", "shop_bottom"})
         data.BannerDict[key] = ADID{"DefaultBanner", "DefaultBanner"};
     for (const char* key : {"Default", "result", "pause_to_title", "result_online"})
         data.InterstitialDict[key] = ADID{"DefaultInterstitial", "DefaultInterstitial"};
@@ -74,7 +76,8 @@ void PlatformBootstrap::StartAds() {
     if (isAdsStarted) return;
     isAdsStarted = true;
     const AdSettings& keys = SystemManager::Environment().ads;
-    if (ADManager* ads = ADManager::Instance()) ads->Initialize(MakePlaceData(), keys.appKeyAndroid, keys.appKeyIos);
+    if (ADManager* ads = ADManager::Instance())
+        ads->Initialize(MakePlaceData(), keys.appKeyAndroid, keys.appKeyIos);
 }
 
 std::shared_ptr<save::ISaveController> PlatformBootstrap::CreateSaveController() {

@@ -43,7 +43,8 @@ void ShowPicture(Object& holder, const std::string& address, Color fallback) {
             target->texture = loaded->texture;
             target->color = Colors::White;
         }
-    }(ref, address).Forget();
+    }(ref, address)
+                                                      .Forget();
 }
 
 Object& MakeCanvas(const std::string& name) {
@@ -102,7 +103,8 @@ void PosterAdService::InterstitialAd::ShowAd(const std::string&) {
         return;
     }
     loaded = false;
-    overlay = Ref<Object>(&MakeFullPoster("InterstitialPoster", "posters/interstitial.png", [this] { Close(); }));
+    overlay =
+        Ref<Object>(&MakeFullPoster("InterstitialPoster", "posters/interstitial.png", [this] { Close(); }));
 }
 
 void PosterAdService::InterstitialAd::Close() {

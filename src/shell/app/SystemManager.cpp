@@ -129,7 +129,8 @@ engine::Task<> SystemManager::RunStartupAsync(engine::CompletionSource<> complet
         core::ResourceManager* resources = core::ResourceManager::Instance();
         if (!resources) throw std::runtime_error("[SystemManager] the resource manager does not exist");
         engine::Object* made = co_await resources->InstantiateStaticAsync(TemplateAddress);
-        if (!made) throw std::runtime_error("[SystemManager] the template \"SystemManager\" could not be loaded");
+        if (!made)
+            throw std::runtime_error("[SystemManager] the template \"SystemManager\" could not be loaded");
         resources->SetDontDestroy(*made);
         SystemManager* self = made->GetComponent<SystemManager>();
         if (!self) throw std::runtime_error("[SystemManager] the template holds no SystemManager");
@@ -140,7 +141,8 @@ engine::Task<> SystemManager::RunStartupAsync(engine::CompletionSource<> complet
         PlatformBootstrap::Configure();
 
         std::shared_ptr<save::SaveDataContainer> loaded =
-            co_await self->saveManager.LoadKeepingUnreadableAsync<save::SaveDataContainer>(EncryptKey, EncryptIv);
+            co_await self->saveManager.LoadKeepingUnreadableAsync<save::SaveDataContainer>(EncryptKey,
+                                                                                           EncryptIv);
         if (!manager) throw engine::OperationCancelled();
         self->SaveData = loaded;
         if (!self->SaveData) self->SaveFormat();
@@ -196,7 +198,8 @@ engine::Task<> SystemManager::EnsureRuntimeTextDataAsync() {
 void SystemManager::ApplySettings() {
     const save::SettingsSaveData& settings = *SaveData->settings;
     GameLocalization::ApplySelectedLocale(settings.language);
-    if (SoundManager* sound = GetObject().GetComponent<SoundManager>()) sound->ChangeVolume(settings.soundVolumeCoef);
+    if (SoundManager* sound = GetObject().GetComponent<SoundManager>())
+        sound->ChangeVolume(settings.soundVolumeCoef);
     targetFrameRate = settings.targetFramerate;
     const AppEnvironment& environment = Environment();
     if (environment.setTargetFrameRate) environment.setTargetFrameRate(settings.targetFramerate);
@@ -243,12 +246,14 @@ engine::Task<bool> SystemManager::EnsureNetworkLoggedInAsync() {
 }
 
 engine::Task<> SystemManager::CheckInAsync(engine::CancellationToken token) {
-    std::vector<CheckInItem> list = co_await PlayfabManagerEx::CheckInAsync(PlayfabManager::Instance(), token);
+    std::vector<CheckInItem> list =
+        co_await PlayfabManagerEx::CheckInAsync(PlayfabManager::Instance(), token);
     int32_t balance = 0;
     int32_t flags = 0;
     std::optional<InventoryData> inventory;
     try {
-        if (list.size() <= 2 || list[2].kind != CheckInItem::Kind::Text) throw std::invalid_argument("unexpected shape");
+        if (list.size() <= 2 || list[2].kind != CheckInItem::Kind::Text)
+            throw std::invalid_argument("unexpected shape");
         nlohmann::json first = ToJson(list[0]);
         nlohmann::json second = ToJson(list[1]);
         balance = PlayfabManagerEx::ToInt32(&first);
@@ -291,8 +296,9 @@ engine::Task<> SystemManager::CheckInWithRetryAsync(engine::CancellationToken to
             CrashReporter::Log(fmt::format("check_in failed (attempt {}): {}", attempt, failure));
             // Name the place and the reason, so that a player waiting at the splash can act.
             PlayfabManager* playfab = PlayfabManager::Instance();
-            std::string reason = playfab && !playfab->LastError().message.empty() ? playfab->LastError().message
-                                                                                  : std::string(error.what());
+            std::string reason = playfab && !playfab->LastError().message.empty()
+                                     ? playfab->LastError().message
+                                     : std::string(error.what());
             Error("[CheckIn] {} at {}: {}", Environment().backendDescription,
                   playfab ? playfab->Address() : std::string("?"), reason);
         }
@@ -360,7 +366,8 @@ void SystemManager::InvokeLanguageChanged() {
 
 engine::Task<> SystemManager::SetOrientationAsync(bool isLandscape) {
     engine::CancellationToken token = DestroyToken();
-    if (isLandscape && (orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown))
+    if (isLandscape &&
+        (orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown))
         orientation = ScreenOrientation::LandscapeLeft;
     if (!isLandscape &&
         (orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight))
@@ -387,8 +394,8 @@ void SystemManager::StoreLoginId(const std::string& id) {
     if (SaveData && SaveData->settings) SaveData->settings->uuid = id;
 }
 
-std::string SystemManager::GetTextOrFallback(int id, std::string_view jpn, std::string_view eng, std::string_view chs,
-                                             std::string_view cht) const {
+std::string SystemManager::GetTextOrFallback(int id, std::string_view jpn, std::string_view eng,
+                                             std::string_view chs, std::string_view cht) const {
     return TextUtils::GetTextOrFallback(id, jpn, eng, chs, cht);
 }
 

@@ -34,7 +34,13 @@ enum class OnlineMode {
     FreeMulti_Client = 6,
 };
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 class SystemManager : public core::SingletonComponent<SystemManager>, public IPlayerAccount {
 public:
@@ -89,7 +95,8 @@ public:
     engine::Task<> EnsureNetworkInitializedAsync();
     engine::Task<bool> EnsureNetworkLoggedInAsync();
     // The online layer's login, installed by the program when it has one; true when logged in.
-    static inline std::function<engine::Task<bool>(std::string displayName, std::string lobbyBucket)> networkLogin;
+    static inline std::function<engine::Task<bool>(std::string displayName, std::string lobbyBucket)>
+        networkLogin;
 
     // Reads the player's server data into the cache. Fails with CloudScriptFailedException and leaves the
     // cache as it was when the answer is not what the service sends.

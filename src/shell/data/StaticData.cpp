@@ -43,7 +43,8 @@ int32_t SD_CommonData::GetInt(int32_t id, int32_t fallback) const {
 
 SD_CommonData SD_CommonData::Load(const std::filesystem::path& file) {
     nlohmann::ordered_json table = ReadJson(file);
-    if (!table.is_object()) throw std::runtime_error(fmt::format("{} is not an object of id -> value", file.string()));
+    if (!table.is_object())
+        throw std::runtime_error(fmt::format("{} is not an object of id -> value", file.string()));
     SD_CommonData data;
     for (const auto& [key, value] : table.items()) {
         size_t used = 0;
@@ -53,7 +54,8 @@ SD_CommonData SD_CommonData::Load(const std::filesystem::path& file) {
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used != key.size()) throw std::runtime_error(fmt::format("{}: \"{}\" is not an id", file.string(), key));
+        if (used != key.size())
+            throw std::runtime_error(fmt::format("{}: \"{}\" is not an id", file.string(), key));
         if (!value.is_number() || !std::isfinite(value.get<double>()))
             throw std::runtime_error(fmt::format("{}: id {} has no number", file.string(), key));
         data.AddData(id, value.get<float>());
@@ -67,7 +69,8 @@ const SD_GachaData::Data* SD_GachaData::GetData(int32_t id) const {
     return nullptr;
 }
 
-void SD_GachaData::AddData(int32_t ID, std::string MODEL, std::string ICON, int32_t RARE, int32_t GACHA_RATE) {
+void SD_GachaData::AddData(int32_t ID, std::string MODEL, std::string ICON, int32_t RARE,
+                           int32_t GACHA_RATE) {
     datas.push_back({ID, std::move(MODEL), std::move(ICON), RARE, GACHA_RATE});
 }
 
@@ -86,11 +89,12 @@ SD_GachaData SD_GachaData::Load(const std::filesystem::path& file) {
         };
         const auto& model = field("MODEL");
         const auto& icon = field("ICON");
-        if (!model.is_string() || !icon.is_string()) throw std::runtime_error(where + ": MODEL and ICON must be texts");
+        if (!model.is_string() || !icon.is_string())
+            throw std::runtime_error(where + ": MODEL and ICON must be texts");
         int32_t rate = WholeNumber(field("GACHA_RATE"), where + " GACHA_RATE");
         if (rate < 0) throw std::runtime_error(where + ": GACHA_RATE is negative");
-        data.AddData(WholeNumber(field("ID"), where + " ID"), model.get<std::string>(), icon.get<std::string>(),
-                     WholeNumber(field("RARE"), where + " RARE"), rate);
+        data.AddData(WholeNumber(field("ID"), where + " ID"), model.get<std::string>(),
+                     icon.get<std::string>(), WholeNumber(field("RARE"), where + " RARE"), rate);
     }
     return data;
 }

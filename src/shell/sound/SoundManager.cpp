@@ -14,10 +14,22 @@ namespace {
 using engine::AudioSource;
 
 constexpr const char* EffectFiles[] = {
-    "se_veggy.wav",    "se_eat1.wav",        "se_eat2.wav",         "se_eat3.wav",
-    "se_eat4.wav",     "se_fireup.wav",      "se_sizzling.wav",     "se_start_sizzling.wav",
-    "se_click.wav",    "se_add_combo.wav",   "se_break_combo.wav",  "se_magic.wav",
-    "se_beer_ahhhh.wav", "se_drinking.wav",  "se_button_sizzling.wav", "se_gacha.wav",
+    "se_veggy.wav",
+    "se_eat1.wav",
+    "se_eat2.wav",
+    "se_eat3.wav",
+    "se_eat4.wav",
+    "se_fireup.wav",
+    "se_sizzling.wav",
+    "se_start_sizzling.wav",
+    "se_click.wav",
+    "se_add_combo.wav",
+    "se_break_combo.wav",
+    "se_magic.wav",
+    "se_beer_ahhhh.wav",
+    "se_drinking.wav",
+    "se_button_sizzling.wav",
+    "se_gacha.wav",
     nullptr,  // no effect has the value 16
     "se_meat_wall_splat.wav",
 };
@@ -123,7 +135,8 @@ AudioSource* SoundManager::PlaySE(SE_ID id, AudioSource* source, float pitch, fl
     return PlaySEAtSource(id, source, pitch, 0, false);
 }
 
-AudioSource* SoundManager::PlaySEAtSource(SE_ID seID, AudioSource* source, float pitch, float pan, bool loop) {
+AudioSource* SoundManager::PlaySEAtSource(SE_ID seID, AudioSource* source, float pitch, float pan,
+                                          bool loop) {
     if (pitch == 0) {
         engine::Log::Warning("sound ptich = 0");
         return nullptr;
@@ -142,7 +155,8 @@ AudioSource* SoundManager::PlaySEAtSource(SE_ID seID, AudioSource* source, float
 
 AudioSource* SoundManager::PlayEatSE(SE_ID seID, float pitch, float pan, bool loop) {
     SystemManager* system = SystemManager::Instance();
-    if (!system || !system->SaveData || !system->SaveData->settings || !system->SaveData->settings->isEnableEatSound)
+    if (!system || !system->SaveData || !system->SaveData->settings ||
+        !system->SaveData->settings->isEnableEatSound)
         return nullptr;
     return PlaySE(seID, pitch, pan, loop);
 }
@@ -152,7 +166,8 @@ void SoundManager::PlaySEDelay(SE_ID id, float delay, AudioSource* source, float
     StartRoutine([this, id, delay, ref, pitch] { return PlaySEDelayAsync(id, delay, ref, pitch); });
 }
 
-engine::Task<> SoundManager::PlaySEDelayAsync(SE_ID id, float delay, engine::Ref<AudioSource> source, float pitch) {
+engine::Task<> SoundManager::PlaySEDelayAsync(SE_ID id, float delay, engine::Ref<AudioSource> source,
+                                              float pitch) {
     co_await engine::Delay(delay);
     PlaySE(id, source.Get(), pitch, 0, false);
 }
@@ -166,7 +181,8 @@ void SoundManager::StopSE() {
         if (AudioSource* source = ref.Get()) source->Stop();
 }
 
-void SoundManager::PlayBGM(std::shared_ptr<const engine::AudioClip> clip, float factor, float pitch, bool loop) {
+void SoundManager::PlayBGM(std::shared_ptr<const engine::AudioClip> clip, float factor, float pitch,
+                           bool loop) {
     AudioSource* music = bgmSource.Get();
     if (!music) return;
     music->Stop();

@@ -58,7 +58,7 @@ public:
     SoundVolume volume;
     float bgmDefaultVolume = 1.0f;
     std::vector<std::shared_ptr<const engine::AudioClip>> seList;  // entry i for the effect of value i
-    std::vector<std::string> bgmPathList;                            // music tracks by address
+    std::vector<std::string> bgmPathList;                          // music tracks by address
     std::shared_ptr<const engine::AudioClip> nowBgmClip;
 
     // The effect files under the assets' sounds/ folder, in effect order, with the filler at 16. A
@@ -67,7 +67,8 @@ public:
 
     engine::AudioSource* PlaySE(SE_ID seID, float pitch, float pan, bool loop);
     engine::AudioSource* PlaySE(SE_ID id, engine::AudioSource* source, float pitch, float pan, bool loop);
-    engine::AudioSource* PlaySEAtSource(SE_ID seID, engine::AudioSource* source, float pitch, float pan, bool loop);
+    engine::AudioSource* PlaySEAtSource(SE_ID seID, engine::AudioSource* source, float pitch, float pan,
+                                        bool loop);
     // Only while the eating-sound setting is on.
     engine::AudioSource* PlayEatSE(SE_ID seID, float pitch, float pan, bool loop);
     void PlaySEDelay(SE_ID id, float delay, engine::AudioSource* source, float pitch);
@@ -93,7 +94,8 @@ protected:
 
 private:
     engine::Task<> PlayBGMAsync(int bgmID, float volume, float pitch, bool loop);
-    engine::Task<> PlaySEDelayAsync(SE_ID id, float delay, engine::Ref<engine::AudioSource> source, float pitch);
+    engine::Task<> PlaySEDelayAsync(SE_ID id, float delay, engine::Ref<engine::AudioSource> source,
+                                    float pitch);
     bool HasClip(SE_ID id) const;
 
     engine::Ref<engine::AudioSource> bgmSource;

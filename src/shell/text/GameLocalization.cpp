@@ -49,7 +49,8 @@ engine::Task<> GameLocalization::InitializeAsync(std::optional<std::vector<int>>
         for (std::string_view table : Tables) {
             auto found = read.find({std::string(table), std::string(code)});
             if (found == read.end()) {
-                engine::Log::Error("[GameLocalization] String Table {} ({}) を読み込めませんでした", table, code);
+                engine::Log::Error("[GameLocalization] String Table {} ({}) を読み込めませんでした", table,
+                                   code);
                 continue;
             }
             loaded[found->first] = std::move(found->second);
@@ -62,7 +63,8 @@ engine::Task<> GameLocalization::InitializeAsync(std::optional<std::vector<int>>
             const std::string* text = Get(CommonTable, id, Japanese);
             if (!text || text->empty()) missing += (missing.empty() ? "" : ",") + std::to_string(id);
         }
-        if (!missing.empty()) engine::Log::Error("[GameLocalization] Common に必須の文言がありません: {}", missing);
+        if (!missing.empty())
+            engine::Log::Error("[GameLocalization] Common に必須の文言がありません: {}", missing);
     }
 }
 

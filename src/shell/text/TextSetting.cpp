@@ -32,7 +32,8 @@ TextSetting::LangType TextSetting::LangTypeOf(int language) {
 
 std::string TextSetting::CurrentBodyFontSdfName() {
     SystemManager* system = SystemManager::Current();
-    int language = system && system->SaveData && system->SaveData->settings ? system->SaveData->settings->language : 0;
+    int language =
+        system && system->SaveData && system->SaveData->settings ? system->SaveData->settings->language : 0;
     switch (LangTypeOf(language)) {
         case LangType::Chinese_Simp: return CHINESE_SIMP_FONT_NAME_SDF;
         case LangType::Chinese_Trad: return CHINESE_TRAD_FONT_NAME_SDF;

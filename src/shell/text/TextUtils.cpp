@@ -23,7 +23,8 @@ std::string TextUtils::GetTextGacha(int id) {
     return Lookup(GameLocalization::GachaTable, id, false, isLoggedGachaDataMissing);
 }
 
-std::string TextUtils::Lookup(std::string_view table, int id, bool isForceEnglish, bool& isLoggedTableMissing) {
+std::string TextUtils::Lookup(std::string_view table, int id, bool isForceEnglish,
+                              bool& isLoggedTableMissing) {
     if (GameLocalization::IsReady()) {
         std::string code = isForceEnglish ? std::string(GameLocalization::English) : CurrentCode(id);
         const std::string* text = GameLocalization::Get(table, id, code);
@@ -41,13 +42,15 @@ std::string TextUtils::CurrentCode(int id) {
         return std::string(GameLocalization::CodeFor(settings->language));
     if (!isLoggedSaveDataMissing) {
         isLoggedSaveDataMissing = true;
-        engine::Log::Error("[TextUtils] GetText({}): SaveData未ロードのため言語設定不明。英語文言で代替する (初回のみ記録)", id);
+        engine::Log::Error(
+            "[TextUtils] GetText({}): SaveData未ロードのため言語設定不明。英語文言で代替する (初回のみ記録)",
+            id);
     }
     return std::string(GameLocalization::English);
 }
 
-std::string TextUtils::GetTextOrFallback(int id, std::string_view jpn, std::string_view eng, std::string_view chs,
-                                         std::string_view cht) {
+std::string TextUtils::GetTextOrFallback(int id, std::string_view jpn, std::string_view eng,
+                                         std::string_view chs, std::string_view cht) {
     if (GameLocalization::IsReady()) {
         std::string text = GetText(id);
         if (!text.empty()) return text;

@@ -14,13 +14,14 @@ public:
 
     static std::string GetText(int id, bool isForceEnglish = false);
     static std::string GetTextGacha(int id);
-    static std::string Lookup(std::string_view table, int id, bool isForceEnglish, bool& isLoggedTableMissing);
+    static std::string Lookup(std::string_view table, int id, bool isForceEnglish,
+                              bool& isLoggedTableMissing);
     // The player's language code; English (logged once) while no settings are loaded.
     static std::string CurrentCode(int id);
     // The table's text when it is there and not empty, else the literal of the player's language
     // (English before the start-up has completed).
-    static std::string GetTextOrFallback(int id, std::string_view jpn, std::string_view eng, std::string_view chs,
-                                         std::string_view cht);
+    static std::string GetTextOrFallback(int id, std::string_view jpn, std::string_view eng,
+                                         std::string_view chs, std::string_view cht);
     static std::string GetDefaultPlayerNameVR();
 
 private:

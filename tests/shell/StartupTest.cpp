@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "backend/PlayfabManager.h"
+#include "backend/PlayfabManagerEx.h"
+#include "engine/scene/Object.h"
+#include "shell/app/AppServices.h"
+#include "shell/app/CrashReporter.h"
+#include "shell/sound/SoundManager.h"
+#include "shell/text/TextUtils.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace qz {
+namespace {
+
+using testing::Await;
+using testing::LogLines;
+using testing::RunFramesUntil;
+using testing::ShellWorld;
+
+TEST(StartupTest, EveryCallerAwaitsOneStartUpOnARealService) {
+    ShellWorld world(true, "ja_JP.UTF-8");
+    engine::Task<> first = SystemManager::CreateIfNeededAsync();
+    engine::Task<> second = SystemManager::CreateIfNeededAsync();
+    EXPECT_FALSE(first.IsDone());
+    EXPECT_TRUE(SystemManager::isCreated);
+    Await(first);
+    Await(second);
+    ASSERT_TRUE(SystemManager::IsInitialized());
+    engine::Task<> later = SystemManager::CreateIfNeededAsync();
+    EXPECT_TRUE(later.IsDone());  // at once, touching nothing
+
+    SystemManager* system = SystemManager::Current();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(SystemManager::Instance(), system);
+    EXPECT_EQ(engine::World::FindAll<SystemManager>().size(), 1u);
+    const save::SettingsSaveData& settings = *system->SaveData->settings;
+    EXPECT_EQ(settings.language, 22);  // from the locale
+    EXPECT_EQ(settings.targetFramerate, 60);
+    EXPECT_EQ(world.frameRateApplied, 60);
+    EXPECT_EQ(world.vsyncApplied, 1);
+    EXPECT_EQ(SoundManager::Instance()->volume.SE, 1.0f);
+    EXPECT_TRUE(save::SettingsSaveData::IsGeneratedDefaultName(*settings.playerName));
+    // The login id is this installation's own, stored in the save data and on disk.
+    EXPECT_EQ(settings.uuid, system->DeviceUniqueIdentifier());
+    EXPECT_EQ(system->DeviceUniqueIdentifier().size(), 32u);
+    RunFramesUntil([&] { return std::filesystem::exists(world.DataFolder() / "User.sav"); }, 5);
+    EXPECT_TRUE(std::filesystem::exists(world.DataFolder() / "User.sav"));
+    EXPECT_EQ(
+        std::filesystem::status(world.DataFolder() / "device-id").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The check-in filled the server data.
+    EXPECT_EQ(system->netDataCache.meatPoint, 0);
+    ASSERT_TRUE(system->netDataCache.inventoryData);
+    EXPECT_EQ(*system->netDataCache.inventoryData->collection_slots,
+              (std::vector<int32_t>{-1, -2, -2, -2, -2}));
+    EXPECT_FALSE(system->netDataCache.NeedsResync);
+    EXPECT_FALSE(system->objSaveing->ActiveSelf());
+
+    // What the start-up installs, once.
+    EXPECT_NE(MobilePerformanceGovernor::Installed(), nullptr);
+    EXPECT_TRUE(EnvironmentLightingRefresher::IsInstalled());
+    MobilePerformanceGovernor* governor = MobilePerformanceGovernor::Installed();
+    MobilePerformanceGovernor::Install();
+    EXPECT_EQ(MobilePerformanceGovernor::Installed(), governor);
+    EXPECT_NE(engine::World::Find("AndroidBackReceiver"), nullptr);
+    EXPECT_TRUE(CrashReporter::IsStarted());
+    EXPECT_EQ(CrashReporter::FilePath(), world.StateFolder() / "crash.log");
+
+    // Texts answer in the player's language.
+    EXPECT_EQ(TextUtils::GetText(100), "チャレンジ");
+    EXPECT_EQ(TextUtils::GetText(100, true), "Challenge");
+    EXPECT_EQ(TextUtils::GetTextGacha(9), "レモン");
+    EXPECT_EQ(system->CommonData->GetInt(210), 100);
+    EXPECT_EQ(system->GachaData->datas.size(), 24u);
+}
+
+TEST(StartupTest, ARestartLogsInAsTheSamePlayerWithWhatWasSaved) {
+    ShellWorld world;
+    Await(SystemManager::CreateIfNeededAsync());
+    SystemManager* system = SystemManager::Current();
+    std::string player = PlayfabManager::Instance()->MyPlayfabId();
+    std::string name = system->GetNickName();
+    system->SaveData->record->start_count = 7;
+    Await(system->SaveAsync());
+
+    world.Restart();
+    Await(SystemManager::CreateIfNeededAsync());
+    system = SystemManager::Current();
+    EXPECT_EQ(PlayfabManager::Instance()->MyPlayfabId(), player);
+    EXPECT_EQ(system->GetNickName(), name);
+    EXPECT_EQ(system->SaveData->record->start_count, 7);
+}
+
+TEST(StartupTest, AnUnreadableSaveFileIsMovedAsideAndTheGameGoesOnWithDefaults) {
+    ShellWorld world;
+    std::filesystem::create_directories(world.DataFolder());
+    std::ofstream(world.DataFolder() / "User.sav") << "these bytes are not a save file at all";
+    LogLines log;
+    Await(SystemManager::CreateIfNeededAsync());
+    SystemManager* system = SystemManager::Current();
+    ASSERT_TRUE(system->SaveData && system->SaveData->settings && system->SaveData->record);
+    EXPECT_EQ(system->SaveData->settings->targetFramerate, 60);
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(world.DataFolder()))
+        if (entry.path().filename().string().starts_with("User-unreadable")) ++kept;
+    EXPECT_EQ(kept, 1u) << "the unreadable file is kept under a new name";
+    EXPECT_TRUE(log.Contains("User")) << "an error names the file";
+}
+
+// Without the service the start-up waits with its loading icon, trying again after 3, 6, 9 ... seconds,
+// and says where it tried and why; once the service is up the start-up completes.
+TEST(StartupTest, TheCheckInRetriesUntilTheServiceAnswers) {
+    ShellWorld world(false);
+    LogLines log;
+    engine::Task<> startup = SystemManager::CreateIfNeededAsync();
+    RunFramesUntil([&] { return log.Contains("(attempt 2)"); }, 30);
+    EXPECT_FALSE(startup.IsDone());
+    EXPECT_TRUE(log.Contains("[CheckIn] failed (attempt 1): CloudScriptFailedException"));
+    EXPECT_TRUE(log.Contains("check_in failed (attempt 1)") ||
+                std::filesystem::exists(world.StateFolder() / "crash.log"));
+    EXPECT_TRUE(log.Contains(fmt::format("127.0.0.1:{}", world.Port()))) << "the terminal names the address";
+    SystemManager* system = SystemManager::Current();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->objSaveing->ActiveSelf());
+    EXPECT_FALSE(SystemManager::IsInitialized());
+
+    world.StartService();
+    Await(startup, 60);
+    EXPECT_TRUE(SystemManager::IsInitialized());
+    EXPECT_FALSE(system->objSaveing->ActiveSelf());
+    std::ifstream crash(world.StateFolder() / "crash.log");
+    std::string text((std::istreambuf_iterator<char>(crash)), {});
+    EXPECT_NE(text.find("check_in failed (attempt 1): CloudScriptFailedException"), std::string::npos)
+        << text;
+}
+
+TEST(StartupTest, TheCheckInWaitsGrowBy3SecondsUpTo30) {
+    std::vector<float> waits;
+    for (int attempt = 1; attempt <= 12; ++attempt)
+        waits.push_back(SystemManager::CheckInRetryDelay(attempt));
+    EXPECT_EQ(waits, (std::vector<float>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30, 30}));
+}
+
+TEST(StartupTest, TheFreeTablesNeverHonourTheNoBurnSetting) {
+    ShellWorld world;
+    Await(SystemManager::CreateIfNeededAsync());
+    SystemManager* system = SystemManager::Current();
+    system->SaveData->settings->isEnableFreeModeNotBurn = true;
+    EXPECT_TRUE(system->GetEffectiveFreeModeNotBurn());
+    for (OnlineMode mode :
+         {OnlineMode::FreeMulti_Quick, OnlineMode::FreeMulti_Host, OnlineMode::FreeMulti_Client}) {
+        system->onlineMode = mode;
+        EXPECT_FALSE(system->GetEffectiveFreeModeNotBurn());
+    }
+    system->onlineMode = OnlineMode::Quick;
+    EXPECT_TRUE(system->GetEffectiveFreeModeNotBurn());
+
+    int raised = 0;
+    system->OnLanguageChanged.Subscribe([&raised] { ++raised; });
+    system->SaveData->settings->language = 41;
+    system->InvokeLanguageChanged();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(TextUtils::GetText(102), "設定");
+    system->SaveData->settings->language = 40;
+    EXPECT_EQ(TextUtils::GetText(102), "设置");
+}
+
+}  // namespace
+}  // namespace qz
