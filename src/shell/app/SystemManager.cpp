@@ -299,8 +299,11 @@ engine::Task<> SystemManager::CheckInWithRetryAsync(engine::CancellationToken to
             std::string reason = playfab && !playfab->LastError().message.empty()
                                      ? playfab->LastError().message
                                      : std::string(error.what());
-            Error("[CheckIn] {} at {}: {}", Environment().backendDescription,
-                  playfab ? playfab->Address() : std::string("?"), reason);
+            std::string address = playfab ? playfab->Address() : std::string("?");
+            std::string where = Environment().backendDescription == address
+                                    ? address
+                                    : Environment().backendDescription + " at " + address;
+            Error("[CheckIn] {}: {}", where, reason);
         }
         SetEnableLoadingIcon(true);
         co_await engine::Delay(CheckInRetryDelay(attempt), engine::Clock::Unscaled, token);
