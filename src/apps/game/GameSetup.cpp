@@ -1,6 +1,8 @@
 #include "apps/game/GameSetup.h"
 
 #include "content/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Assets.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/FrameRenderer.h"
@@ -44,6 +46,14 @@ GameRenderer::~GameRenderer() {
     renderer.reset();
     shaders.reset();
     if (announced) GraphicsDevice::ContextLost();
+}
+
+GameSound::GameSound() {
+    AudioSystem::Shared().SetOutput(OpenAlOutput::OpenDefault());
+}
+
+GameSound::~GameSound() {
+    AudioSystem::Shared().SetOutput(nullptr);
 }
 
 std::string FirstScene() {

@@ -36,6 +36,15 @@ private:
     int precompileHook = 0;
 };
 
+// The machine's sound device for the game's sounds; without one the game plays on in silence.
+class GameSound {
+public:
+    GameSound();
+    ~GameSound();
+    GameSound(const GameSound&) = delete;
+    GameSound& operator=(const GameSound&) = delete;
+};
+
 // The scene the game opens with.
 std::string FirstScene();
 

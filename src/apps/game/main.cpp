@@ -30,6 +30,7 @@ int Run(const apps::GameOptions& options) {
     window.fullscreen = options.fullscreen;
     desktop::DesktopPlatform platform(window, input);
     apps::GameRenderer renderer(platform.HasOpenGL());
+    apps::GameSound sound;
 
     apps::StartApplication(options, services, &platform);
     SceneManager::Load(apps::FirstScene());
