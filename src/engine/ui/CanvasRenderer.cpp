@@ -261,7 +261,9 @@ void CanvasRenderer::Contribute(Frame& frame) {
     s.stats = {};
     ++s.frame;
     const std::vector<Canvas*> roots = Canvas::Roots();
-    const IVec2 screen = RenderTarget::ScreenSize();
+    // The overlay's pixels are those its canvases are laid out in; the view stretches them over the
+    // screen, so nothing is cut off should the two sizes ever differ.
+    const Vec2 screen = glm::max(Canvas::ScreenSize(), Vec2(1.0f));
     int overlayView = -1;
 
     for (Canvas* canvas : roots) {
@@ -284,8 +286,7 @@ void CanvasRenderer::Contribute(Frame& frame) {
             view.name = "Interface";
             view.position = {screen.x * 0.5f, screen.y * 0.5f, -1000.0f};
             view.view = View::LookFrom(view.position, Math::Identity);
-            view.projection = View::Orthographic(
-                screen.y * 0.5f, float(screen.x) / float(std::max(screen.y, 1)), 1.0f, 3000.0f);
+            view.projection = View::Orthographic(screen.y * 0.5f, screen.x / screen.y, 1.0f, 3000.0f);
             view.clear = screenDrawn ? ClearMode::Depth : ClearMode::ColorAndDepth;
             view.clearColor = {0, 0, 0, 1};
             view.layerMask = 0;  // only the items that name it
@@ -296,7 +297,7 @@ void CanvasRenderer::Contribute(Frame& frame) {
         const Mat4& world = canvas->GetTransform().LocalToWorld();
         // One box for every item of a canvas, so that depth sorting keeps them in the order given;
         // on the overlay one box for every canvas, so that sorting order alone decides.
-        Bounds bounds = overlay ? Bounds{Vec3(0, 0, -1), Vec3(float(screen.x), float(screen.y), 1)}
+        Bounds bounds = overlay ? Bounds{Vec3(0, 0, -1), Vec3(screen.x, screen.y, 1)}
                                 : state.built.bounds.Transformed(world);
         for (size_t i = 0; i < state.batches.size(); ++i) {
             Batch& b = state.batches[i];
