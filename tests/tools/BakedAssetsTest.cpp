@@ -223,3 +223,46 @@ TEST(Avatars, AreSkinnedToTheHumanoidBonesAndStandWhereTheSeatExpects) {
 
 }  // namespace
 }  // namespace qz::bake
+
+namespace qz::bake {
+namespace {
+
+TEST(Pointer, EachSkinOpensAroundItsHotSpotAndClosesOnItWhenPressed) {
+    for (int id = 0; id < 6; ++id) {
+        SCOPED_TRACE(id);
+        Image idle = ReadImage("cursor/chopsticks_" + std::to_string(id) + "_neutral.png");
+        Image pressed = ReadImage("cursor/chopsticks_" + std::to_string(id) + "_click.png");
+        ASSERT_EQ(idle.Width(), 128);
+        for (const Image* image : {&idle, &pressed}) {
+            EXPECT_EQ(image->At(127, 0).a, 0.0f) << "the ground is clear";
+            EXPECT_EQ(image->At(0, 127).a, 0.0f);
+        }
+        // Open, the tips stand apart either side of the hot spot; pressed, they meet on it.
+        EXPECT_GT(idle.At(17, 8).a, 0.5f);
+        EXPECT_GT(idle.At(8, 17).a, 0.5f);
+        EXPECT_LT(idle.At(9, 9).a, 0.5f);
+        EXPECT_GT(pressed.At(9, 9).a, 0.5f);
+        EXPECT_LT(pressed.At(19, 8).a, 0.5f);
+    }
+}
+
+TEST(Collection, TwentyFourItemsStandOnTheirOriginWithIcons) {
+    for (int id = 0; id < 24; ++id) {
+        SCOPED_TRACE(id);
+        char name[32];
+        std::snprintf(name, sizeof name, "collection/item_%02d", id);
+        MeshData mesh = ReadMesh(std::string(name) + ".mesh");
+        EXPECT_NEAR(mesh.bounds.min.y, 0.0f, 0.005f);
+        EXPECT_LT(glm::length(mesh.bounds.max - mesh.bounds.min), 0.3f);
+        Image icon = ReadImage(std::string(name) + ".png");
+        ASSERT_EQ(icon.Width(), 256);
+        EXPECT_EQ(icon.At(0, 0).a, 0.0f);
+        int drawn = 0;
+        for (int y = 0; y < icon.Height(); ++y)
+            for (int x = 0; x < icon.Width(); ++x) drawn += icon.At(x, y).a > 0.5f;
+        EXPECT_GT(drawn, 256 * 256 / 50) << "the item fills a fair part of its icon";
+    }
+}
+
+}  // namespace
+}  // namespace qz::bake

@@ -27,6 +27,7 @@ struct Model {
     }
     MeshData Build() const {
         MeshData mesh = Combine(parts);
+        Transform(mesh, Translate({0, -mesh.bounds.min.y, 0}));  // stands on its origin
         Occluders scene;
         scene.Add(mesh);
         scene.Add(Plane({1, 1}, 1, 1));
