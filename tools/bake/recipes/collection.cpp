@@ -161,12 +161,13 @@ Model Item(int id) {
         case 11:  // block of tofu
             m.Add(Block({0.05f, 0.03f, 0.04f}, 0.004f), 0xF8F4E8);
             break;
-        case 12:  // chopstick rest with a pair on it
-            m.Add(Turned({{0, 0.006f}, {0.006f, 0.008f}, {0.006f, 0.008f}, {0, 0.008f}}, 10), 0x3A6A8A,
-                  RotateZ(90) * Translate({0, -0.03f, 0}) * Scale({1, 7, 1}));
-            for (float z : {-0.006f, 0.006f}) {
-                MeshData stick = Rod(0, 0.2f, 0.003f, 0.0015f, 8);
-                m.Add(stick, 0x8A2A1A, Translate({-0.06f, 0.012f, z}) * RotateZ(-90));
+        case 12:  // a fish-shaped chopstick rest with a pair on it
+            m.Add(Ball(0.02f, 14), 0x3A6A8A, Translate({0.03f, 0, 0}) * Scale({1.4f, 0.45f, 0.6f}));
+            m.Add(Ball(0.01f, 10), 0x3A6A8A,
+                  Translate({0.004f, 0.002f, 0}) * Scale({1, 0.8f, 1.3f}));  // tail
+            for (float z : {-0.007f, 0.007f}) {
+                MeshData stick = Rod(0, 0.14f, 0.0032f, 0.0016f, 8);
+                m.Add(stick, 0x8A2A1A, Translate({-0.06f, 0.02f, z}) * RotateZ(-86));
             }
             break;
         case 13: {  // round fan
