@@ -16,7 +16,6 @@ public:
     float inputActionsPerSecond = 10;  // the repeat rate of a held direction
     float repeatDelay = 0.5f;          // seconds before a held direction repeats
     float moveDeadZone = 0.6f;         // how far an axis must lean to count as a direction
-    bool forceModuleActive = false;
 
     // Every release of a pointer, with the object under it, before the release reaches anything.
     Event<Object*> onClick;

@@ -136,8 +136,17 @@ TEST_F(UiDrawingTest, JapaneseAndChineseLabelsWrapAndShrinkToFit) {
     chinese.SetFont(text::TestFonts::Simplified());
     chinese.SetAutoSize(true, 20, 200);
     chinese.color = Gold;
+    // One line that does not fit ends in an ellipsis.
+    Label& cut = Text(canvas.GetObject(), "Cut", {0, -420}, {700, 120},
+                      "焼き加減はお好みでどうぞ、よく焼きもレアも", 60);
+    cut.SetWrap(false);
+    cut.SetOverflow(text::TextOverflow::Ellipsis);
     Pixels pixels = Frame();
     pixels.Save("ui-cjk-labels");
+    EXPECT_TRUE(cut.Truncated());
+    ASSERT_FALSE(cut.Characters().empty());
+    EXPECT_EQ(cut.Characters().back().codePoint, U'…');
+    EXPECT_LE(cut.DrawnBounds().Max().x, cut.GetRect().GetRect().Max().x + 1);
 
     for (Label* label : {&japanese, &chinese}) {
         SCOPED_TRACE(label->GetObject().Name());
@@ -154,6 +163,8 @@ TEST_F(UiDrawingTest, JapaneseAndChineseLabelsWrapAndShrinkToFit) {
         EXPECT_LE(drawn.Max().y, r.y + r.height + 1);
     }
     // The ink on the screen stays inside each rectangle: 200 x 140 pixels either side of the middle.
+    for (size_t i = 0; i < pixels.rgba.size() / 4; ++i)  // leave out the cut line at the bottom
+        if (i / pixels.width < 60) pixels.rgba[i * 4] = pixels.rgba[i * 4 + 1] = pixels.rgba[i * 4 + 2] = 0;
     auto left = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 128 && p.g > 128 && p.b > 128; });
     auto right = BoxOf(pixels, [](glm::u8vec4 p) { return p.r > 150 && p.g > 100 && p.b < 110; });
     ASSERT_TRUE(left && right);
