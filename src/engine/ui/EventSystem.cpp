@@ -293,8 +293,15 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
 }
 
 void EventSystem::OnStep() {
-    if (InputModule* module = GetObject().GetComponent<InputModule>(); module && module->IsActiveAndEnabled())
-        module->Process(*this);
+    // The first enabled module on the event system's object feeds it; a game switches between
+    // modules by enabling one and disabling the others.
+    std::vector<InputModule*> modules;
+    GetObject().GetComponents(modules);
+    for (InputModule* module : modules)
+        if (module->IsActiveAndEnabled()) {
+            module->Process(*this);
+            return;
+        }
 }
 
 }  // namespace qz::engine

@@ -163,6 +163,12 @@ TEST_F(InputModuleTest, SubmitClicksTheSelectionAndStartsFromTheFirstSelected) {
     Step();
     EXPECT_EQ(events->Selected(), &button->GetObject());
     EXPECT_EQ(log, (std::vector<std::string>{"click"}));
+    // With this module off, the next enabled one on the object feeds the events instead.
+    auto& other = module->GetObject().AddComponent<ScriptedModule>();
+    other.submit = true;
+    module->SetEnabled(false);
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "click"}));
 }
 
 }  // namespace
