@@ -16,6 +16,9 @@ public:
     float inputActionsPerSecond = 10;  // the repeat rate of a held direction
     float repeatDelay = 0.5f;          // seconds before a held direction repeats
     float moveDeadZone = 0.6f;         // how far an axis must lean to count as a direction
+    // Scene data may ask for the module to run on any device; it runs whenever it is the event
+    // system's first enabled module, so this only keeps what was asked.
+    bool forceModuleActive = false;
 
     // Every release of a pointer, with the object under it, before the release reaches anything.
     Event<Object*> onClick;
