@@ -144,6 +144,22 @@ TEST(StartupTest, TheCheckInWaitsGrowBy3SecondsUpTo30) {
     EXPECT_EQ(waits, (std::vector<float>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30, 30}));
 }
 
+// Points earned in a match reach the service at once, on the manager's lifetime, whatever screen follows.
+TEST(StartupTest, EarnedMeatPointsAreSentAtOnceAndTheCacheFollows) {
+    ShellWorld world;
+    Await(SystemManager::CreateIfNeededAsync());
+    SystemManager* system = SystemManager::Current();
+    int changed = 0;
+    system->OnServerDataChanged.Subscribe([&changed] { ++changed; });
+    EXPECT_EQ(Await(system->SendEarnedMeatPointsAsync(25)), 25);
+    EXPECT_EQ(Await(system->SendEarnedMeatPointsAsync(5)), 30);
+    EXPECT_EQ(system->netDataCache.meatPoint, 30);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(Await(system->SendEarnedMeatPointsAsync(0)), std::nullopt);
+    Await(system->CheckInAsync({}));
+    EXPECT_EQ(system->netDataCache.meatPoint, 30) << "the service kept them";
+}
+
 TEST(StartupTest, TheFreeTablesNeverHonourTheNoBurnSetting) {
     ShellWorld world;
     Await(SystemManager::CreateIfNeededAsync());

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "apps/game/MatchBridge.h"
 #include "backend/PlayfabManager.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -90,6 +91,7 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     PlayfabManager::Configure(services.Backend());
     SystemManager::Configure(MakeEnvironment(options, services, platform));
     SystemManager::RegisterTemplate();
+    InstallMatchServices();
 }
 
 void BeginStartup() {

@@ -321,6 +321,23 @@ engine::Task<> SystemManager::ResyncAfterFailureAsync(engine::CancellationToken 
     }
 }
 
+engine::Task<std::optional<int32_t>> SystemManager::SendEarnedMeatPointsAsync(int32_t points) {
+    if (points <= 0) co_return std::nullopt;
+    try {
+        auto [balance, change] =
+            co_await PlayfabManagerEx::AddMeatPointAsync(PlayfabManager::Instance(), points, DestroyToken());
+        (void)change;
+        netDataCache.meatPoint = balance;
+        OnServerDataChanged.Raise();
+        co_return balance;
+    } catch (const engine::OperationCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Warning("[SystemManager] the earned meat points were not added: {}", error.what());
+        co_return std::nullopt;
+    }
+}
+
 engine::Task<> SystemManager::SaveAsync() {
     SetEnableLoadingIcon(true);
     std::exception_ptr failure;

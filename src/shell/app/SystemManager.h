@@ -80,6 +80,8 @@ public:
     save::SaveManager saveManager;
     engine::Event<> OnLanguageChanged;
     NetDataCache netDataCache;
+    // Raised after a call outside a screen changed the cached server data (the title shows it anew).
+    engine::Event<> OnServerDataChanged;
 
     uint32_t MyNetID() const { return myNetID; }
     void SetMyNetID(uint32_t id) { myNetID = id; }
@@ -104,6 +106,10 @@ public:
     // Until one succeeds, waiting 3, 6, 9 ... seconds, then 30 between attempts, on unscaled time.
     engine::Task<> CheckInWithRetryAsync(engine::CancellationToken token);
     engine::Task<> ResyncAfterFailureAsync(engine::CancellationToken token) override;
+
+    // Sends meat points earned in a match at once, on this manager's lifetime, so that leaving the result
+    // early loses none; the cache takes the new balance. None when the service did not take them.
+    engine::Task<std::optional<int32_t>> SendEarnedMeatPointsAsync(int32_t points);
 
     engine::Task<> SaveAsync();
     void SaveFormat();
