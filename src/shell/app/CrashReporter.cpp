@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
 #include <map>
 #include <mutex>
 
@@ -64,6 +65,23 @@ void WriteLocked(State& state, std::string_view text) {
     (void)written;
 }
 
+// An exception that nothing caught ends the game: report it as fatal before the default handler runs.
+std::terminate_handler previousTerminate = nullptr;
+
+void OnTerminate() {
+    std::string what = "terminated";
+    if (std::exception_ptr error = std::current_exception()) try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = std::string("uncaught exception: ") + e.what();
+        } catch (...) {
+            what = "uncaught exception";
+        }
+    CrashReporter::LogException("fatal " + what);
+    if (previousTerminate) previousTerminate();
+    std::abort();
+}
+
 void OnFatalSignal(int signal) {
     int fd = fatalFd;
     if (fd >= 0) {
@@ -109,6 +127,7 @@ void CrashReporter::Start(const std::filesystem::path& folder) {
         });
     SetCustomKey("scene", engine::SceneManager::ActiveName());
     for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, OnFatalSignal);
+    if (std::get_terminate() != OnTerminate) previousTerminate = std::set_terminate(OnTerminate);
 }
 
 void CrashReporter::Stop() {

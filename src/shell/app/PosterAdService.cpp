@@ -1,5 +1,7 @@
 #include "shell/app/PosterAdService.h"
 
+#include <algorithm>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,12 +20,15 @@ using namespace engine;
 class PosterTimer : public Component {
 public:
     float remaining = 0;
+    float length = 1;
+    Ref<Image> progress;  // fills as the time runs
     std::function<void()> done;
 
 protected:
     void OnStep() override {
         if (!done) return;
         remaining -= Time::Delta(Clock::Real);
+        if (Image* bar = progress.Get()) bar->fillAmount = std::clamp(1.0f - remaining / length, 0.0f, 1.0f);
         if (remaining > 0) return;
         auto finish = std::move(done);
         done = nullptr;
@@ -137,7 +142,17 @@ void PosterAdService::RewardedAd::ShowAd(const std::string&) {
     loaded = false;
     Object& root = MakeFullPoster("RewardedPoster", "posters/reward.png", nullptr);
     PosterTimer& timer = root.AddComponent<PosterTimer>();
-    timer.remaining = RewardSeconds;
+    timer.remaining = timer.length = RewardSeconds;
+    Object& track = Object::Create("Progress", &root);
+    AddRect(track).Place({0.5f, 0.5f}, {620, 18}, {0, -470});
+    track.AddComponent<Image>().color = Color{0.11f, 0.08f, 0.07f, 1};
+    Object& fill = Object::Create("Fill", &track);
+    AddRect(fill).Stretch();
+    Image& bar = fill.AddComponent<Image>();
+    bar.type = Image::Type::Filled;
+    bar.fillAmount = 0;
+    bar.color = Color{0.89f, 0.69f, 0.24f, 1};
+    timer.progress = Ref<Image>(&bar);
     timer.done = [this] { Finish(); };
     overlay = Ref<Object>(&root);
     if (displayed) displayed();
