@@ -4,10 +4,14 @@
 
 #include "backend/PlayfabManager.h"
 #include "backend/PlayfabManagerEx.h"
+#include "engine/core/Assets.h"
 #include "engine/scene/Object.h"
+#include "engine/text/FontAsset.h"
+#include "engine/ui/Label.h"
 #include "shell/app/AppServices.h"
 #include "shell/app/CrashReporter.h"
 #include "shell/sound/SoundManager.h"
+#include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -182,6 +186,37 @@ TEST(StartupTest, TheFreeTablesNeverHonourTheNoBurnSetting) {
     EXPECT_EQ(TextUtils::GetText(102), "設定");
     system->SaveData->settings->language = 40;
     EXPECT_EQ(TextUtils::GetText(102), "设置");
+}
+
+// A label bound to a text follows a change of language: its language's body font, then its text again; an
+// alphameric label keeps its font.
+TEST(StartupTest, LabelsFollowAChangeOfLanguage) {
+    ShellWorld world(true, "ja_JP.UTF-8");
+    engine::Object& holder = engine::Object::Create("Caption");
+    engine::Label& label = holder.AddComponent<engine::Label>();
+    holder.AddComponent<UICommonText>().id = 102;
+    holder.AddComponent<TextSetting>();
+    engine::Object& sign = engine::Object::Create("Sign");
+    engine::Label& alphameric = sign.AddComponent<engine::Label>();
+    sign.AddComponent<TextSetting>();
+    Await(SystemManager::CreateIfNeededAsync());
+    engine::AssetHandle signFont = engine::Assets::LoadNow(TextSetting::ALPHAMERIC_FONT_NAME_SDF);
+    alphameric.SetFont(signFont.Result<engine::text::FontAsset>()->font);
+
+    RunFramesUntil([&] { return label.GetFont() && label.Text() == "設定"; }, 10);
+    ASSERT_TRUE(label.GetFont());
+    EXPECT_EQ(label.GetFont()->Name(), TextSetting::DEFAULT_FONT_NAME_SDF);
+    EXPECT_EQ(label.Text(), "設定");
+
+    SystemManager* system = SystemManager::Current();
+    system->SaveData->settings->language = 40;
+    system->InvokeLanguageChanged();
+    RunFramesUntil([&] { return !TextSetting::IsFontChangeing && label.Text() == "设置"; }, 10);
+    EXPECT_EQ(label.GetFont()->Name(), TextSetting::CHINESE_SIMP_FONT_NAME_SDF);
+    EXPECT_EQ(label.Text(), "设置");
+    EXPECT_EQ(alphameric.GetFont()->Name(), TextSetting::ALPHAMERIC_FONT_NAME_SDF);
+    EXPECT_EQ(TextSetting::CurrentBodyFontSdfName(), TextSetting::CHINESE_SIMP_FONT_NAME_SDF);
+    EXPECT_EQ(UICommonText::Decode("one\\n two"), "one\ntwo");
 }
 
 }  // namespace

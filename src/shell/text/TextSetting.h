@@ -3,13 +3,21 @@
 // has its own; two alphameric fonts are never swapped on a change of language.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Task.h"
+#include "engine/scene/Component.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Label.h"
+
 namespace qz {
 
-class TextSetting {
+// On a label: whenever the language changes, gives the label the new language's body font and then
+// shows its text again. Its static side gives labels built in code the current body font.
+class TextSetting : public engine::Component {
 public:
     enum class LangType { Default = 0, Chinese_Simp = 1, Chinese_Trad = 2 };
 
@@ -36,6 +44,51 @@ public:
     static std::string CurrentBodyFontSdfName();
     // Starts loading the three body fonts without waiting.
     static void PreloadFont();
+
+    // The font of the first label under `root` (inactive ones too) that uses the current body font.
+    static std::shared_ptr<engine::text::Font> FindBodyFont(const engine::Object* root);
+    static engine::Task<std::shared_ptr<engine::text::Font>> LoadBodyFontAsync();
+    // For a label built in code: the body font found under `searchRoot`, else loaded.
+    static void ApplyBodyFont(engine::TextContent* target, const engine::Object* searchRoot);
+    // False for a label already in `sdfName` or in one of the alphameric fonts.
+    static bool NeedsFontSwap(const engine::TextContent& label, std::string_view sdfName);
+
+    // The label's font change: blank, the new font, the text again.
+    void onLanguageChagne();
+    engine::Task<> onLanguageChagneAsync();
+    engine::Task<> LoadFontAsync(std::string fontName, std::string sdfName);
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    engine::Task<> SubscribeWhenReadyAsync();
+    static engine::Task<> ApplyBodyFontAsync(engine::Ref<engine::Component> owner,
+                                             engine::TextContent* target);
+    int subscription = -1;
+};
+
+// Binds a label to a text of the common table.
+class UICommonText : public engine::Component {
+public:
+    enum class Type { Label = 0, WorldLabel = 1 };
+    int id = 0;
+    Type type = Type::Label;
+    bool forceEnglish = false;
+
+    // The text of `id`, each backslash, "n" and blank of the table read as a line break.
+    void UpdateText();
+    void ClearText();
+    void SetId(int newId);
+    static std::string Decode(std::string text);
+
+protected:
+    void OnEnabled() override;
+
+private:
+    engine::TextContent* Target() const;
+    engine::Task<> UpdateWhenReadyAsync();
 };
 
 }  // namespace qz
