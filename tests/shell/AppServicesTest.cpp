@@ -38,6 +38,9 @@ protected:
         engine::FrameLoop::RunFrame(1.0 / 60);
     }
     void TearDown() override {
+        // Pictures still loading in the background finish through the frame loop.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        RunFramesUntil([until] { return std::chrono::steady_clock::now() > until; });
         engine::FrameLoop::Shutdown();
         MobilePerformanceGovernor::outputOverride.reset();
         MobilePerformanceGovernor::lowTierOverride.reset();
