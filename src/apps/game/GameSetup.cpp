@@ -5,12 +5,14 @@
 #include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Assets.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
 
 namespace qz::apps {
 
@@ -23,6 +25,12 @@ void RegisterGame() {
     RegisterRenderAssetLoaders();
     input::InputSystem::Main();  // steps itself in the frame loop from its first use
     content::RegisterScenes();
+    // A mouse over a canvas that hangs in the room is aimed along the main camera's ray.
+    EventSystem::SetScreenToRay([](Vec2 pixel) -> std::optional<Ray> {
+        Camera* camera = Camera::Main();
+        if (!camera) return std::nullopt;
+        return camera->ScreenPointToRay(pixel);
+    });
 }
 
 GameRenderer::GameRenderer(bool hasContext) : hasContext(hasContext) {
