@@ -32,7 +32,9 @@ struct HeadState {
 struct HandState {
     bool tracked = false;  // the runtime knows where it is now
     bool valid = false;    // a pose is known (perhaps from before tracking was lost)
-    Pose pose;
+    Pose pose;                    // where the hand holds the controller
+    bool aimValid = false;        // the driver knows a pointing pose apart from the grip
+    Pose aim;                     // the controller's pointing ray: origin, and forward along +z
     Vec3 velocity{0.0f};          // metres per second, tracking space
     Vec3 angularVelocity{0.0f};   // radians per second about each axis, tracking space (an axial vector)
     float grip = 0, trigger = 0;  // 0..1
