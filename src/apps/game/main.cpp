@@ -8,15 +8,29 @@
 #include "apps/game/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/OpenXrDriver.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/xr/XrSystem.h"
 
 namespace {
 
 using namespace qz;
 using namespace qz::engine;
+
+// The headset for --vr; without one the game ends with the reason and names the way to play without it.
+void OpenHeadset(desktop::DesktopPlatform& platform) {
+    try {
+        xr::XrSystem::SetDriver(desktop::OpenXrDriver::Open("Korvamel"));
+    } catch (const desktop::DesktopError& e) {
+        throw desktop::DesktopError(
+            std::string(e.what()) +
+            ".\n--vr-sim plays the headset game in a window with mouse and keyboard.");
+    }
+    platform.SetVSync(false);  // the headset paces the frames
+}
 
 int Run(const apps::GameOptions& options) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
@@ -31,12 +45,13 @@ int Run(const apps::GameOptions& options) {
     desktop::DesktopPlatform platform(window, input);
     apps::GameRenderer renderer(platform.HasOpenGL());
     apps::GameSound sound;
+    if (options.vr) OpenHeadset(platform);
 
     apps::StartApplication(options, services, &platform);
     SceneManager::Load(apps::FirstScene());
     apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();
-    while (platform.PumpEvents()) {
+    while (platform.PumpEvents() && (!options.vr || xr::XrSystem::IsRunning())) {
         auto now = std::chrono::steady_clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -48,6 +63,7 @@ int Run(const apps::GameOptions& options) {
         platform.Present();
     }
     apps::FinishApplication();
+    xr::XrSystem::SetDriver(nullptr);  // while the window's context still exists
     FrameLoop::Shutdown();
     return 0;
 }
