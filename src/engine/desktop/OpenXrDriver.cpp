@@ -565,6 +565,14 @@ void OpenXrDriver::Impl::LocateEyes(xr::XrFrame& frame) {
         frame.eyes.push_back(out);
     }
     imagesHeld = frame.eyes.size() == 2;
+    if (!imagesHeld) {
+        // One eye alone is not shown: hand back what was taken.
+        for (size_t e = 0; e < frame.eyes.size(); ++e) {
+            XrSwapchainImageReleaseInfo release{XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO};
+            Warn(xrReleaseSwapchainImage(eyes[e].handle, &release), "handing back an eye's image");
+        }
+        frame.eyes.clear();
+    }
 }
 
 void OpenXrDriver::Impl::Mirror() {

@@ -30,8 +30,8 @@ struct HeadState {
 };
 
 struct HandState {
-    bool tracked = false;  // the runtime knows where it is now
-    bool valid = false;    // a pose is known (perhaps from before tracking was lost)
+    bool tracked = false;         // the runtime knows where it is now
+    bool valid = false;           // a pose is known (perhaps from before tracking was lost)
     Pose pose;                    // where the hand holds the controller
     bool aimValid = false;        // the driver knows a pointing pose apart from the grip
     Pose aim;                     // the controller's pointing ray: origin, and forward along +z

@@ -4,10 +4,13 @@
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#define XR_USE_GRAPHICS_API_OPENGL
 #include <openxr/openxr.h>
+#include <openxr/openxr_platform.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "engine/desktop/DesktopError.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OpenXrDriver.h"
+#include "engine/desktop/OpenXrGlx.h"
 #include "engine/xr/XrSystem.h"
 #include "tests/engine/desktop/TestDisplay.h"
 #include "tests/engine/desktop/runtime/TestRuntime.h"
@@ -343,6 +347,163 @@ TEST_F(OpenXrTest, FailsWithAReasonWithoutRuntimeOrContext) {
         EXPECT_NE(std::string(e.what()).find("GLX"), std::string::npos) << e.what();
     }
     SDL_GL_MakeCurrent(window, context);
+}
+
+// The runtime refuses what real runtimes refuse and the validation layer lets through; without that the
+// driver's test could pass over faults a headset would show.
+class RuntimeStrictness : public OpenXrTest {
+protected:
+    XrInstance instance = XR_NULL_HANDLE;
+    XrSystemId system = XR_NULL_SYSTEM_ID;
+    XrSession session = XR_NULL_HANDLE;
+
+    void TearDown() override {
+        if (session) xrDestroySession(session);
+        if (instance) xrDestroyInstance(instance);
+        OpenXrTest::TearDown();
+    }
+
+    void Begin() {
+        const char* extensions[] = {"XR_KHR_opengl_enable"};
+        XrInstanceCreateInfo info{XR_TYPE_INSTANCE_CREATE_INFO};
+        std::snprintf(info.applicationInfo.applicationName, sizeof info.applicationInfo.applicationName,
+                      "probe");
+        info.applicationInfo.apiVersion = XR_CURRENT_API_VERSION;
+        info.enabledExtensionCount = 1;
+        info.enabledExtensionNames = extensions;
+        ASSERT_EQ(xrCreateInstance(&info, &instance), XR_SUCCESS);
+        XrSystemGetInfo get{XR_TYPE_SYSTEM_GET_INFO};
+        get.formFactor = XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY;
+        ASSERT_EQ(xrGetSystem(instance, &get, &system), XR_SUCCESS);
+    }
+    void AskRequirements() {
+        PFN_xrVoidFunction function = nullptr;
+        ASSERT_EQ(xrGetInstanceProcAddr(instance, "xrGetOpenGLGraphicsRequirementsKHR", &function),
+                  XR_SUCCESS);
+        XrGraphicsRequirementsOpenGLKHR requirements{XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR};
+        ASSERT_EQ(reinterpret_cast<PFN_xrGetOpenGLGraphicsRequirementsKHR>(function)(instance, system,
+                                                                                     &requirements),
+                  XR_SUCCESS);
+    }
+    // The window's binding, with its display taken away when asked.
+    XrResult CreateSession(bool withDisplay = true) {
+        std::shared_ptr<const void> binding = CurrentGlxBinding();
+        // The Xlib binding's layout, without Xlib's types.
+        struct View {
+            XrStructureType type;
+            const void* next;
+            void* display;
+            uint32_t visual;
+            void* config;
+            unsigned long drawable;
+            void* context;
+        } copy;
+        std::memcpy(&copy, binding.get(), sizeof copy);
+        if (!withDisplay) copy.display = nullptr;
+        XrSessionCreateInfo info{XR_TYPE_SESSION_CREATE_INFO};
+        info.next = &copy;
+        info.systemId = system;
+        return xrCreateSession(instance, &info, &session);
+    }
+    void Run() {
+        ASSERT_EQ(CreateSession(), XR_SUCCESS);
+        for (int i = 0; i < 2; ++i) {  // idle, then ready
+            XrEventDataBuffer event{XR_TYPE_EVENT_DATA_BUFFER};
+            ASSERT_EQ(xrPollEvent(instance, &event), XR_SUCCESS);
+        }
+        XrSessionBeginInfo begin{XR_TYPE_SESSION_BEGIN_INFO};
+        begin.primaryViewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+        ASSERT_EQ(xrBeginSession(session, &begin), XR_SUCCESS);
+    }
+    XrFrameEndInfo EndInfo(XrTime time) {
+        XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
+        end.displayTime = time;
+        end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
+        return end;
+    }
+};
+
+TEST_F(RuntimeStrictness, RefusesASessionWithoutTheGraphicsRequirements) {
+    Begin();
+    EXPECT_EQ(CreateSession(), XR_ERROR_GRAPHICS_REQUIREMENTS_CALL_MISSING);
+    AskRequirements();
+    EXPECT_EQ(CreateSession(), XR_SUCCESS);
+}
+
+TEST_F(RuntimeStrictness, RefusesABindingWithoutADisplay) {
+    Begin();
+    AskRequirements();
+    EXPECT_EQ(CreateSession(false), XR_ERROR_GRAPHICS_DEVICE_INVALID);
+}
+
+TEST_F(RuntimeStrictness, RefusesABindingPathTheControllerLacks) {
+    Begin();
+    XrActionSetCreateInfo setInfo{XR_TYPE_ACTION_SET_CREATE_INFO};
+    std::snprintf(setInfo.actionSetName, sizeof setInfo.actionSetName, "probe");
+    std::snprintf(setInfo.localizedActionSetName, sizeof setInfo.localizedActionSetName, "Probe");
+    XrActionSet set = XR_NULL_HANDLE;
+    ASSERT_EQ(xrCreateActionSet(instance, &setInfo, &set), XR_SUCCESS);
+    XrActionCreateInfo actionInfo{XR_TYPE_ACTION_CREATE_INFO};
+    actionInfo.actionType = XR_ACTION_TYPE_BOOLEAN_INPUT;
+    std::snprintf(actionInfo.actionName, sizeof actionInfo.actionName, "press");
+    std::snprintf(actionInfo.localizedActionName, sizeof actionInfo.localizedActionName, "Press");
+    XrAction action = XR_NULL_HANDLE;
+    ASSERT_EQ(xrCreateAction(set, &actionInfo, &action), XR_SUCCESS);
+    for (auto [input, expected] :
+         {std::pair{"/user/hand/left/input/x/click", XR_SUCCESS},
+          std::pair{"/user/hand/right/input/x/click", XR_ERROR_PATH_UNSUPPORTED},
+          std::pair{"/user/hand/left/input/trackpad/click", XR_ERROR_PATH_UNSUPPORTED}}) {
+        XrActionSuggestedBinding binding{action, XR_NULL_PATH};
+        ASSERT_EQ(xrStringToPath(instance, input, &binding.binding), XR_SUCCESS);
+        XrInteractionProfileSuggestedBinding suggested{XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING};
+        ASSERT_EQ(xrStringToPath(instance, "/interaction_profiles/oculus/touch_controller",
+                                 &suggested.interactionProfile),
+                  XR_SUCCESS);
+        suggested.countSuggestedBindings = 1;
+        suggested.suggestedBindings = &binding;
+        EXPECT_EQ(xrSuggestInteractionProfileBindings(instance, &suggested), expected) << input;
+    }
+}
+
+TEST_F(RuntimeStrictness, RefusesToEndAFrameThatDidNotBegin) {
+    Begin();
+    AskRequirements();
+    Run();
+    XrFrameWaitInfo wait{XR_TYPE_FRAME_WAIT_INFO};
+    XrFrameState state{XR_TYPE_FRAME_STATE};
+    ASSERT_EQ(xrWaitFrame(session, &wait, &state), XR_SUCCESS);
+    XrFrameEndInfo end = EndInfo(state.predictedDisplayTime);
+    EXPECT_EQ(xrEndFrame(session, &end), XR_ERROR_CALL_ORDER_INVALID);
+}
+
+TEST_F(RuntimeStrictness, RefusesToEndAFrameWhileAnImageIsHeld) {
+    Begin();
+    AskRequirements();
+    Run();
+    XrSwapchainCreateInfo info{XR_TYPE_SWAPCHAIN_CREATE_INFO};
+    info.usageFlags = XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT;
+    info.format = 0x8C43;  // sRGB with alpha, eight bits each
+    info.sampleCount = info.faceCount = info.arraySize = info.mipCount = 1;
+    info.width = info.height = 64;
+    XrSwapchain chain = XR_NULL_HANDLE;
+    ASSERT_EQ(xrCreateSwapchain(session, &info, &chain), XR_SUCCESS);
+    XrFrameWaitInfo wait{XR_TYPE_FRAME_WAIT_INFO};
+    XrFrameState state{XR_TYPE_FRAME_STATE};
+    ASSERT_EQ(xrWaitFrame(session, &wait, &state), XR_SUCCESS);
+    XrFrameBeginInfo begin{XR_TYPE_FRAME_BEGIN_INFO};
+    ASSERT_EQ(xrBeginFrame(session, &begin), XR_SUCCESS);
+    uint32_t index = 0;
+    XrSwapchainImageAcquireInfo acquire{XR_TYPE_SWAPCHAIN_IMAGE_ACQUIRE_INFO};
+    ASSERT_EQ(xrAcquireSwapchainImage(chain, &acquire, &index), XR_SUCCESS);
+    XrFrameEndInfo end = EndInfo(state.predictedDisplayTime);
+    EXPECT_EQ(xrEndFrame(session, &end), XR_ERROR_LAYER_INVALID);
+    XrSwapchainImageWaitInfo imageWait{XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO};
+    imageWait.timeout = XR_INFINITE_DURATION;
+    ASSERT_EQ(xrWaitSwapchainImage(chain, &imageWait), XR_SUCCESS);
+    XrSwapchainImageReleaseInfo release{XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO};
+    ASSERT_EQ(xrReleaseSwapchainImage(chain, &release), XR_SUCCESS);
+    EXPECT_EQ(xrEndFrame(session, &end), XR_SUCCESS);
+    xrDestroySwapchain(chain);
 }
 
 }  // namespace
