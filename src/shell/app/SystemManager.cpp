@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "backend/PlayfabManager.h"
 #include "backend/PlayfabManagerEx.h"
@@ -10,8 +11,12 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/core/ResourceManager.h"
 #include "foundation/input/InputManager.h"
+#include "foundation/input/VirtualMouse.h"
 #include "foundation/save/SaveController_Standalone.h"
 #include "shell/app/ADManager.h"
 #include "shell/app/AppServices.h"
@@ -29,6 +34,45 @@ namespace {
 using engine::Log::Error;
 using engine::Log::Info;
 using engine::Log::Warning;
+
+// Turns the loading icon's charcoal while it is shown.
+class LoadingSpinner : public engine::Component {
+protected:
+    void OnStep() override {
+        angle = std::fmod(angle - 240.0f * engine::Time::Delta(engine::Clock::Real), 360.0f);
+        GetTransform().SetLocalEulerAngles({0, 0, angle});
+    }
+
+private:
+    float angle = 0;
+};
+
+// A small lacquer tile in the bottom right corner with a glowing coal turning on it, over every screen.
+engine::Object& MakeLoadingIcon(engine::Object& parent) {
+    engine::Object& icon = engine::Object::Create("Saveing", &parent);
+    engine::Canvas& canvas = icon.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 31000;
+    engine::AddRect(icon);
+    engine::Object& tile = engine::Object::Create("Tile", &icon);
+    engine::AddRect(tile).Place({1, 0}, {96, 96}, {-40, 40}, {1, 0});
+    engine::Image& back = tile.AddComponent<engine::Image>();
+    back.color = engine::Color{0.11f, 0.08f, 0.07f, 0.9f};
+    back.cornerRadius = 18;
+    back.outlineWidth = 3;
+    back.outlineColor = engine::Color{0.79f, 0.6f, 0.23f, 1};
+    back.raycastTarget = false;
+    engine::Object& coal = engine::Object::Create("Coal", &tile);
+    engine::AddRect(coal).Place({0.5f, 0.5f}, {52, 52});
+    engine::Image& glow = coal.AddComponent<engine::Image>();
+    glow.color = engine::Color{0.93f, 0.42f, 0.16f, 1};
+    glow.cornerRadius = 12;
+    glow.outlineWidth = 5;
+    glow.outlineColor = engine::Color{0.98f, 0.8f, 0.35f, 1};
+    glow.raycastTarget = false;
+    coal.AddComponent<LoadingSpinner>();
+    icon.SetActive(false);
+    return icon;
+}
 
 AppEnvironment& EnvironmentStore() {
     static AppEnvironment environment;
@@ -68,8 +112,7 @@ void SystemManager::RegisterTemplate() {
     engine::Template::Register(TemplateAddress, [](engine::Object* parent) -> engine::Object& {
         engine::Object& root = engine::Object::Create("SystemManager", parent);
         root.SetTag("GameController");
-        engine::Object& icon = engine::Object::Create("Saveing", &root);
-        icon.SetActive(false);
+        engine::Object& icon = MakeLoadingIcon(root);
         SystemManager& manager = root.AddComponent<SystemManager>();
         manager.objSaveing = engine::Ref<engine::Object>(&icon);
         std::filesystem::path data = engine::Assets::Root() / "data";
@@ -166,6 +209,8 @@ engine::Task<> SystemManager::RunStartupAsync(engine::CompletionSource<> complet
         self->SetEnableLoadingIcon(false);
         self->SetOrientation(true);
         isInitialized = true;
+        if (input::VirtualMouse* mouse = engine::World::FindFirst<input::VirtualMouse>())
+            mouse->UpdateCursor(false);
         completion.TrySetResult();
     } catch (...) {
         isCreated = false;
