@@ -75,7 +75,7 @@ AppEnvironment MakeEnvironment(const GameOptions& options, const GameServices& s
     environment.startedInVR = options.vr || options.vrSim;
     environment.noAds = options.noAds;
     environment.backendDescription = services.BackendDescription();
-    if (platform) {
+    if (platform && !options.vr) {  // in the headset its runtime sets the pace
         environment.setTargetFrameRate = [platform](int rate) {
             platform->SetFrameRateLimit(rate > 0 ? rate : 0);
         };

@@ -29,7 +29,9 @@ void OpenHeadset(desktop::DesktopPlatform& platform) {
             std::string(e.what()) +
             ".\n--vr-sim plays the headset game in a window with mouse and keyboard.");
     }
-    platform.SetVSync(false);  // the headset paces the frames
+    // The headset's frame wait paces the loop; the window's refresh must not hold it back.
+    platform.SetVSync(false);
+    platform.SetFrameRateLimit(240);
 }
 
 int Run(const apps::GameOptions& options) {
@@ -58,7 +60,7 @@ int Run(const apps::GameOptions& options) {
         IVec2 drawable = platform.DrawableSize();
         RenderTarget::SetScreen(0, drawable);
         Canvas::SetScreenSize(Vec2(drawable));
-        RenderSystem::SetPaused(!platform.ShouldDraw());
+        RenderSystem::SetPaused(!platform.ShouldDraw() && !options.vr);  // the headset sees it anyway
         FrameLoop::RunFrame(seconds);
         platform.Present();
     }

@@ -327,7 +327,7 @@ TEST_F(OpenXrTest, ALostSessionEndsTheHeadsetGame) {
     EXPECT_EQ(ValidationErrors(), "");
 }
 
-TEST_F(OpenXrTest, FailsWithAReasonWithoutRuntimeOrContext) {
+TEST_F(OpenXrTest, FailsWithAReasonWithoutRuntimeHeadsetOrContext) {
     {
         ScopedEnv none("XR_RUNTIME_JSON", (folder / "missing.json").string());
         try {
@@ -337,6 +337,14 @@ TEST_F(OpenXrTest, FailsWithAReasonWithoutRuntimeOrContext) {
             EXPECT_NE(std::string(e.what()).find("no OpenXR runtime"), std::string::npos) << e.what();
         }
     }
+    rt.script.headsetConnected = 0;
+    try {
+        OpenXrDriver::Open("Korvamel");
+        ADD_FAILURE() << "opened without a headset";
+    } catch (const DesktopError& e) {
+        EXPECT_NE(std::string(e.what()).find("sees no headset"), std::string::npos) << e.what();
+    }
+    rt.script.headsetConnected = 1;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     SDL_GL_MakeCurrent(window, nullptr);

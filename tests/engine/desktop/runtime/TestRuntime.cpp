@@ -440,6 +440,7 @@ XrResult PollEvent(XrInstance handle, XrEventDataBuffer* out) {
 XrResult GetSystem(XrInstance handle, const XrSystemGetInfo* info, XrSystemId* out) {
     GET(Instance, i, handle, XR_OBJECT_TYPE_INSTANCE);
     if (info->formFactor != XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY) return XR_ERROR_FORM_FACTOR_UNSUPPORTED;
+    if (!script.headsetConnected) return XR_ERROR_FORM_FACTOR_UNAVAILABLE;
     *out = SystemId;
     return XR_SUCCESS;
 }

@@ -25,6 +25,7 @@ struct TestRuntimeScript {
     float headPosition[3] = {0, 0, 0};
     float headOrientation[4] = {0, 0, 0, 1};
     TestRuntimeHand hands[2];  // left, right
+    int headsetConnected = 1;
     // The controller the player holds: "/interaction_profiles/..."; the runtime picks it from the
     // application's suggestions.
     char profile[96] = "/interaction_profiles/oculus/touch_controller";
