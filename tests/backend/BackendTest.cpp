@@ -214,6 +214,36 @@ TEST(BackendServiceTest, TheWorldCounterSendsPendingMeatAndReadsTheTotalBack) {
     EXPECT_EQ(Await(WorldMeatCounter::SyncAsync({})), 2507);
 }
 
+// Two players on one service: each sends the meat it ate, and the worldwide total is their sum; both
+// stand on the meat-point boards under their own names.
+TEST(BackendServiceTest, TwoPlayersMeatAddsUpAndBothStandOnTheBoards) {
+    BackendWorld world;
+    PlayfabManager* manager = &world.Manager();
+    world.account.name = "Akari";
+    world.account.worldMeatPending = 30;
+    EXPECT_EQ(Await(WorldMeatCounter::SyncAsync({})), 30);
+    Await(PlayfabManagerEx::AddMeatPointAsync(manager, 70, {}));
+
+    // The second player on the same service, as another installation would log in.
+    manager->Logout();
+    PlayfabManagerEx::ResetForTests();
+    world.account.deviceId = "test-device-0000000000000002";
+    world.account.savedId.clear();
+    world.account.name = "Bashir";
+    world.account.worldMeatPending = 12;
+    EXPECT_EQ(Await(WorldMeatCounter::SyncAsync({})), 42);
+    Await(PlayfabManagerEx::AddMeatPointAsync(manager, 40, {}));
+
+    std::optional<PlayfabManager::Leaderboard> board =
+        Await(manager->GetLeaderboard("m_meatpoint", true, 0, 10));
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->size(), 2u);
+    EXPECT_EQ((*board)[0].displayName, "Akari");
+    EXPECT_EQ((*board)[0].value, 70);
+    EXPECT_EQ((*board)[1].displayName, "Bashir");
+    EXPECT_EQ((*board)[1].position, 1);
+}
+
 TEST(BackendServiceTest, AnUnreachableServiceGivesEmptyResultsInTime) {
     BackendWorld world;
     PlayfabManager::Configure(BackendWorld::Unreachable());
