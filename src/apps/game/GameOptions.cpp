@@ -5,12 +5,20 @@
 #include <regex>
 
 #include "engine/core/Version.h"
+#include "shell/app/DataFolders.h"
 
 namespace qz::apps {
 
 std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     CLI::App app{"Korvamel: grill meat at a table-top charcoal grill, alone or with friends.", "korvamel"};
     app.set_version_flag("--version", std::string(engine::ProgramVersion()));
+    // The same keys may stand in the desktop's config folder, without their dashes: server = "host:port".
+    std::string config;
+    try {
+        config = (DataFolders::Resolve({}).config / "config.toml").string();
+    } catch (const std::exception&) {
+    }
+    app.set_config("--config", config, "Read these options from FILE (TOML)");
     app.add_flag("--vr", options.vr, "Play in a headset");
     app.add_flag("--vr-sim", options.vrSim, "Play the headset game in a window, with mouse and keyboard");
     app.add_option("--server", options.server,
