@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/screens/TitleScenes.h"
 #include "content/table/MeatCuts.h"
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
@@ -23,6 +24,8 @@ void BuildGameFree(Scene&) {
 void RegisterScenes() {
     RegisterMeatTemplates();
     RegisterCursorTemplate();
+    SceneManager::Register("Logo", screens::BuildLogo);
+    SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);
 }
 

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "content/screens/TitleScenes.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/Scene.h"
+#include "shell/app/SystemManager.h"
+#include "shell/title/Logo.h"
+#include "shell/title/Title.h"
+#include "shell/title/UnlockButton.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace qz {
+namespace {
+
+using engine::FrameLoop;
+using engine::SceneManager;
+using testing::RunFramesUntil;
+using testing::ShellWorld;
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
+}
+
+void PressKey(engine::input::Key key) {
+    auto& input = engine::input::InputSystem::Main();
+    input.KeyChanged(key, true);
+    Frames(1);
+    input.KeyChanged(key, false);
+    Frames(1);
+}
+
+class TitleFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content::RegisterScenes();
+        auto& input = engine::input::InputSystem::Main();
+        input.DeviceConnected(engine::input::Device::Keyboard, true);
+        input.DeviceConnected(engine::input::Device::Mouse, true);
+    }
+    ShellWorld world{true};
+};
+
+TEST_F(TitleFlowTest, TheSplashWaitsForTheStartUpThenOpensTheTitle) {
+    SceneManager::Load("Logo");
+    Frames(2);
+    Logo* logo = engine::World::FindAll<Logo>().empty() ? nullptr : engine::World::FindAll<Logo>()[0];
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->isInitialized);
+    // A key before the start-up is done is ignored.
+    PressKey(engine::input::Key::Space);
+    EXPECT_EQ(SceneManager::ActiveName(), "Logo");
+    ASSERT_TRUE(RunFramesUntil([&] { return SystemManager::IsInitialized(); }));
+    Frames(2);
+    EXPECT_TRUE(logo->isInitialized);
+    EXPECT_FALSE(logo->isFinished);
+    PressKey(engine::input::Key::Space);
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+}
+
+TEST_F(TitleFlowTest, WithoutAPressTheTitleComesAtTwoAndAHalfSeconds) {
+    ASSERT_TRUE(RunFramesUntil([&] {
+        (void)SystemManager::CreateIfNeededAsync();
+        return SystemManager::IsInitialized();
+    }));
+    SceneManager::Load("Logo");
+    Frames(2);
+    Frames(140);  // 2.33 s
+    EXPECT_EQ(SceneManager::ActiveName(), "Logo");
+    Frames(12);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+}
+
+class TitleScreenTest : public TitleFlowTest {
+protected:
+    Title& OpenTitle() {
+        EXPECT_TRUE(RunFramesUntil([&] {
+            (void)SystemManager::CreateIfNeededAsync();
+            return SystemManager::IsInitialized();
+        }));
+        SceneManager::Load("Title");
+        Frames(3);
+        Title* title = Title::Instance();
+        EXPECT_NE(title, nullptr);
+        return *title;
+    }
+};
+
+TEST_F(TitleScreenTest, EveryWayOfClosingAPanelRemovesItsEntryOnce) {
+    Title& title = OpenTitle();
+    Title::UIParam& ui = title.uiParam;
+    ui.buttonChallenge->Click();
+    EXPECT_FALSE(title.GetObject().ActiveSelf());
+    EXPECT_TRUE(ui.objMenuChallenge->ActiveSelf());
+    ASSERT_EQ(title.menuStacks.size(), 1u);
+
+    // The back key closes the panel in front.
+    Frames(2);
+    PressKey(engine::input::Key::Escape);
+    EXPECT_FALSE(ui.objMenuChallenge->ActiveSelf());
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
+    EXPECT_TRUE(title.menuStacks.empty());
+
+    // With nothing open it asks whether to quit; a second back keeps the dialog.
+    PressKey(engine::input::Key::Escape);
+    EXPECT_TRUE(ui.objQuit->ActiveSelf());
+    EXPECT_FALSE(title.GetObject().ActiveSelf());
+    PressKey(engine::input::Key::Escape);
+    EXPECT_TRUE(ui.objQuit->ActiveSelf());
+    ui.buttonQuitReturn->Click();
+    EXPECT_FALSE(ui.objQuit->ActiveSelf());
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
+}
+
+TEST_F(TitleScreenTest, LockedModesShowTheirPriceAndANewPlayerCannotPayIt) {
+    Title& title = OpenTitle();
+    ASSERT_EQ(title.uiParam.unlockButtons.size(), 4u);
+    for (const engine::Ref<UnlockButton>& unlock : title.uiParam.unlockButtons) {
+        EXPECT_TRUE(unlock->GetObject().ActiveSelf());
+        EXPECT_EQ(unlock->uiParam.textPrice->Text(), "300");
+        EXPECT_FALSE(unlock->uiParam.button->interactable());
+    }
+    EXPECT_EQ(title.uiParam.textMeatPoint->Text(), "0");
+}
+
+}  // namespace
+}  // namespace qz
