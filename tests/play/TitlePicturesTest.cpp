@@ -18,13 +18,17 @@ TEST(TitlePicturesTest, TheSplashAndTheTitleInEveryLanguage) {
         player.Load("Logo");
         player.Step(3);
         std::string name = std::string(locale).substr(0, 5);
-        EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" / ("logo-" + name + ".png")));
-        ASSERT_TRUE(testing::RunFramesUntil([] { return engine::SceneManager::ActiveName() == "Title"; }, 30));
+        EXPECT_TRUE(
+            player.Screenshot(std::filesystem::path("test-images") / "play" / ("logo-" + name + ".png")));
+        ASSERT_TRUE(
+            testing::RunFramesUntil([] { return engine::SceneManager::ActiveName() == "Title"; }, 30));
         player.Step(30);
-        EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" / ("title-" + name + ".png")));
+        EXPECT_TRUE(
+            player.Screenshot(std::filesystem::path("test-images") / "play" / ("title-" + name + ".png")));
         Title::Instance()->uiParam.buttonChallenge->Click();
         player.Step(10);
-        EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" / ("challenge-" + name + ".png")));
+        EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" /
+                                      ("challenge-" + name + ".png")));
     }
 }
 

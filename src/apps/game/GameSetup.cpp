@@ -65,7 +65,7 @@ GameSound::~GameSound() {
 }
 
 std::string FirstScene() {
-    return "GameFree";
+    return "Logo";
 }
 
 }  // namespace qz::apps

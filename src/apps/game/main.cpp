@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/xr/XrSystem.h"
+#include "shell/title/Title.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int Run(const apps::GameOptions& options) {
     if (options.vr) OpenHeadset(platform);
 
     apps::StartApplication(options, services, &platform);
+    Title::quitApplication = [&platform] { platform.RequestQuit(); };
     SceneManager::Load(apps::FirstScene());
     apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();

@@ -31,8 +31,9 @@ std::string RankingPlate::FormatScore(int32_t score, bool isTime) {
 
 void RankingPlate::SetTexts(const std::string& rank, const std::string& name, const std::string& score,
                             std::optional<Color> color) {
-    for (auto [label, text] : {std::pair{uiParam.textRank.Get(), &rank}, std::pair{uiParam.textName.Get(), &name},
-                               std::pair{uiParam.textScore.Get(), &score}}) {
+    for (auto [label, text] :
+         {std::pair{uiParam.textRank.Get(), &rank}, std::pair{uiParam.textName.Get(), &name},
+          std::pair{uiParam.textScore.Get(), &score}}) {
         if (!label) continue;
         label->SetText(*text);
         if (color) label->color = *color;
@@ -46,11 +47,9 @@ void RankingPlate::UpdateUI(int32_t rank, const std::string& name, int32_t score
     SetTexts(std::to_string(rank), name, FormatScore(score, isTime), isMine ? MineColor : Colors::White);
     if (!isMine) return;
     Ref<CanvasGroup> group = uiParam.canvasGroup;
-    tweenId = Tween::Value(*this, 1.0f, 0.5f, 0.5f,
-                           [group](float alpha) {
-                               if (CanvasGroup* g = group.Get()) g->alpha = alpha;
-                           })
-                  .PingPong(-1);
+    tweenId = Tween::Value(*this, 1.0f, 0.5f, 0.5f, [group](float alpha) {
+                  if (CanvasGroup* g = group.Get()) g->alpha = alpha;
+              }).PingPong(-1);
 }
 
 void RankingPlate::ClearUI() {

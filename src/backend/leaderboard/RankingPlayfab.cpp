@@ -22,7 +22,8 @@ Task<std::string> RankingPlayfab::LoginAsync(CancellationToken token) {
     std::optional<services::BackendLogin> login = co_await manager->Login(id);
     token.ThrowIfCancelled();
     if (!login) co_return std::string();
-    if (PlayfabManager* still = PlayfabManager::Instance()) co_await still->UpdateDisplayName(account->GetNickName());
+    if (PlayfabManager* still = PlayfabManager::Instance())
+        co_await still->UpdateDisplayName(account->GetNickName());
     if (saved.empty()) {
         account->StoreLoginId(id);
         account->StartSave();
@@ -30,8 +31,9 @@ Task<std::string> RankingPlayfab::LoginAsync(CancellationToken token) {
     co_return id;
 }
 
-void RankingPlayfab::AddResult(std::vector<RankingData>& rows, const std::vector<services::LeaderboardEntry>& board,
-                               bool isTime, const std::string& myPlayfabId) {
+void RankingPlayfab::AddResult(std::vector<RankingData>& rows,
+                               const std::vector<services::LeaderboardEntry>& board, bool isTime,
+                               const std::string& myPlayfabId) {
     for (const services::LeaderboardEntry& entry : board) {
         int32_t score = isTime ? DecodeTime(entry.value) : entry.value;
         rows.emplace_back(static_cast<int32_t>(entry.position + 1), entry.displayName, score,
@@ -39,8 +41,9 @@ void RankingPlayfab::AddResult(std::vector<RankingData>& rows, const std::vector
     }
 }
 
-Task<std::vector<RankingData>*> RankingPlayfab::DownloadAsync(std::string leaderboardId, bool isTime, bool isAround,
-                                                              std::function<void()> onError, CancellationToken) {
+Task<std::vector<RankingData>*> RankingPlayfab::DownloadAsync(std::string leaderboardId, bool isTime,
+                                                              bool isAround, std::function<void()> onError,
+                                                              CancellationToken) {
     std::string statistic = GetLeaderBoardID(leaderboardId);
     rankingDatas.clear();
     PlayfabManager* manager = PlayfabManager::Instance();
@@ -78,7 +81,8 @@ Task<> RankingPlayfab::UploadAsync(std::string uuid, std::string leaderboardId, 
     rankingDatas.clear();
     std::optional<std::string> result;
     if (PlayfabManager* manager = PlayfabManager::Instance())
-        result = co_await manager->CloudScriptAsync(uuid, "update_ranking", UploadArguments(statistic, score, details));
+        result = co_await manager->CloudScriptAsync(uuid, "update_ranking",
+                                                    UploadArguments(statistic, score, details));
     if (!result || *result == "-1") onError();
 }
 

@@ -19,8 +19,8 @@ class IRanking {
 public:
     virtual ~IRanking() = default;
     virtual engine::Task<> UploadAsync(std::string uuid, std::string leaderboardId, int32_t score,
-                                       std::vector<int32_t> details, bool isTime, std::function<void()> onError,
-                                       engine::CancellationToken token) = 0;
+                                       std::vector<int32_t> details, bool isTime,
+                                       std::function<void()> onError, engine::CancellationToken token) = 0;
 };
 
 class RankingPlayfab final : public IRanking {
@@ -38,16 +38,17 @@ public:
     // The player's backend id, or the empty text when the login failed.
     engine::Task<std::string> LoginAsync(engine::CancellationToken token);
     // One board; the list is this instance's own and is emptied by its next download or upload.
-    engine::Task<std::vector<RankingData>*> DownloadAsync(std::string leaderboardId, bool isTime, bool isAround,
-                                                          std::function<void()> onError,
+    engine::Task<std::vector<RankingData>*> DownloadAsync(std::string leaderboardId, bool isTime,
+                                                          bool isAround, std::function<void()> onError,
                                                           engine::CancellationToken token);
     engine::Task<> UploadAsync(std::string uuid, std::string leaderboardId, int32_t score,
                                std::vector<int32_t> details, bool isTime, std::function<void()> onError,
                                engine::CancellationToken token) override;
 
     // The rows of one board's answer as the screens show them.
-    static void AddResult(std::vector<RankingData>& rows, const std::vector<services::LeaderboardEntry>& board,
-                          bool isTime, const std::string& myPlayfabId);
+    static void AddResult(std::vector<RankingData>& rows,
+                          const std::vector<services::LeaderboardEntry>& board, bool isTime,
+                          const std::string& myPlayfabId);
     // The argument object of "update_ranking".
     static std::string UploadArguments(const std::string& statistic, int32_t score,
                                        const std::vector<int32_t>& details);

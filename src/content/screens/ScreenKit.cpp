@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "shell/menus/UICommonText.h"
+#include "shell/text/TextSetting.h"
 
 namespace qz::content::screens {
 
@@ -71,16 +71,14 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
     label.color = color;
     label.effects.outlineWidth = 0.12f;
     label.effects.outlineColor = Palette::Ink;
-    LanguageFont::ApplyBodyFont(label);
-    if (textId > 0)
-        object.AddComponent<UICommonText>().id = textId;
-    else
-        object.AddComponent<LanguageFont>();
+    TextSetting::ApplyBodyFont(&label, nullptr);
+    object.AddComponent<TextSetting>();
+    if (textId > 0) object.AddComponent<UICommonText>().id = textId;
     return label;
 }
 
-Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, int textId, const std::string& text,
-                  ButtonStyle style, float fontSize) {
+Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, int textId,
+                  const std::string& text, ButtonStyle style, float fontSize) {
     Image& face = AddPanel(parent, name, size, position);
     face.cornerRadius = std::min(size.y * 0.5f, 44.0f);
     face.outlineWidth = 5;
@@ -103,7 +101,8 @@ Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, in
     button.tints.highlighted = Colors::Hex(0xFFE9C8);
     button.tints.pressed = Colors::Hex(0xB8A090);
     button.tints.selected = Colors::Hex(0xFFE9C8);
-    Label& label = AddLabel(face.GetObject(), "Text", size - Vec2(40, 16), {0, 0}, fontSize, textId, text, textColor);
+    Label& label =
+        AddLabel(face.GetObject(), "Text", size - Vec2(40, 16), {0, 0}, fontSize, textId, text, textColor);
     if (style == ButtonStyle::Paper) label.effects.outlineWidth = 0;
     return button;
 }

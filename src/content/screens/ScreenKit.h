@@ -15,7 +15,8 @@ namespace Palette {
 inline const engine::Color Charcoal = engine::Colors::Hex(0x1E1512), Lacquer = engine::Colors::Hex(0x2A1A14),
                            Vermilion = engine::Colors::Hex(0xC8372A), Gold = engine::Colors::Hex(0xE2B04A),
                            Paper = engine::Colors::Hex(0xF3E6CC), Ink = engine::Colors::Hex(0x2B1D17),
-                           Shade = engine::Colors::Hex(0x000000, 0.55f), Muted = engine::Colors::Hex(0x8A6E5A);
+                           Shade = engine::Colors::Hex(0x000000, 0.55f),
+                           Muted = engine::Colors::Hex(0x8A6E5A);
 }
 
 // A full-window canvas with its event system, in a fresh scene.
@@ -23,11 +24,12 @@ engine::Object& AddCanvas(const char* name = "Canvas", int sortingOrder = 0);
 engine::Object& AddCamera();
 
 // An empty rectangle at a point of its parent.
-engine::Object& AddRoot(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position = {0, 0},
-                        engine::Vec2 anchor = {0.5f, 0.5f});
-engine::Image& AddPanel(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position = {0, 0},
-                        engine::Vec2 anchor = {0.5f, 0.5f});
-engine::Image& AddPaper(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position = {0, 0});
+engine::Object& AddRoot(engine::Object& parent, const char* name, engine::Vec2 size,
+                        engine::Vec2 position = {0, 0}, engine::Vec2 anchor = {0.5f, 0.5f});
+engine::Image& AddPanel(engine::Object& parent, const char* name, engine::Vec2 size,
+                        engine::Vec2 position = {0, 0}, engine::Vec2 anchor = {0.5f, 0.5f});
+engine::Image& AddPaper(engine::Object& parent, const char* name, engine::Vec2 size,
+                        engine::Vec2 position = {0, 0});
 // A dimming sheet over the whole parent that catches clicks behind a dialog.
 engine::Image& AddShade(engine::Object& parent, const char* name = "Bg");
 
@@ -38,8 +40,8 @@ engine::Label& AddLabel(engine::Object& parent, const char* name, engine::Vec2 s
                         engine::Color color = engine::Colors::White);
 enum class ButtonStyle { Vermilion, Lacquer, Paper, Gold };
 engine::Button& AddButton(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position,
-                          int textId, const std::string& text = "", ButtonStyle style = ButtonStyle::Vermilion,
-                          float fontSize = 44);
+                          int textId, const std::string& text = "",
+                          ButtonStyle style = ButtonStyle::Vermilion, float fontSize = 44);
 // The label on a button made by AddButton.
 engine::Label* ButtonLabel(engine::Button& button);
 

@@ -6,7 +6,6 @@
 #include "engine/core/Assets.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontAsset.h"
-#include "shell/menus/UICommonText.h"
 #include "shell/text/TextSetting.h"
 #include "shell/title/Logo.h"
 #include "shell/title/Title.h"
@@ -19,23 +18,24 @@ using namespace engine;
 namespace {
 
 Label& AddGameName(Object& parent, Vec2 position, float size) {
-    Label& name = AddLabel(parent, "GameName", {1400, size * 1.3f}, position, size, 0, "Korvamel", Palette::Gold);
+    Label& name =
+        AddLabel(parent, "GameName", {1400, size * 1.3f}, position, size, 0, "Korvamel", Palette::Gold);
     name.effects.outlineWidth = 0.18f;
     name.effects.outlineColor = Palette::Lacquer;
     // The game's name keeps its own face in every language.
-    LanguageFont* follow = name.GetObject().GetComponent<LanguageFont>();
-    if (follow) follow->keepFont = true;
     if (auto asset = Assets::LoadNow(TextSetting::ALPHAMERIC_FONT_NAME_SDF).Result<text::FontAsset>())
         name.SetFont(asset->font);
     return name;
 }
 
-Button& MenuButton(Object& parent, const char* name, float y, int textId, ButtonStyle style = ButtonStyle::Vermilion) {
+Button& MenuButton(Object& parent, const char* name, float y, int textId,
+                   ButtonStyle style = ButtonStyle::Vermilion) {
     return AddButton(parent, name, {560, 96}, {0, y}, textId, "", style, 46);
 }
 
 // A challenge mode's entry, and over the locked ones a cover that buys the mode.
-Button& ChallengeEntry(Object& column, Title& title, const char* name, float y, int textId, UnlockFlags lock) {
+Button& ChallengeEntry(Object& column, Title& title, const char* name, float y, int textId,
+                       UnlockFlags lock) {
     Button& button = AddButton(column, name, {640, 100}, {0, y}, textId, "", ButtonStyle::Vermilion, 46);
     if (lock == UnlockFlags::None) return button;
     Image& cover = AddPanel(button.GetObject(), "Unlock", {640, 100}, {0, 0});
@@ -92,17 +92,21 @@ void BuildTitle(Scene&) {
     ui.buttonOnline = Ref<Button>(MenuButton(left, "Button_Online", 5, 104));
     ui.buttonGacha = Ref<Button>(MenuButton(left, "Button_Gacha", -105, TextId::Lottery));
     ui.buttonShop = Ref<Button>(MenuButton(right, "Button_Shop", 225, 103, ButtonStyle::Lacquer));
-    ui.buttonSignWall = Ref<Button>(MenuButton(right, "Button_SignWall", 115, TextId::SignWall, ButtonStyle::Lacquer));
-    ui.buttonCustom = Ref<Button>(MenuButton(right, "Button_Custom", 5, TextId::Chopsticks, ButtonStyle::Lacquer));
-    ui.buttonGameSettings = Ref<Button>(MenuButton(right, "Button_Settings", -105, 102, ButtonStyle::Lacquer));
-    ui.buttonExit = Ref<Button>(AddButton(menu, "Button_Exit", {300, 80}, {-170, 70}, TextId::Quit, "",
-                                          ButtonStyle::Paper, 38));
+    ui.buttonSignWall =
+        Ref<Button>(MenuButton(right, "Button_SignWall", 115, TextId::SignWall, ButtonStyle::Lacquer));
+    ui.buttonCustom =
+        Ref<Button>(MenuButton(right, "Button_Custom", 5, TextId::Chopsticks, ButtonStyle::Lacquer));
+    ui.buttonGameSettings =
+        Ref<Button>(MenuButton(right, "Button_Settings", -105, 102, ButtonStyle::Lacquer));
+    ui.buttonExit = Ref<Button>(
+        AddButton(menu, "Button_Exit", {300, 80}, {-170, 70}, TextId::Quit, "", ButtonStyle::Paper, 38));
     RectOf(ui.buttonExit->GetObject())->Place({1, 0}, {300, 80}, {-170, 70});
 
     // The player's meat points, top right.
     Image& points = AddPanel(canvas, "MeatPoint", {440, 110}, {-250, -80}, {1, 1});
     AddLabel(points.GetObject(), "Caption", {240, 80}, {-90, 0}, 30, TextId::MeatPoints, "", Palette::Paper);
-    ui.textMeatPoint = Ref<Label>(AddLabel(points.GetObject(), "Value", {150, 80}, {125, 0}, 52, 0, "0", Palette::Gold));
+    ui.textMeatPoint =
+        Ref<Label>(AddLabel(points.GetObject(), "Value", {150, 80}, {125, 0}, 52, 0, "0", Palette::Gold));
     ui.objMeatPoint = Ref<Object>(points.GetObject());
 
     // Challenges: five modes, four of them bought with meat points, and the leaderboards.
@@ -110,16 +114,16 @@ void BuildTitle(Scene&) {
     ui.objMenuChallenge = Ref<Object>(challenge.GetObject());
     AddLabel(challenge.GetObject(), "Title_Text", {700, 90}, {0, 360}, 64, 100, "", Palette::Gold);
     Title::UIParam::ChallengeMenu& modes = ui.menuChallenge;
-    modes.buttonScoreAttack = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_ScoreAttack", 245, 150,
-                                                         UnlockFlags::None));
-    modes.buttonTimeAttack = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_TimeAttack", 130, 151,
-                                                        UnlockFlags::TimeAttack));
-    modes.buttonCombo =
-        Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_Combo", 15, 152, UnlockFlags::Combo));
-    modes.buttonGrillMaster = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_GrillMaster", -100,
-                                                         153, UnlockFlags::GrillMaster));
-    modes.buttonBestFriend = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_BestFriend", -215, 154,
-                                                        UnlockFlags::BestFriend));
+    modes.buttonScoreAttack = Ref<Button>(
+        ChallengeEntry(challenge.GetObject(), title, "Button_ScoreAttack", 245, 150, UnlockFlags::None));
+    modes.buttonTimeAttack = Ref<Button>(
+        ChallengeEntry(challenge.GetObject(), title, "Button_TimeAttack", 130, 151, UnlockFlags::TimeAttack));
+    modes.buttonCombo = Ref<Button>(
+        ChallengeEntry(challenge.GetObject(), title, "Button_Combo", 15, 152, UnlockFlags::Combo));
+    modes.buttonGrillMaster = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_GrillMaster",
+                                                         -100, 153, UnlockFlags::GrillMaster));
+    modes.buttonBestFriend = Ref<Button>(ChallengeEntry(challenge.GetObject(), title, "Button_BestFriend",
+                                                        -215, 154, UnlockFlags::BestFriend));
     ui.buttonRanking = Ref<Button>(AddButton(challenge.GetObject(), "Button_Ranking", {310, 86}, {-170, -335},
                                              TextId::Ranking, "", ButtonStyle::Gold, 40));
     modes.buttonExit = Ref<Button>(AddButton(challenge.GetObject(), "Button_Exit", {310, 86}, {170, -335},
@@ -133,9 +137,10 @@ void BuildTitle(Scene&) {
     Image& quitCard = AddPaper(quit, "Card", {820, 420}, {0, 0});
     AddLabel(quitCard.GetObject(), "Text", {700, 200}, {0, 70}, 54, TextId::QuitQuestion, "", Palette::Ink)
         .effects.outlineWidth = 0;
-    ui.buttonQuit = Ref<Button>(AddButton(quitCard.GetObject(), "Button_Quit", {300, 90}, {-170, -120}, TextId::Quit));
-    ui.buttonQuitReturn = Ref<Button>(
-        AddButton(quitCard.GetObject(), "Button_Return", {300, 90}, {170, -120}, TextId::Back, "", ButtonStyle::Lacquer));
+    ui.buttonQuit =
+        Ref<Button>(AddButton(quitCard.GetObject(), "Button_Quit", {300, 90}, {-170, -120}, TextId::Quit));
+    ui.buttonQuitReturn = Ref<Button>(AddButton(quitCard.GetObject(), "Button_Return", {300, 90}, {170, -120},
+                                                TextId::Back, "", ButtonStyle::Lacquer));
     ui.objQuit = Ref<Object>(quit);
     quit.SetActive(false);
 }

@@ -18,7 +18,8 @@ void CustomItem::Initialize(int newId) {
         if (!system || !system->SaveData || !system->SaveData->settings) return;
         system->PlayDecideSE();
         system->SaveData->settings->chopStickId = id;
-        for (qz::input::VirtualMouse* mouse : World::FindAll<qz::input::VirtualMouse>()) mouse->UpdateCursor(false);
+        for (qz::input::VirtualMouse* mouse : World::FindAll<qz::input::VirtualMouse>())
+            mouse->UpdateCursor(false);
     });
 }
 

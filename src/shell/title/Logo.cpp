@@ -40,8 +40,8 @@ void Logo::OnStep() {
     bool pressed = qz::input::InputDeviceState::AnyButtonDown();
     if (auto* manager = qz::input::InputManager::Instance(); manager && !pressed) {
         using qz::input::ButtonID;
-        for (ButtonID b : {ButtonID::A, ButtonID::B, ButtonID::X, ButtonID::Y, ButtonID::Plus, ButtonID::Minus,
-                           ButtonID::L, ButtonID::R})
+        for (ButtonID b : {ButtonID::A, ButtonID::B, ButtonID::X, ButtonID::Y, ButtonID::Plus,
+                           ButtonID::Minus, ButtonID::L, ButtonID::R})
             pressed = pressed || manager->GetButtonDown(b, 0);
     }
     if (pressed) LoadNext();

@@ -27,7 +27,8 @@ Task<> SignWall::SetupAsync() {
     for (size_t i = 0; i < root->ChildCount(); ++i) root->Child(i).Destroy();
     SystemManager* system = SystemManager::Current();
     auto value = [&](int id) {
-        const SD_CommonData::Data* row = system && system->CommonData ? system->CommonData->GetData(id) : nullptr;
+        const SD_CommonData::Data* row =
+            system && system->CommonData ? system->CommonData->GetData(id) : nullptr;
         return row ? row->COMMON_DATA_VALUE : 0.0f;
     };
     std::array<float, 6> area{value(400), value(401), value(402), value(403), value(404), value(405)};
@@ -41,19 +42,21 @@ Task<> SignWall::SetupAsync() {
                                Board{"m_member_gold", uiParam.signTemplate_Gold, 400, 150}}) {
         PlayfabManager* manager = PlayfabManager::Instance();
         if (!manager) break;
-        std::optional<PlayfabManager::Leaderboard> rows = co_await manager->GetLeaderboard(board.name, true, 0, 100);
+        std::optional<PlayfabManager::Leaderboard> rows =
+            co_await manager->GetLeaderboard(board.name, true, 0, 100);
         token.ThrowIfCancelled();
         Object* signTemplate = board.signTemplate.Get();
         if (!rows || !signTemplate) continue;
         std::vector<std::string> names;
         for (const services::LeaderboardEntry& row : *rows) names.push_back(row.displayName);
-        CreateSigns(names, *signTemplate, board.attempts, board.max, area[0], area[1], area[2], area[3], area[4],
-                    area[5]);
+        CreateSigns(names, *signTemplate, board.attempts, board.max, area[0], area[1], area[2], area[3],
+                    area[4], area[5]);
     }
 }
 
-void SignWall::CreateSigns(const std::vector<std::string>& entries, Object& signTemplate, int tryCount, int max,
-                           float min_x, float max_x, float min_y, float max_y, float min_r, float max_r) {
+void SignWall::CreateSigns(const std::vector<std::string>& entries, Object& signTemplate, int tryCount,
+                           int max, float min_x, float max_x, float min_y, float max_y, float min_r,
+                           float max_r) {
     size_t placed = 0;
     Random& random = Random::Shared();
     for (int attempt = 0; attempt < tryCount; ++attempt) {
@@ -61,7 +64,8 @@ void SignWall::CreateSigns(const std::vector<std::string>& entries, Object& sign
         float y = random.Range(min_y, max_y);
         float tilt = random.Range(min_r, max_r);
         if (placed >= entries.size()) return;
-        if (CreateInstance(x, y, 0, tilt, signTemplate, entries[placed]) && ++placed >= static_cast<size_t>(max))
+        if (CreateInstance(x, y, 0, tilt, signTemplate, entries[placed]) &&
+            ++placed >= static_cast<size_t>(max))
             return;
     }
 }

@@ -24,8 +24,8 @@ public:
     static SignWall* Instance() { return instance.Get(); }
     engine::Task<> SetupAsync();
     void ResetCreatedFlag() { isCreated = false; }
-    void CreateSigns(const std::vector<std::string>& entries, engine::Object& signTemplate, int tryCount, int max,
-                     float min_x, float max_x, float min_y, float max_y, float min_r, float max_r);
+    void CreateSigns(const std::vector<std::string>& entries, engine::Object& signTemplate, int tryCount,
+                     int max, float min_x, float max_x, float min_y, float max_y, float min_r, float max_r);
     bool CreateInstance(float pos_x, float pos_y, float pos_z, float rotation, engine::Object& signTemplate,
                         const std::string& name);
 

@@ -11,12 +11,13 @@
 #include "foundation/platform/PlatformServices.h"
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/app/SystemManager.h"
-#include "shell/menus/GameUtils.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/CustomItem.h"
 #include "shell/title/SignWall.h"
+#include "shell/title/TitleLog.h"
 #include "shell/title/UnlockButton.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -68,23 +69,21 @@ void Title::OnStart() {
     (void)StartAsync();
 }
 
-void Title::OnDestroyed() {
-    if (instance.Get() == this) GameUtils::refreshTitle = nullptr;
-}
-
 Task<> Title::StartAsync() {
     if (!SystemManager::IsInitialized()) co_await SystemManager::CreateIfNeededAsync();
     Log::Info("Title Start");
     Ref<Title> self(*this);
-    (void)[](CancellationToken token) -> Task<> {
+    (void)[](CancellationToken token)->Task<> {
         co_await NextFrame(token);
         PlatformBootstrap::StartAds();
-    }(DestroyToken());
+    }
+    (DestroyToken());
     instance = self;
-    GameUtils::refreshTitle = [] {
-        if (Title* title = Title::Instance()) title->UpdateUI();
-    };
-    if (SystemManager* system = SystemManager::Current()) system->SetOrientation(true);
+    if (SystemManager* system = SystemManager::Current()) {
+        system->SetOrientation(true);
+        // A reward granted elsewhere changes the balance shown here.
+        system->OnServerDataChanged.Subscribe(this, [this] { UpdateUI(); });
+    }
     WireButtons();
     (void)UpdateCancelAsync();
     UpdateUI();
@@ -410,7 +409,7 @@ Task<> Title::GachaAsync(int) {
     } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& error) {
-        Log::Warning("[Gacha] 在庫の更新に失敗したため、サーバーの値を取り直す: {}", GameUtils::ErrorTypeName(error));
+        Log::Warning("[Gacha] 在庫の更新に失敗したため、サーバーの値を取り直す: {}", ErrorTypeName(error));
         failed = true;
     }
     if (failed)
@@ -423,13 +422,13 @@ Task<> Title::SaveInventoryAsync(CancellationToken token) {
     if (!system || !system->netDataCache.inventoryData) co_return;
     system->IsDirtyInventory = false;
     try {
-        co_await PlayfabManagerEx::UpdateInventory(PlayfabManager::Instance(), *system->netDataCache.inventoryData,
-                                                   false, token);
+        co_await PlayfabManagerEx::UpdateInventory(PlayfabManager::Instance(),
+                                                   *system->netDataCache.inventoryData, false, token);
     } catch (const OperationCancelled&) {
         if (SystemManager* now = SystemManager::Current()) now->IsDirtyInventory = true;
     } catch (const std::exception& error) {
         if (SystemManager* now = SystemManager::Current()) now->IsDirtyInventory = true;
-        Log::Warning("[Collection] 在庫の保存に失敗: {}", GameUtils::ErrorTypeName(error));
+        Log::Warning("[Collection] 在庫の保存に失敗: {}", ErrorTypeName(error));
     }
 }
 

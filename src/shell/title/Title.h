@@ -28,13 +28,14 @@ public:
 
     struct UIParam {
         ButtonRef buttonChallenge, buttonFreeMode, buttonFreeMode_V, buttonGameSettings, buttonExit,
-            buttonExitGameSettings, buttonOnline, buttonExitOnline, buttonRanking, buttonExitRanking, buttonGacha,
-            buttonExitGacha, buttonQuit, buttonQuitReturn, buttonShop, buttonExitShop, buttonSignWall,
-            buttonExitSignWall, buttonCustom, buttonExitCustom, buttonAvatar, buttonExitAvatar;
+            buttonExitGameSettings, buttonOnline, buttonExitOnline, buttonRanking, buttonExitRanking,
+            buttonGacha, buttonExitGacha, buttonQuit, buttonQuitReturn, buttonShop, buttonExitShop,
+            buttonSignWall, buttonExitSignWall, buttonCustom, buttonExitCustom, buttonAvatar,
+            buttonExitAvatar;
         engine::Ref<engine::Animator> animatorCamera;
         engine::Ref<SignWall> signWall;
-        ObjectRef objMenuChallenge, objMenuGameSettings, objMenuGameSettings_PC, objOnline, objPassword, objRanking,
-            objGacha, objQuit, objShop, objCustom, objAvatar, objSaveDelete;
+        ObjectRef objMenuChallenge, objMenuGameSettings, objMenuGameSettings_PC, objOnline, objPassword,
+            objRanking, objGacha, objQuit, objShop, objCustom, objAvatar, objSaveDelete;
         struct ChallengeMenu {
             ButtonRef buttonScoreAttack, buttonTimeAttack, buttonCombo, buttonGrillMaster, buttonBestFriend,
                 buttonExit;
@@ -85,7 +86,6 @@ public:
 
 protected:
     void OnStart() override;
-    void OnDestroyed() override;
 
 private:
     engine::Task<> StartAsync();

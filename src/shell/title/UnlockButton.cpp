@@ -3,8 +3,9 @@
 #include "backend/PlayfabManager.h"
 #include "engine/core/Log.h"
 #include "shell/app/SystemManager.h"
-#include "shell/menus/GameUtils.h"
 #include "shell/title/Title.h"
+#include "shell/title/TitleLog.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -42,7 +43,8 @@ Task<> UnlockButton::UnlockAsync(UnlockFlags unlock) {
     UnlockFlags wanted = system->netDataCache.unlockFlags | unlock;
     bool failed = false;
     try {
-        int32_t balance = co_await PlayfabManagerEx::UnlockModeAsync(PlayfabManager::Instance(), price, wanted, token);
+        int32_t balance =
+            co_await PlayfabManagerEx::UnlockModeAsync(PlayfabManager::Instance(), price, wanted, token);
         if (SystemManager* now = SystemManager::Current()) {
             now->netDataCache.unlockFlags = now->netDataCache.unlockFlags | unlock;
             now->netDataCache.meatPoint = balance;
@@ -50,7 +52,7 @@ Task<> UnlockButton::UnlockAsync(UnlockFlags unlock) {
     } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& error) {
-        Log::Warning("[Unlock] モードの解放に失敗したため、サーバーの値を取り直す: {}", GameUtils::ErrorTypeName(error));
+        Log::Warning("[Unlock] モードの解放に失敗したため、サーバーの値を取り直す: {}", ErrorTypeName(error));
         failed = true;
     }
     if (failed)
