@@ -21,6 +21,14 @@
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OpenXrDriver.h"
 #include "engine/desktop/OpenXrGlx.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QuadMesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "tests/engine/desktop/TestDisplay.h"
 #include "tests/engine/desktop/runtime/TestRuntime.h"
@@ -271,6 +279,51 @@ TEST_F(OpenXrTest, PlaysAWholeSessionWithoutAValidationError) {
     XrSystem::SetDriver(nullptr);
 
     EXPECT_STREQ(rt.report.lastRefusal, "");
+    EXPECT_EQ(ValidationErrors(), "");
+}
+
+// The shaders baked beside the test program.
+fs::path ShaderFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets" / "shaders";
+}
+
+TEST_F(OpenXrTest, TheRigsCameraDrawsTheSceneIntoEachEyeFromItsOwnPlace) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    Set(rt.script.headPosition, {0, 1.2f, 0});
+    ASSERT_NO_THROW(Start());
+    RenderSystem::Start(ShaderFolder());
+
+    // A thin red bar 1 m ahead, on the line through the middle of the left eye's picture. The eyes'
+    // pictures are centred a little outward (their fields of view are wider on the outer side), so the
+    // right eye's middle misses it.
+    xr::XrRig::Create();
+    Camera::Main()->backgroundColor = {0, 0, 0, 1};
+    float middle = (std::tan(-0.9f) + std::tan(0.75f)) / 2;
+    MeshData quad;
+    QuadMesh::AddRect(quad, {-0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0, 1, 1}, {1, 1, 1, 1});
+    QuadMesh::Finish(quad);
+    Object& bar = Object::Create("Bar");
+    bar.GetTransform().SetPosition({-0.032f + middle * 1.0f, 1.2f, 1.0f});
+    bar.GetTransform().SetLocalScale({0.04f, 1, 1});
+    auto& renderer = bar.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Create(quad);
+    auto material = Material::Create("unlit");
+    material->SetColor({1, 0, 0, 1});
+    renderer.materials = {material};
+
+    for (int i = 0; i < 10 && rt.report.framesWithImages < 2; ++i) {
+        ASSERT_TRUE(platform->PumpEvents());
+        FrameLoop::RunFrame(1.0 / 72);
+        platform->Present();
+    }
+    ASSERT_GE(rt.report.framesWithImages, 2);
+    EXPECT_EQ(rt.report.eyeColour[0], 0xFF0000FFu) << "the left eye sees the bar in its middle";
+    EXPECT_EQ(rt.report.eyeColour[1], 0x000000FFu) << "the right eye, 6.4 cm to the right, does not";
+
+    RenderSystem::Stop();
+    XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
     EXPECT_EQ(ValidationErrors(), "");
 }
 
