@@ -122,6 +122,9 @@ void ClientPeer::OnEstablished(const std::string& socket, const std::string& pee
 void ClientPeer::OnClosed(const std::string& socket, const std::string& peer) {
     // Only the link to this client's host ends it.
     if (socket != _socketId || peer != _remoteUserId) return;
+    // What the host sent before it closed is delivered first: a refusal, above all.
+    IterateIncoming();
+    if (connectionState == LocalConnectionState::Stopped) return;
     _peerConnectionEstablished = {};
     _peerConnectionClosed = {};
     Log::Info("[ClientPeer] Connection to server closed.");
@@ -143,7 +146,7 @@ bool ClientPeer::Stop() {
     _peerConnectionClosed = {};
     _serviceLost = {};
     SetLocalConnectionState(LocalConnectionState::Stopped, false);
-    if (!closed) Log::Error("[ClientPeer] Failed to close connection. Error: {}", "NoConnection");
+    if (!closed) Log::Info("[ClientPeer] Failed to close connection. Error: {}", "NoConnection");
     return closed;
 }
 

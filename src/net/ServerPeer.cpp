@@ -106,6 +106,9 @@ void ServerPeer::OnPeerConnectionEstablished(const std::string& socket, const st
 
 void ServerPeer::OnPeerConnectionClosed(const std::string& socket, const std::string& remote) {
     if (connectionState != LocalConnectionState::Started || socket != _socketId) return;
+    // What arrived before the close is handed up first.
+    IterateIncoming();
+    if (connectionState != LocalConnectionState::Started) return;
     auto it = std::find_if(_clients.begin(), _clients.end(),
                            [&](const Connection& c) { return c.RemoteUserId == remote; });
     if (it == _clients.end()) {
