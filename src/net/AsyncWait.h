@@ -16,13 +16,18 @@ engine::Task<T> AwaitWith(engine::Task<T> task, engine::CancellationToken token)
     token.ThrowIfCancelled();
     if (task.IsDone() || !token.CanBeCancelled()) co_return co_await task;
     engine::CompletionSource<T> source;
-    task.OnDone([source, task]() mutable {
+    // The continuation lives in the task's own state: it holds that state weakly, or neither would go.
+    std::weak_ptr<engine::detail::TaskState<T>> weak = task.State();
+    task.OnDone([source, weak]() mutable {
+        auto state = weak.lock();
+        if (!state) return;
+        auto done = engine::Task<T>::FromState(state);
         try {
             if constexpr (std::is_void_v<T>) {
-                task.Result();
+                done.Result();
                 source.TrySetResult();
             } else {
-                source.TrySetResult(task.Result());
+                source.TrySetResult(done.Result());
             }
         } catch (...) {
             source.TrySetException(std::current_exception());
