@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontAsset.h"
 #include "shell/text/TextSetting.h"
 #include "shell/title/Logo.h"
+#include "shell/title/ScoreBoard.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
 
@@ -51,6 +53,60 @@ Button& ChallengeEntry(Object& column, Title& title, const char* name, float y, 
     unlock.uiParam.textPrice = Ref<Label>(price);
     title.uiParam.unlockButtons.push_back(Ref<UnlockButton>(unlock));
     return button;
+}
+
+// The leaderboards: a tab per mode, around me or the top, the three periods side by side.
+void AddRankingPanel(Object& canvas, Title& title) {
+    Image& panel = AddPanel(canvas, "Menu_Ranking", {1840, 1040}, {0, 0});
+    Object& root = panel.GetObject();
+    auto& board = root.AddComponent<ScoreBoard>();
+    ScoreBoard::UIParam& ui = board.uiParam;
+    const std::array<std::pair<Ref<Button> ScoreBoard::UIParam::*, int>, 6> tabs{{
+        {&ScoreBoard::UIParam::buttonScoreAttack, 150},
+        {&ScoreBoard::UIParam::buttonTimeAttack, 151},
+        {&ScoreBoard::UIParam::buttonCombo, 152},
+        {&ScoreBoard::UIParam::buttonGrillMaster, 153},
+        {&ScoreBoard::UIParam::buttonBestFriend, 154},
+        {&ScoreBoard::UIParam::buttonMeatPoint, TextId::MeatPoints},
+    }};
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        Button& tab = AddButton(root, "Tab", {280, 76}, {-725 + 290.0f * static_cast<float>(i), 450},
+                                tabs[i].second, "", ButtonStyle::Vermilion, 30);
+        tab.tints.disabled = Colors::Hex(0xFFD27A);  // the chosen tab glows instead of greying out
+        ui.*tabs[i].first = Ref<Button>(tab);
+    }
+    ui.buttonScoreAttack->SetInteractable(false);
+    ui.buttonAround = Ref<Button>(
+        AddButton(root, "Button_Around", {220, 66}, {-780, 360}, 408, "", ButtonStyle::Paper, 30));
+    ui.buttonTop =
+        Ref<Button>(AddButton(root, "Button_Top", {220, 66}, {-550, 360}, 409, "", ButtonStyle::Paper, 30));
+    ui.buttonAround->SetInteractable(false);
+    ui.textHighScoreCap =
+        Ref<Label>(AddLabel(root, "HighScoreCap_Text", {260, 60}, {-250, 360}, 34, 402, "", Palette::Paper));
+    ui.textHighScore =
+        Ref<Label>(AddLabel(root, "HighScore_Text", {260, 60}, {20, 360}, 44, 0, "---", Palette::Gold));
+    ui.textWorldMeat =
+        Ref<Label>(AddLabel(root, "WorldMeat_Text", {600, 50}, {-570, -470}, 30, 0, "", Palette::Paper));
+    ui.textMyMeat =
+        Ref<Label>(AddLabel(root, "MyMeat_Text", {600, 50}, {570, -470}, 30, 0, "", Palette::Paper));
+
+    RankingColumn total = AddRankingColumn(root, "Ranking_Total", {590, 760}, {-600, -50}, 412, false);
+    RankingColumn daily = AddRankingColumn(root, "Ranking_Daily", {590, 760}, {0, -50}, 410, true);
+    RankingColumn monthly = AddRankingColumn(root, "Ranking_Monthly", {590, 760}, {600, -50}, 411, true);
+    ui.rankingPlates = total.plates;
+    ui.rankingPlates_Daily = daily.plates;
+    ui.rankingPlates_Monthly = monthly.plates;
+    ui.objRankingRoot = Ref<Object>(*total.root);
+    ui.objRankingRoot_Daily = Ref<Object>(*daily.root);
+    ui.objRankingRoot_Monthly = Ref<Object>(*monthly.root);
+    ui.textResetDailyRemain = Ref<Label>(*daily.remain);
+    ui.textResetMonthlyRemain = Ref<Label>(*monthly.remain);
+    ui.textConnection =
+        Ref<Label>(AddLabel(root, "Connection_Text", {1200, 100}, {0, -50}, 44, 2090, "", Palette::Paper));
+    title.uiParam.buttonExitRanking = Ref<Button>(
+        AddButton(root, "Button_Exit", {300, 76}, {0, -470}, TextId::Close, "", ButtonStyle::Paper, 36));
+    title.uiParam.objRanking = Ref<Object>(root);
+    root.SetActive(false);
 }
 
 }  // namespace
@@ -129,6 +185,7 @@ void BuildTitle(Scene&) {
     modes.buttonExit = Ref<Button>(AddButton(challenge.GetObject(), "Button_Exit", {310, 86}, {170, -335},
                                              TextId::Back, "", ButtonStyle::Paper, 40));
     challenge.GetObject().SetActive(false);
+    AddRankingPanel(canvas, title);
 
     // The quit dialog.
     Object& quit = AddRoot(canvas, "Menu_Quit", {1920, 1080});

@@ -4,8 +4,11 @@
 #include "content/screens/TitleScenes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
+#include "server/Service.h"
 #include "shell/app/SystemManager.h"
+#include "shell/text/TextUtils.h"
 #include "shell/title/Logo.h"
+#include "shell/title/ScoreBoard.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
 #include "tests/shell/ShellFixture.h"
@@ -94,8 +97,15 @@ TEST_F(TitleScreenTest, EveryWayOfClosingAPanelRemovesItsEntryOnce) {
     EXPECT_FALSE(title.GetObject().ActiveSelf());
     EXPECT_TRUE(ui.objMenuChallenge->ActiveSelf());
     ASSERT_EQ(title.menuStacks.size(), 1u);
+    ui.buttonRanking->Click();
+    EXPECT_EQ(title.menuStacks.size(), 2u);
+    // The ranking panel returns to the main menu, and so leaves no challenge entry behind.
+    ui.buttonExitRanking->Click();
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
+    EXPECT_TRUE(title.menuStacks.empty());
 
     // The back key closes the panel in front.
+    ui.buttonChallenge->Click();
     Frames(2);
     PressKey(engine::input::Key::Escape);
     EXPECT_FALSE(ui.objMenuChallenge->ActiveSelf());
@@ -122,6 +132,43 @@ TEST_F(TitleScreenTest, LockedModesShowTheirPriceAndANewPlayerCannotPayIt) {
         EXPECT_FALSE(unlock->uiParam.button->interactable());
     }
     EXPECT_EQ(title.uiParam.textMeatPoint->Text(), "0");
+}
+
+TEST_F(TitleScreenTest, TheRankingPanelShowsThePlayerOnEveryBoardAndSaysWhenTheServiceIsGone) {
+    Title& title = OpenTitle();
+    title.uiParam.buttonChallenge->Click();
+    title.uiParam.buttonRanking->Click();
+    ScoreBoard* board = title.uiParam.objRanking->GetComponent<ScoreBoard>();
+    ASSERT_NE(board, nullptr);
+    Frames(1);
+    EXPECT_TRUE(board->isLoading);
+    ASSERT_TRUE(RunFramesUntil([&] { return !board->isLoading; }));
+    EXPECT_TRUE(board->isDownloadSuccess);
+    EXPECT_FALSE(board->uiParam.textConnection->GetObject().ActiveSelf());
+    EXPECT_EQ(board->uiParam.textHighScore->Text(), "---");
+    // A player without a score stands last around itself, in gold.
+    for (const auto* plates : {&board->uiParam.rankingPlates, &board->uiParam.rankingPlates_Daily,
+                               &board->uiParam.rankingPlates_Monthly}) {
+        RankingPlate& first = *(*plates)[0];
+        EXPECT_EQ(first.uiParam.textScore->Text(), "0");
+        EXPECT_EQ(first.uiParam.textName->color, RankingPlate::MineColor);
+        EXPECT_NE(first.tweenId, -1);
+        EXPECT_EQ((*plates)[1]->uiParam.textName->Text(), " ");
+    }
+    Frames(20);
+    EXPECT_FLOAT_EQ(board->uiParam.objRankingRoot->GetTransform().LocalScale().x, 1.0f);
+
+    // The time board's tab: its best reads as a time caption; then the service goes away.
+    world.Service()->Get().Stop();
+    board->uiParam.buttonTimeAttack->Click();
+    EXPECT_FALSE(board->uiParam.buttonTimeAttack->interactable());
+    EXPECT_EQ(board->uiParam.textHighScoreCap->Text(), TextUtils::GetText(407));
+    ASSERT_TRUE(RunFramesUntil([&] { return !board->isLoading; }, 30));
+    EXPECT_FALSE(board->isDownloadSuccess);
+    // The failure shows again although the last show succeeded and hid the message.
+    EXPECT_TRUE(board->uiParam.textConnection->GetObject().ActiveSelf());
+    EXPECT_EQ(board->uiParam.textConnection->Text(), TextUtils::GetText(2101));
+    EXPECT_FLOAT_EQ(board->uiParam.objRankingRoot->GetTransform().LocalScale().x, 0.0f);
 }
 
 }  // namespace
