@@ -1,6 +1,7 @@
 #include "content/table/TableBase.h"
 
 #include "content/Models.h"
+#include "content/table/CharcoalGlowModel.h"
 #include "content/table/GrillEffects.h"
 #include "content/table/MeatCuts.h"
 #include "engine/audio/AudioSource.h"
@@ -122,6 +123,7 @@ TableBase BuildTableBase() {
     AddModel(&table, "Charcoal", "grill/charcoal.mesh", {{"grill/charcoal.png"}});
     AddModel(&table, "Grate", "grill/grate.mesh", {{"grill/iron.png", Vec4(1.0f), 0.4f, 0.3f}});
     for (auto* r : table.GetComponentsInChildren<Renderer>()) r->isStatic = true;
+    AddCharcoalGlow(table);  // it changes with the heat, so it is never part of the kept picture
 
     // The grate's trigger: an upright capsule whose top stays well below the area probe's start.
     Object& pan = AddTrigger(table, "PanArea", "pan_area", {0, -0.03f, 0});
