@@ -13,6 +13,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/xr/SimulatorDriver.h"
 #include "engine/xr/XrSystem.h"
 #include "shell/title/Title.h"
 
@@ -49,6 +50,7 @@ int Run(const apps::GameOptions& options) {
     apps::GameRenderer renderer(platform.HasOpenGL());
     apps::GameSound sound;
     if (options.vr) OpenHeadset(platform);
+    if (options.vrSim) xr::XrSystem::SetDriver(std::make_unique<xr::SimulatorDriver>());
 
     apps::StartApplication(options, services, &platform);
     Title::quitApplication = [&platform] { platform.RequestQuit(); };
