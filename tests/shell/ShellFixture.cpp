@@ -40,11 +40,10 @@ ShellWorld::ShellWorld(bool withService, std::string language) {
     ::setenv("LC_ALL", language.c_str(), 1);
     data = folder.Path() / "data";
     state = folder.Path() / "state";
+    client = BackendWorld::Unreachable();
     if (withService) {
-        service = std::make_unique<server::testing::TestService>();
+        StartService();
         client = BackendWorld::ClientOptions(*service);
-    } else {
-        client = BackendWorld::Unreachable();
     }
     Prepare();
 }
@@ -52,7 +51,8 @@ ShellWorld::ShellWorld(bool withService, std::string language) {
 void ShellWorld::StartService() {
     server::testing::TestServiceOptions options;
     options.port = client.port;
-    service = std::make_unique<server::testing::TestService>(options);
+    service =
+        std::make_unique<server::testing::TestService>(folder.Path() / "service", serviceClock, options);
 }
 
 void ShellWorld::Prepare() {

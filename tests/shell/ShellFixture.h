@@ -31,8 +31,9 @@ public:
     explicit ShellWorld(bool withService = true, std::string language = "en_US.UTF-8");
     ~ShellWorld();
 
-    // Starts the service on the port the client was given.
+    // Starts the service on the port the client was given, on the same database as before.
     void StartService();
+    void StopService() { service.reset(); }
     // Ends the process's application as an exit would, keeping the folders, and prepares a new start.
     void Restart();
 
@@ -50,6 +51,7 @@ private:
     void TearDownApplication();
 
     server::testing::TempFolder folder;
+    server::testing::TestClock serviceClock;
     std::filesystem::path data, state;
     std::unique_ptr<server::testing::TestService> service;
     services::BackendClient::Options client;

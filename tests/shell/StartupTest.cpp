@@ -141,6 +141,32 @@ TEST(StartupTest, TheCheckInRetriesUntilTheServiceAnswers) {
         << text;
 }
 
+// The service goes away in the middle of play: a resync fails quietly and leaves the cache marked out of
+// step; once the service is back, the next check-in logs in again and puts it right.
+TEST(StartupTest, TheGameOutlivesAServiceThatGoesAndComesBack) {
+    ShellWorld world;
+    Await(SystemManager::CreateIfNeededAsync());
+    SystemManager* system = SystemManager::Current();
+    ASSERT_EQ(Await(system->SendEarnedMeatPointsAsync(20)), 20);
+
+    world.StopService();
+    LogLines log;
+    Await(system->ResyncAfterFailureAsync({}), 20);
+    EXPECT_TRUE(system->netDataCache.NeedsResync);
+    EXPECT_TRUE(log.Contains("[CheckIn] resync failed: CloudScriptFailedException"));
+    EXPECT_EQ(Await(system->SendEarnedMeatPointsAsync(5), 20), std::nullopt);
+    EXPECT_EQ(system->netDataCache.meatPoint, 20);
+
+    // The restarted service has forgotten the session: the first answer drops the login, and the next
+    // request logs in again by itself.
+    world.StartService();
+    Await(system->ResyncAfterFailureAsync({}), 20);
+    if (system->netDataCache.NeedsResync) Await(system->ResyncAfterFailureAsync({}), 20);
+    EXPECT_FALSE(system->netDataCache.NeedsResync);
+    EXPECT_EQ(system->netDataCache.meatPoint, 20);
+    EXPECT_EQ(Await(system->SendEarnedMeatPointsAsync(5)), 25);
+}
+
 TEST(StartupTest, TheCheckInWaitsGrowBy3SecondsUpTo30) {
     std::vector<float> waits;
     for (int attempt = 1; attempt <= 12; ++attempt)

@@ -412,6 +412,10 @@ void SystemManager::PlayDecideSE() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(SE_ID::ButtonSizzling, 1, 0, false);
 }
 
+input::VirtualMouse* SystemManager::GetVirsualMouse() const {
+    return engine::World::FindFirst<input::VirtualMouse>();
+}
+
 std::string SystemManager::GetNickName() const {
     if (!SaveData || !SaveData->settings) return {};
     return SaveData->settings->playerName.value_or("");

@@ -24,6 +24,10 @@
 
 namespace qz {
 
+namespace input {
+class VirtualMouse;
+}
+
 enum class OnlineMode {
     None = 0,
     Quick = 1,
@@ -116,6 +120,8 @@ public:
     void SetEnableLoadingIcon(bool show) override;
     void PlayDecideSE();
     std::string GetNickName() const override;
+    // The flat game's on-screen pointer, when the scene has one.
+    input::VirtualMouse* GetVirsualMouse() const;
     bool GetEffectiveFreeModeNotBurn() const;
     void InvokeLanguageChanged();
 
