@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Template.h"
 #include "match/meat/Meat.h"
 #include "match/table/EatAreaCollider.h"
@@ -70,6 +71,7 @@ Object& BuildMeat(Object* parent, Cut cut) {
     const Vec3 size = looks.mesh->LocalBounds().Size();
     collider.size = {std::max(size.x, 0.03f), 0.03f, std::max(size.z, 0.03f)};
 
+    root.AddComponent<net::NetworkObject>();
     auto& meat = root.AddComponent<Meat>();
     meat.type = CutType(cut);
     meat.meshRenderer = Ref<MeshRenderer>(renderer);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
@@ -26,6 +27,20 @@ Quat TurnedOver(const Quat& base) {
 }
 
 }  // namespace
+
+void NetWrite(net::Writer& w, const GrillSideState& state) {
+    w.WriteFloat(state.Grill);
+    w.WriteInt32(state.GrillLevel);
+    w.WriteFloat(state.GrillNext);
+}
+
+GrillSideState NetRead(net::Reader& r, std::type_identity<GrillSideState>) {
+    GrillSideState state;
+    state.Grill = r.ReadFloat();
+    state.GrillLevel = r.ReadInt32();
+    state.GrillNext = r.ReadFloat();
+    return state;
+}
 
 // ---- Events ----
 
@@ -55,9 +70,9 @@ bool Meat::IsTimeManagerPaused() {
 }
 
 Meat::Grade Meat::CurrentGrade() const {
-    const int a = grillSides.size() > 0 ? grillSides[0].GrillLevel : 0;
-    const int b = grillSides.size() > 1 ? grillSides[1].GrillLevel : 0;
-    return EvaluateGrade(a, b, isBurn);
+    const int a = grillSides.Count() > 0 ? grillSides[0].GrillLevel : 0;
+    const int b = grillSides.Count() > 1 ? grillSides[1].GrillLevel : 0;
+    return EvaluateGrade(a, b, isBurn.Get());
 }
 
 Meat::Grade Meat::EvaluateGrade(int levelA, int levelB, bool burnt) {
@@ -79,7 +94,7 @@ void Meat::Setup(bool isEndress, bool allowReturnToDish) {
     if (IsStandalone()) InitializeStandalone();
     if (isEndress) {
         grill_step = grill_step_endless;
-        if (canControl) is_burn_resist = MatchServices::FreeModeNoBurn();
+        if (canControl.Get()) is_burn_resist = MatchServices::FreeModeNoBurn();
     }
     if (HasAuthority()) SetMoveState(MoveState::MoveStart);
     OnCreate().Raise();
@@ -88,18 +103,54 @@ void Meat::Setup(bool isEndress, bool allowReturnToDish) {
 void Meat::InitializeStandalone() {
     if (isStandaloneInitialized) return;
     isStandaloneInitialized = true;
-    canControl = can_control_default;
+    InitializeSides();
+    for (int i = 0; i < 2; ++i) OnGrillSideChanged(i, true, nullptr, grillSides[static_cast<size_t>(i)]);
+}
+
+void Meat::InitializeSides() {
+    canControl.Set(can_control_default);
     hasStartedGrilling = false;
     grillProgress = {0.0f, 0.0f};
-    grillSides.clear();
+    grillSides.Clear();
     const float first = grill_step.empty() ? 0.0f : grill_step[0];
-    for (int i = 0; i < 2; ++i) {
-        grillSides.push_back({0.0f, 0, first});
-        OnGrillSideChanged(i, true, nullptr, grillSides.back());
-    }
+    for (int i = 0; i < 2; ++i) grillSides.Add({0.0f, 0, first});
     Vec3 origin = GetTransform().Position();
     origin.y = 0.01f;
-    orgPosition = origin;
+    orgPosition.Set(origin);
+}
+
+void Meat::OnStartServer() {
+    // Observers show the looks when the two sides arrive.
+    InitializeSides();
+}
+
+void Meat::OnStartClient() {
+    handlerIds.push_back(grillSides.OnChange().Subscribe([this](net::SyncListOperation op, int index,
+                                                                const GrillSideState& previous,
+                                                                const GrillSideState& next, bool asServer) {
+        if (asServer) return;
+        const bool added = op == net::SyncListOperation::Add || op == net::SyncListOperation::Insert;
+        OnGrillSideChanged(index, added, added ? nullptr : &previous, next);
+    }));
+    handlerIds.push_back(isBurn.OnChange().Subscribe([this](bool, bool next, bool asServer) {
+        if (!asServer) OnBurnChanged(next);
+    }));
+    handlerIds.push_back(side.OnChange().Subscribe([this](int32_t, int32_t next, bool asServer) {
+        if (!asServer) OnSideChanged(static_cast<Side>(next));
+    }));
+    handlerIds.push_back(moveState.OnChange().Subscribe([this](int32_t, int32_t next, bool asServer) {
+        if (!asServer) OnMoveStateChanged(static_cast<MoveState>(next));
+    }));
+}
+
+void Meat::OnStopClient() {
+    if (handlerIds.size() == 4) {
+        grillSides.OnChange().Unsubscribe(handlerIds[0]);
+        isBurn.OnChange().Unsubscribe(handlerIds[1]);
+        side.OnChange().Unsubscribe(handlerIds[2]);
+        moveState.OnChange().Unsubscribe(handlerIds[3]);
+    }
+    handlerIds.clear();
 }
 
 void Meat::burn() {
@@ -110,40 +161,42 @@ void Meat::burn() {
 
 void Meat::SetGrillSide(int index, GrillSideState state) {
     if (!HasAuthority() || index < 0) return;
-    const bool added = static_cast<size_t>(index) >= grillSides.size();
-    if (added) grillSides.resize(static_cast<size_t>(index) + 1);
+    const bool added = static_cast<size_t>(index) >= grillSides.Count();
+    while (static_cast<size_t>(index) >= grillSides.Count()) grillSides.Add({});
     const GrillSideState previous = grillSides[static_cast<size_t>(index)];
-    grillSides[static_cast<size_t>(index)] = state;
-    OnGrillSideChanged(index, added, added ? nullptr : &previous, state);
+    grillSides.Set(index, state);
+    // Single play presents at once; a networked piece's observers see the change arrive.
+    if (!IsNetworkSpawned()) OnGrillSideChanged(index, added, added ? nullptr : &previous, state);
 }
 
 void Meat::SetBurn(bool value) {
-    if (!HasAuthority() || isBurn == value) return;
-    isBurn = value;
-    OnBurnChanged(value);
+    if (!HasAuthority() || !isBurn.Set(value)) return;
+    if (!IsNetworkSpawned()) OnBurnChanged(value);
 }
 
 void Meat::SetSide(Side value) {
-    if (!HasAuthority() || side == value) return;
-    side = value;
-    OnSideChanged(value);
+    if (!HasAuthority() || !side.Set(static_cast<int32_t>(value))) return;
+    if (!IsNetworkSpawned()) OnSideChanged(value);
 }
 
 void Meat::SetMoveState(MoveState value) {
-    if (!HasAuthority() || moveState == value) return;
-    moveState = value;
-    OnMoveStateChanged(value);
+    if (!HasAuthority() || !moveState.Set(static_cast<int32_t>(value))) return;
+    if (!IsNetworkSpawned()) OnMoveStateChanged(value);
 }
 
 void Meat::SetArea(Area value) {
     if (!HasAuthority()) return;
-    area = value;
+    area.Set(static_cast<int32_t>(value));
 }
 
 void Meat::Done() {
     tweenId_Done = -1;
     OnDone().Raise();
-    if (HasAuthority()) GetObject().Destroy();
+    if (!HasAuthority()) return;
+    if (net::NetworkObject* networked = IsNetworkSpawned() ? GetNetworkObject() : nullptr)
+        networked->Despawn();
+    else
+        GetObject().Destroy();
 }
 
 // ---- Presentation ----
@@ -177,15 +230,17 @@ void Meat::ShowMaterial(Side which, int level) {
 void Meat::OnStep() {
     if (!isStandaloneInitialized && !IsNetworkSpawned() && GameManager::IsStandaloneSession())
         InitializeStandalone();
-    if (!HasSimulationAuthority() || !canControl || IsTimeManagerPaused()) return;
+    if (!HasSimulationAuthority() || !canControl.Get() || IsTimeManagerPaused()) return;
     const float dt = MatchServices::DeltaTime();
-    if (isLemon || area != Area::Pan || moveState == MoveState::MoveStart || isBurn || tweenId_Flip != -1)
+    if (isLemon || CurrentArea() != Area::Pan || MoveStateValue() == static_cast<int>(MoveState::MoveStart) ||
+        isBurn.Get() || tweenId_Flip != -1)
         return;
-    if (side != Side::A && side != Side::B) return;
-    const Side up = side == Side::A ? Side::B : Side::A;
-    CookSide(side, 1.0f, dt);
+    const auto down = static_cast<Side>(side.Get());
+    if (down != Side::A && down != Side::B) return;
+    const Side up = down == Side::A ? Side::B : Side::A;
+    CookSide(down, 1.0f, dt);
     const size_t upIndex = static_cast<size_t>(up);
-    const int upLevel = upIndex < grillSides.size() ? grillSides[upIndex].GrillLevel : 0;
+    const int upLevel = upIndex < grillSides.Count() ? grillSides[upIndex].GrillLevel : 0;
     const float backRate = grill_back_side[static_cast<size_t>(std::clamp(upLevel, 0, 4))];
     CookSide(up, backRate, dt);
 }
@@ -196,7 +251,7 @@ void Meat::CookSide(Side which, float rate, float dt) {
     const auto index = static_cast<size_t>(which);
     grillProgress[index] += amount;
     hasStartedGrilling = true;
-    if (index >= grillSides.size() || grill_step.empty()) return;
+    if (index >= grillSides.Count() || grill_step.empty()) return;
 
     const GrillSideState current = grillSides[index];
     const int level = current.GrillLevel;
@@ -221,7 +276,7 @@ void Meat::EndMove() {
 }
 
 void Meat::UpdatePosition(Vec3 screenPosition, bool isHoldMeatMoved) {
-    if (!HasAuthority() || !canControl || IsTimeManagerPaused()) return;
+    if (!HasAuthority() || !canControl.Get() || IsTimeManagerPaused()) return;
     const Ray ray = NetProjection::ScreenPointToRay(screenPosition);
     if (auto hit = Physics::Raycast(ray, 100.0f, Physics::LayerBit(TableLayers::Table))) {
         Vec3 at = hit->point;
@@ -281,7 +336,7 @@ void Meat::OnMoveStateChanged(MoveState next) {
 
 void Meat::ExecuteArea() {
     if (IsTimeManagerPaused() && HasAuthority()) SetArea(Area::None);
-    switch (area) {
+    switch (CurrentArea()) {
         case Area::Eat: OnEat(); break;
         case Area::Pan: {
             if (GameManager* manager = GameManager::Instance()) manager->AddMeat(*this);
@@ -313,14 +368,14 @@ void Meat::ReturnToOrigin() {
             "vrPlacement={}",
             p.x, p.y, p.z, vrPlacement);
     }
-    Vec3 target = orgPosition;
+    Vec3 target = orgPosition.Get();
     if (!allow_return_to_dish || hasStartedGrilling) {
         if (Object* trash = World::FindWithTag("trash_pos"))
             target = trash->GetTransform().Position();
         else
             Log::Warning("Meat: trash_pos が見つからないため元の位置へ戻します");
     }
-    if (HasAuthority()) canControl = false;
+    if (HasAuthority()) canControl.Set(false);
     Tween::Move(GetTransform(), target, 0.4f, Ease::OutQuart).OnComplete([this] { Done(); });
 }
 
@@ -398,7 +453,7 @@ void Meat::DropTo(Vec3 from, float surfaceY, float bottom) {
 }
 
 void Meat::BeginDroppedVanish(float dropDuration) {
-    if (HasAuthority()) canControl = false;
+    if (HasAuthority()) canControl.Set(false);
     if (GameManager* manager = GameManager::Instance()) manager->NotifyMeatDropped(this);
     Tween::Scale(GetTransform(), Vec3(0.0f), DroppedVanishDuration, Ease::InBack)
         .Delay(std::max(dropDuration, 0.0f) + DroppedVanishDelay)
@@ -419,16 +474,16 @@ bool Meat::RequestEatOnRelease(int eatPosId) {
 // ---- Eating ----
 
 void Meat::ScoreAndReport() {
-    const int levelA = grillSides.size() > 0 ? grillSides[0].GrillLevel : 0;
-    const int levelB = grillSides.size() > 1 ? grillSides[1].GrillLevel : 0;
+    const int levelA = grillSides.Count() > 0 ? grillSides[0].GrillLevel : 0;
+    const int levelB = grillSides.Count() > 1 ? grillSides[1].GrillLevel : 0;
     int score = 0;
     Grade grade;
-    if (isBurn) {
+    if (isBurn.Get()) {
         score = score_burn;
         grade = Grade::Grade_Burn;
         if (HasAuthority()) {
             const int steps = static_cast<int>(grill_step.size());
-            for (int i = 0; i < 2 && static_cast<size_t>(i) < grillSides.size(); ++i) {
+            for (int i = 0; i < 2 && static_cast<size_t>(i) < grillSides.Count(); ++i) {
                 GrillSideState burnt = grillSides[static_cast<size_t>(i)];
                 burnt.GrillLevel = steps;
                 SetGrillSide(i, burnt);
@@ -452,7 +507,7 @@ void Meat::OnEat() {
     static constexpr MatchSound bites[] = {MatchSound::Eat1, MatchSound::Eat2, MatchSound::Eat3,
                                            MatchSound::Eat4};
     MatchServices::PlayEatSE(bites[Random::Shared().Range(0, 4)]);
-    if (HasAuthority()) canControl = false;
+    if (HasAuthority()) canControl.Set(false);
 
     const int id = current_eat_pos_id;
     Object* marker = nullptr;
@@ -478,15 +533,15 @@ void Meat::OnEat() {
 // ---- Flipping ----
 
 void Meat::Flip() {
-    if (!HasAuthority() || !canControl || tweenId_Flip != -1) return;
-    SetSide(side == Side::A ? Side::B : Side::A);
+    if (!HasAuthority() || !canControl.Get() || tweenId_Flip != -1) return;
+    SetSide(side.Get() == static_cast<int32_t>(Side::A) ? Side::B : Side::A);
 }
 
 void Meat::OnSideChanged(Side next) {
     if (next != Side::A && next != Side::B) return;
     if (static_cast<int>(next) == appliedSide) return;
     appliedSide = static_cast<int>(next);
-    if (ShouldPlayFlipSizzle(MoveStateValue(), static_cast<int>(area))) PlaySizzleOnce();
+    if (ShouldPlayFlipSizzle(MoveStateValue(), area.Get())) PlaySizzleOnce();
     if (!HasSimulationAuthority()) return;
 
     CancelTween(tweenId_Flip);
@@ -498,9 +553,9 @@ void Meat::OnSideChanged(Side next) {
         tweenId_Flip = -1;
     });
 
-    if (moveState == MoveState::MoveStart || tweenId_Drop != -1) return;
+    if (MoveStateValue() == static_cast<int>(MoveState::MoveStart) || tweenId_Drop != -1) return;
     float base = transform.Position().y;
-    if (area == Area::Pan) base = vrPlacement ? PAN_Y : (hasPanSnapY ? panSnapY : base);
+    if (CurrentArea() == Area::Pan) base = vrPlacement ? PAN_Y : (hasPanSnapY ? panSnapY : base);
     CancelTween(tweenId_FlipY);
     tweenId_FlipY = Tween::Value(
                         *this, 0.0f, 1.0f, 0.25f,
@@ -532,7 +587,9 @@ void Meat::CancelFlipY() {
 
 void Meat::RebaseRotation() {
     const Quat current = GetTransform().LocalRotation();
-    baseLocalRotation = side == Side::B ? current * Math::AngleAxis(-180.0f, Math::Forward) : current;
+    baseLocalRotation = side.Get() == static_cast<int32_t>(Side::B)
+                            ? current * Math::AngleAxis(-180.0f, Math::Forward)
+                            : current;
 }
 
 float Meat::GetPanSnapY() const {

@@ -16,7 +16,8 @@
 #include "engine/core/Event.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Component.h"
+#include "engine/replication/SyncList.h"
+#include "engine/replication/SyncVar.h"
 
 namespace qz {
 
@@ -30,7 +31,11 @@ struct GrillSideState {
     bool operator==(const GrillSideState&) const = default;
 };
 
-class Meat : public engine::Component {
+// On the wire in field order: two raw floats around the framework's 32-bit integer.
+void NetWrite(engine::net::Writer& w, const GrillSideState& state);
+GrillSideState NetRead(engine::net::Reader& r, std::type_identity<GrillSideState>);
+
+class Meat : public engine::net::NetworkBehaviour {
 public:
     enum class Side : int32_t { A = 0, B = 1, Max = 2 };
     enum class Grade : int32_t {
@@ -81,21 +86,21 @@ public:
     int MeatType() const { return type; }
     bool IsLemon() const { return isLemon; }
     engine::MeshRenderer* SurfaceRenderer() const { return meshRenderer.Get(); }
-    bool IsOnPan() const { return area == Area::Pan; }
-    int MoveStateValue() const { return static_cast<int>(moveState); }
-    int SideValue() const { return static_cast<int>(side); }
-    bool IsControllable() const { return canControl; }
-    bool IsBurnt() const { return isBurn; }
-    Area CurrentArea() const { return area; }
-    const std::vector<GrillSideState>& GrillSides() const { return grillSides; }
-    engine::Vec3 OrgPosition() const { return orgPosition; }
+    bool IsOnPan() const { return CurrentArea() == Area::Pan; }
+    int MoveStateValue() const { return moveState.Get(); }
+    int SideValue() const { return side.Get(); }
+    bool IsControllable() const { return canControl.Get(); }
+    bool IsBurnt() const { return isBurn.Get(); }
+    Area CurrentArea() const { return static_cast<Area>(area.Get()); }
+    const std::vector<GrillSideState>& GrillSides() const { return grillSides.Items(); }
+    engine::Vec3 OrgPosition() const { return orgPosition.Get(); }
     float GrillProgress(Side s) const { return grillProgress[static_cast<size_t>(s)]; }
     bool HasStartedGrilling() const { return hasStartedGrilling; }
     Grade CurrentGrade() const;
-    bool IsNetworkSpawned() const { return false; }
+    bool IsNetworkSpawned() const { return IsSpawned(); }
     bool IsStandalone() const;
     bool HasAuthority() const { return HasSimulationAuthority(); }
-    bool HasSimulationAuthority() const { return !IsNetworkSpawned(); }
+    bool HasSimulationAuthority() const { return !IsNetworkSpawned() || IsServer(); }
     static bool IsTimeManagerPaused();
 
     // ---- Set-up ----
@@ -149,6 +154,9 @@ public:
 protected:
     void OnCreated() override;
     void OnStep() override;
+    void OnStartServer() override;
+    void OnStartClient() override;
+    void OnStopClient() override;
 
 private:
     void OnGrillSideChanged(int index, bool added, const GrillSideState* previous,
@@ -172,14 +180,17 @@ private:
     static std::optional<float> TryGetTableSurface(engine::Vec3 origin);
     static std::optional<std::pair<engine::Vec3, float>> TryClampToTable(engine::Vec3 position);
 
-    // Shared state (a networked piece sends these to every peer).
-    std::vector<GrillSideState> grillSides;
-    bool canControl = true;
-    MoveState moveState = MoveState::Wait;
-    Side side = Side::A;
-    Area area = Area::None;
-    bool isBurn = false;
-    engine::Vec3 orgPosition{0.0f};
+    void InitializeSides();
+
+    // Shared state: the host writes it and every peer presents it; single play calls the handlers itself.
+    engine::net::SyncList<GrillSideState> grillSides{this, 0};
+    engine::net::SyncVar<bool> canControl{this, 1, true};
+    engine::net::SyncVar<int32_t> moveState{this, 2, static_cast<int32_t>(MoveState::Wait)};
+    engine::net::SyncVar<int32_t> side{this, 3, static_cast<int32_t>(Side::A)};
+    engine::net::SyncVar<int32_t> area{this, 4, static_cast<int32_t>(Area::None)};
+    engine::net::SyncVar<bool> isBurn{this, 5, false};
+    engine::net::SyncVar<engine::Vec3> orgPosition{this, 6};
+    std::vector<int> handlerIds;
 
     std::array<float, 2> grillProgress{0.0f, 0.0f};
     bool hasStartedGrilling = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "match/GameManager.h"
 
@@ -26,6 +27,10 @@ Meat* Dish::CreateMeat(Vec3 position, Vec3 dragPosition, bool isEndress, bool al
     instance.GetTransform().SetPositionAndRotation(dragPosition, Math::AngleAxis(yaw, Math::Up));
     Meat* created = instance.GetComponent<Meat>();
     meat = Ref<Meat>(created);
+    // Without a running host the piece is a plain local object.
+    if (auto* networked = instance.GetComponent<net::NetworkObject>();
+        networked && !GameManager::NetIsServer())
+        networked->SetOffline(true);
     if (!created) return nullptr;
     created->Setup(isEndress, allow_return_to_dish);
     return created;
