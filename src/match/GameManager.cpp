@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
@@ -61,8 +62,16 @@ int GameManager::GetMeatPoint() const {
 // ---- Life ----
 
 void GameManager::OnCreated() {
-    // Networked objects of the scene run as plain local objects in single play; nothing to change while
-    // the scene holds none.
+    // In single play the scene's networked objects run as plain local objects.
+    if (!IsStandaloneSession()) return;
+    int changed = 0;
+    for (Object* object : World::AllObjects())
+        if (auto* networked = object->GetComponent<net::NetworkObject>();
+            networked && !networked->IsOffline() && !networked->IsSpawned()) {
+            networked->SetOffline(true);
+            ++changed;
+        }
+    if (changed > 0) Log::Info("[GameplaySpawn] {} networked objects of the scene run standalone.", changed);
 }
 
 void GameManager::OnStart() {
@@ -123,6 +132,8 @@ void GameManager::SpawnStandaloneCursor() {
     }
     if (HasDirectMeatInteractor()) return;
     Object& spawned = cursorTemplate->Instantiate();
+    for (auto* networked : spawned.GetComponentsInChildren<net::NetworkObject>(true))
+        networked->SetOffline(true);
     Cursor* cursor = spawned.GetComponentInChildren<Cursor>(true);
     if (!cursor) {
         Log::Error("[GameplaySpawn] The cursor template must contain a Cursor.");

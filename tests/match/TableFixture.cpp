@@ -27,6 +27,7 @@ void TableTest::SetUp() {
     Canvas::SetScreenSize({1280, 720});
     content::RegisterScenes();
     input::InputSystem::Main().DeviceConnected(input::Device::Mouse, true);
+    input::InputSystem::Main().DeviceConnected(input::Device::Keyboard, true);
     MoveTo(mouse);
 }
 
@@ -37,7 +38,8 @@ void TableTest::TearDown() {
     MatchServices::ResetProviders();
 }
 
-void TableTest::LoadTable(const char* scene, std::string board) {
+void TableTest::LoadTable(const char* scene, std::string board,
+                          std::function<void(GameManager&)> beforeStart) {
     SceneManager::Load(scene);
     FrameLoop::RunFrame(Frame);
     Object* object = World::FindWithTag("GameController");
@@ -47,6 +49,12 @@ void TableTest::LoadTable(const char* scene, std::string board) {
     mode = &Object::Create("Mode").AddComponent<RecordingMode>();
     mode->board = std::move(board);
     manager->gameController = Ref<GameControllerBase>(mode);
+    // A test that changes the start-up waits for its end itself.
+    if (beforeStart) {
+        beforeStart(*manager);
+        FrameLoop::RunFrame(Frame);
+        return;
+    }
     for (int i = 0; i < 10 && !manager->IsInitialized(); ++i) FrameLoop::RunFrame(Frame);
     ASSERT_TRUE(manager->IsInitialized());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,7 +42,8 @@ protected:
     void TearDown() override;
 
     // Loads a scene and runs until its game manager has started.
-    void LoadTable(const char* scene = "GameFree", std::string board = "test");
+    void LoadTable(const char* scene = "GameFree", std::string board = "test",
+                   std::function<void(GameManager&)> beforeStart = {});
     void Run(float seconds);
     void Frames(int count);
 

@@ -151,7 +151,7 @@ TableBase BuildTableBase() {
 
     // The lemon and the vegetables on their plates; the vegetables crunch when clicked.
     Object& lemonPlate = AddModel(&table, "Plate_lemon", "tableware/plate.mesh",
-                                  {{"tableware/porcelain.png"}}, {-0.46f, 0, -0.27f});
+                                  {{"tableware/porcelain.png"}}, {-0.50f, 0, -0.20f});
     AddModel(&lemonPlate, "Display_lemon", "tableware/lemon.mesh",
              {{"tableware/lemon_rind.png"}, {"meat/lemon_slice.png", Vec4(1.0f), 0.6f}},
              {0.01f, 0.01f, 0.0f});

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Assets.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -71,6 +72,7 @@ void AddHeatDial(Object& canvas) {
 Object& BuildCursor(Object* parent) {
     Object& root = Object::Create("Cursor", parent);
     AddRect(root).Place({0, 0}, {10, 10}, {0, 0}, {0.5f, 0.5f});
+    root.AddComponent<net::NetworkObject>();
     auto& cursor = root.AddComponent<Cursor>();
     Object& sticks = Object::Create("Chopsticks", &root);
     AddRect(sticks).Place({0.5f, 0.5f}, {10, 10}, {0, 0});

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
@@ -167,36 +168,95 @@ bool Cursor::TryPickVRPressTarget(Vec3 screenPos, const VRGrabRequest& request, 
 
 // ---- Life ----
 
+Meat* Cursor::HoldMeatObject() const {
+    net::NetworkObject* object = holdMeat.Get().Get();
+    return object ? object->GetComponent<Meat>() : nullptr;
+}
+
+void Cursor::SetHoldMeat(Meat* meat) {
+    holdMeat.Set(
+        net::NetworkObjectRef(meat ? meat->GetComponentInParent<net::NetworkObject>(true) : nullptr));
+}
+
 void Cursor::InitializeStandalone() {
     isStandalone = true;
     InitializeCore();
+}
+
+void Cursor::OnStartClient() {
+    InitializeCore();
+}
+
+void Cursor::OnStopClient() {
+    if (handlerIds.size() == 4) {
+        position.OnChange().Unsubscribe(handlerIds[0]);
+        playerName.OnChange().Unsubscribe(handlerIds[1]);
+        isPress.OnChange().Unsubscribe(handlerIds[2]);
+        chopStickId.OnChange().Unsubscribe(handlerIds[3]);
+    }
+    handlerIds.clear();
+}
+
+void Cursor::OnStopServer() {
+    ReleaseHeldMeat();
 }
 
 void Cursor::InitializeCore() {
     if (initialized) return;
     initialized = true;
     if (Object* root = World::FindWithTag("cursor_root")) GetObject().SetParent(root, false);
-    if (textName) textName(playerName);
+    if (IsSpawned()) {
+        handlerIds.push_back(
+            position.OnChange().Subscribe([this](const Vec3&, const Vec3& next, bool asServer) {
+                if (!asServer) UpdateLocalDisplay(next);
+            }));
+        handlerIds.push_back(playerName.OnChange().Subscribe(
+            [this](const std::string&, const std::string& next, bool asServer) {
+                if (!asServer && textName) textName(next);
+            }));
+        handlerIds.push_back(isPress.OnChange().Subscribe([this](bool, bool, bool asServer) {
+            if (!asServer) UpdateCursorSprite();
+        }));
+        handlerIds.push_back(chopStickId.OnChange().Subscribe([this](int32_t, int32_t, bool asServer) {
+            if (!asServer) UpdateCursorSprite();
+        }));
+    }
+    if (textName) textName(playerName.Get());
     UpdateCursorSprite();
-    chopStickId = savedChopStickId;
-    UpdateCursorSprite();
-    const Vec3 pointer = MatchServices::PointerPosition();
-    UpdateLocalDisplay(NormalizeInputPosition(pointer));
+    if (Drives()) {
+        if (IsSpawned()) {
+            setChopStickIdCall.Send(static_cast<int32_t>(savedChopStickId));
+            if (textName) textName(SanitizePlayerName(nickName));
+            setNameCall.Send(SanitizePlayerName(nickName));
+        } else {
+            chopStickId.Set(savedChopStickId);
+            UpdateCursorSprite();
+        }
+    }
+    UpdateLocalDisplay(NormalizeInputPosition(MatchServices::PointerPosition()));
 }
 
 void Cursor::OnDestroyed() {
-    if (holdMeat) ReleaseHeldMeat();
+    if (IsHoldingMeat()) ReleaseHeldMeat();
 }
 
 void Cursor::SetName(const std::string& name) {
+    if (IsSpawned()) {
+        if (IsOwner()) setNameCall.Send(name);
+        return;
+    }
     const std::string clean = SanitizePlayerName(name);
-    const bool changed = clean != playerName;
-    playerName = clean;
-    if (isStandalone && changed && textName) textName(playerName);
+    const bool changed = clean != playerName.Get();
+    playerName.Set(clean);
+    if (isStandalone && changed && textName) textName(clean);
 }
 
 void Cursor::RequestFlipHeldMeat() {
-    if (Meat* meat = holdMeat.Get()) meat->Flip();
+    if (IsSpawned()) {
+        if (IsOwner()) requestFlipCall.Send();
+        return;
+    }
+    if (Meat* meat = HoldMeatObject()) meat->Flip();
 }
 
 void Cursor::SetOverlayVisible(bool visible) {
@@ -217,7 +277,43 @@ void Cursor::UpdateLocalDisplay(Vec3 norm) {
 
 void Cursor::UpdateCursorSprite() {
     if (!sprites || !imageCursor) return;
-    imageCursor->sprite = sprites(chopStickId, isPress);
+    imageCursor->sprite = sprites(chopStickId.Get(), isPress.Get());
+}
+
+// ---- The host's side of the owner's calls ----
+
+void Cursor::SetNameServerRpc(std::string requestedName) {
+    playerName.Set(SanitizePlayerName(requestedName));
+}
+
+void Cursor::SetChopStickIdServerRpc(int32_t requestedChopStickId) {
+    chopStickId.Set(requestedChopStickId);
+}
+
+void Cursor::RequestFlipServerRpc() {
+    if (Meat* meat = HoldMeatObject()) meat->Flip();
+}
+
+void Cursor::UpdatePositionServerRpc(Vec3 normalizedPos) {
+    ApplyPositionUpdate(normalizedPos);
+}
+
+void Cursor::SetPressServerRpc(Vec3 normalizedPos, bool pressed, bool isLeft, bool isVRGrab,
+                               bool attachStarted, VRGrabRequest request, Vec3 throwVelocity,
+                               Vec3 throwOrigin) {
+    pendingThrowVelocity = throwVelocity;
+    pendingThrowOrigin = throwOrigin;
+    try {
+        ApplyGrabInput(normalizedPos, pressed, isLeft, isVRGrab, attachStarted, request);
+    } catch (...) {
+        pendingThrowVelocity = Vec3(0.0f);
+        throw;
+    }
+    pendingThrowVelocity = Vec3(0.0f);
+}
+
+void Cursor::PlayVeggyClickTargetRpc() {
+    MatchServices::PlayEatSE(MatchSound::Veggy);
 }
 
 // ---- Frame step ----
@@ -240,22 +336,45 @@ void Cursor::PollInput() {
 }
 
 void Cursor::OnStep() {
-    if (!initialized) return;
+    if (!initialized || !Drives()) return;
     PollInput();
     const Vec3 norm = NormalizeInputPosition(pollData.mousePosition);
     UpdateLocalDisplay(norm);
-    ApplyPositionUpdate(norm);
+
+    if (IsSpawned()) {
+        const float now = static_cast<float>(Time::UnscaledSinceStart());
+        const Vec3 moved = norm - lastSentPosition;
+        if (now >= nextPositionSendTime &&
+            (!hasSentPosition || glm::dot(moved, moved) >= PositionSendEpsilonSqr)) {
+            updatePositionCall.SendOn(net::Channel::Unreliable, norm);
+            hasSentPosition = true;
+            lastSentPosition = norm;
+            nextPositionSendTime =
+                static_cast<float>(Time::UnscaledSinceStart()) + PositionSendIntervalSeconds;
+        }
+    } else {
+        ApplyPositionUpdate(norm);
+    }
 
     const bool p = pollData.isPress;
     const bool changed =
         p != prevPress || (p && pollData.isVRGrab && pollData.grabAttachStarted != previousAttachStarted);
     if (changed) {
         if (p) pressedLeftHand = pollData.isLeftHand;
-        pendingThrowVelocity = pollData.throwVelocity;
-        pendingThrowOrigin = pollData.throwOrigin;
-        ApplyGrabInput(norm, p, pressedLeftHand, pollData.isVRGrab, pollData.grabAttachStarted,
-                       pollData.vrGrabRequest);
-        pendingThrowVelocity = Vec3(0.0f);
+        if (IsSpawned()) {
+            setPressCall.Send(norm, p, pressedLeftHand, pollData.isVRGrab, pollData.grabAttachStarted,
+                              pollData.vrGrabRequest, pollData.throwVelocity, pollData.throwOrigin);
+            hasSentPosition = true;
+            lastSentPosition = norm;
+            nextPositionSendTime =
+                static_cast<float>(Time::UnscaledSinceStart()) + PositionSendIntervalSeconds;
+        } else {
+            pendingThrowVelocity = pollData.throwVelocity;
+            pendingThrowOrigin = pollData.throwOrigin;
+            ApplyGrabInput(norm, p, pressedLeftHand, pollData.isVRGrab, pollData.grabAttachStarted,
+                           pollData.vrGrabRequest);
+            pendingThrowVelocity = Vec3(0.0f);
+        }
     }
     prevPress = p;
     previousAttachStarted = pollData.grabAttachStarted;
@@ -265,86 +384,92 @@ void Cursor::OnStep() {
 
 void Cursor::ApplyGrabInput(Vec3 norm, bool pressed, bool isLeft, bool isVRGrab, bool attachStarted,
                             const VRGrabRequest& request) {
-    if (!isPress && pressed) {
-        vrGrabInput = isVRGrab;
-        grabAttachStarted = isVRGrab && attachStarted;
-    } else if (vrGrabInput) {
-        grabAttachStarted = grabAttachStarted || attachStarted;
+    if (!isPress.Get() && pressed) {
+        vrGrabInput.Set(isVRGrab);
+        grabAttachStarted.Set(isVRGrab && attachStarted);
+    } else if (vrGrabInput.Get()) {
+        grabAttachStarted.Set(grabAttachStarted.Get() || attachStarted);
         ApplyPositionUpdate(norm);
     }
-    if (isPress != pressed) ApplyPress(norm, pressed, isLeft, request);
-    if (!pressed) grabAttachStarted = false;
+    if (isPress.Get() != pressed) ApplyPress(norm, pressed, isLeft, request);
+    if (!pressed) grabAttachStarted.Set(false);
 }
 
 void Cursor::ApplyPositionUpdate(Vec3 norm) {
-    position = SanitizeNormalizedPosition(norm);
-    Meat* meat = holdMeat.Get();
+    position.Set(SanitizeNormalizedPosition(norm));
+    Meat* meat = HoldMeatObject();
     if (!meat || !CanAttachHeldMeat()) return;
     if (meat->MoveStateValue() == static_cast<int>(MoveState::Wait)) meat->StartMove();
     const Vec2 size = ScreenSize();
-    const Vec3 screen{position.x * size.x, position.y * size.y, 0.0f};
+    const Vec3 at = position.Get();
+    const Vec3 screen{at.x * size.x, at.y * size.y, 0.0f};
     const Vec3 moved = holdPositionScreen - screen;
-    meat->UpdatePosition(screen, glm::dot(moved, moved) > DRAG_PLAY_RANGE || vrGrabInput);
+    meat->UpdatePosition(screen, glm::dot(moved, moved) > DRAG_PLAY_RANGE || vrGrabInput.Get());
 }
 
 void Cursor::ApplyPress(Vec3 norm, bool pressed, bool isLeft, const VRGrabRequest& request) {
-    position = SanitizeNormalizedPosition(norm);
-    const bool wasPressed = isPress;
-    isPress = pressed;
-    if (pressed) isLeftHand = isLeft;
-    if (isStandalone && wasPressed != isPress) UpdateCursorSprite();
+    position.Set(SanitizeNormalizedPosition(norm));
+    const bool wasPressed = isPress.Get();
+    isPress.Set(pressed);
+    if (pressed) isLeftHand.Set(isLeft);
+    if (isStandalone && wasPressed != pressed) UpdateCursorSprite();
     const Vec2 size = ScreenSize();
-    const Vec3 screen{position.x * size.x, position.y * size.y, 0.0f};
+    const Vec3 at = position.Get();
+    const Vec3 screen{at.x * size.x, at.y * size.y, 0.0f};
+    const bool vr = vrGrabInput.Get();
 
     if (pressed) {
         PressPickResult pick;
-        const bool found = vrGrabInput
-                               ? TryPickVRPressTarget(screen, request, GetObject().GetScene(), pick, false)
-                               : TryPickPressTarget(screen, pick);
+        const bool found =
+            vr ? TryPickVRPressTarget(screen, request, GetObject().GetScene(), pick, IsSpawned())
+               : TryPickPressTarget(screen, pick);
         if (!found) return;
         if (pick.dish) {
             Meat* created = pick.dish->CreateMeat(pick.hitPoint, pick.hitPoint - 0.1f * pick.ray.direction,
-                                                  isEndress, vrGrabInput);
+                                                  isEndress, vr);
             if (!created) return;
-            if (vrGrabInput) grabAttachStarted = true;
+            if (vr) grabAttachStarted.Set(true);
             created->StartMove();
-            holdMeat = Ref<Meat>(created);
+            SetHoldMeat(created);
             holdPositionScreen = screen;
         } else if (pick.veggy) {
-            MatchServices::PlayEatSE(MatchSound::Veggy);
+            if (IsSpawned())
+                veggyClickCall.Send();
+            else
+                MatchServices::PlayEatSE(MatchSound::Veggy);
         } else if (pick.meat) {
             pick.meat->StartMove();
-            holdMeat = Ref<Meat>(pick.meat);
+            SetHoldMeat(pick.meat);
             holdPositionScreen = screen;
             holdTime = static_cast<float>(Time::SinceStart());
         }
         return;
     }
 
-    Meat* meat = holdMeat.Get();
+    Meat* meat = HoldMeatObject();
     if (!meat) return;
-    if (vrGrabInput && grabAttachStarted && ThrowLauncher) {
+    if (vr && grabAttachStarted.Get() && ThrowLauncher) {
         Vec3 velocity, origin;
         if (SanitizeThrow(pendingThrowVelocity, pendingThrowOrigin, meat->GetTransform().Position(), velocity,
                           origin) &&
-            ThrowLauncher(*meat, velocity, origin, -1)) {
-            holdMeat = nullptr;
+            ThrowLauncher(*meat, velocity, origin, OwnerId())) {
+            SetHoldMeat(nullptr);
             return;
         }
     }
     meat->EndMove();
     const Vec3 moved = holdPositionScreen - screen;
-    if (!vrGrabInput && glm::dot(moved, moved) <= DRAG_PLAY_RANGE &&
+    if (!vr && glm::dot(moved, moved) <= DRAG_PLAY_RANGE &&
         static_cast<float>(Time::SinceStart()) - holdTime < DRAG_TIME)
         meat->Flip();
-    holdMeat = nullptr;
+    SetHoldMeat(nullptr);
 }
 
 void Cursor::ReleaseHeldMeat() {
-    Meat* meat = holdMeat.Get();
-    holdMeat = nullptr;
-    isPress = false;
-    grabAttachStarted = false;
+    Meat* meat = HoldMeatObject();
+    SetHoldMeat(nullptr);
+    isPress.Set(false);
+    grabAttachStarted.Set(false);
     if (meat) meat->EndMove();
 }
 

@@ -10,6 +10,8 @@
 
 #include "engine/core/Ray.h"
 #include "engine/physics/Collider.h"
+#include "engine/replication/RemoteCall.h"
+#include "engine/replication/SyncVar.h"
 #include "engine/ui/Graphic.h"
 #include "match/meat/Meat.h"
 #include "match/vr/VRGrabRequest.h"
@@ -19,7 +21,7 @@ namespace qz {
 class Dish;
 class Veggy;
 
-class Cursor : public engine::Component {
+class Cursor : public engine::net::NetworkBehaviour {
 public:
     static constexpr float DRAG_TIME = 0.22f;         // s: a release this soon after taking flips
     static constexpr float DRAG_PLAY_RANGE = 100.0f;  // squared pixels a click may move
@@ -71,16 +73,16 @@ public:
 
     engine::Vec3 DisplayedNormalizedPosition() const { return displayed; }
     bool IsPressingLocal() const { return prevPress; }
-    bool IsPressSynced() const { return isPress; }
+    bool IsPressSynced() const { return isPress.Get(); }
     bool IsLeftHandLocal() const { return pressedLeftHand; }
-    bool IsLeftHandSynced() const { return isLeftHand; }
-    bool IsHoldingMeat() const { return holdMeat.Get() != nullptr; }
-    bool CanAttachHeldMeat() const { return !vrGrabInput || grabAttachStarted; }
-    Meat* HoldMeatObject() const { return holdMeat.Get(); }
-    bool HasAuthority() const { return true; }
-    const std::string& PlayerName() const { return playerName; }
-    int ChopStickId() const { return chopStickId; }
-    engine::Vec3 Position() const { return position; }
+    bool IsLeftHandSynced() const { return isLeftHand.Get(); }
+    bool IsHoldingMeat() const { return HoldMeatObject() != nullptr; }
+    bool CanAttachHeldMeat() const { return !vrGrabInput.Get() || grabAttachStarted.Get(); }
+    Meat* HoldMeatObject() const;
+    bool HasAuthority() const { return !IsSpawned() || IsOwner(); }
+    const std::string& PlayerName() const { return playerName.Get(); }
+    int ChopStickId() const { return chopStickId.Get(); }
+    engine::Vec3 Position() const { return position.Get(); }
 
     // ---- Rules ----
     static engine::Vec3 NormalizeInputPosition(engine::Vec3 screenPosition);
@@ -95,8 +97,9 @@ public:
     static bool SanitizeThrow(engine::Vec3 velocity, engine::Vec3 origin, engine::Vec3 meatPosition,
                               engine::Vec3& safeVelocity, engine::Vec3& safeOrigin);
 
-    // The player's saved chopstick skin; set by the application before the cursor starts.
+    // The player's saved chopstick skin and nickname; set by the application before the cursor starts.
     static inline int savedChopStickId = 0;
+    static inline std::string nickName;
 
     // Applies one press change as the authority does (the frame step calls it in single play).
     void ApplyGrabInput(engine::Vec3 norm, bool pressed, bool isLeft, bool isVRGrab, bool attachStarted,
@@ -107,23 +110,54 @@ public:
 protected:
     void OnStep() override;
     void OnDestroyed() override;
+    void OnStartClient() override;
+    void OnStopClient() override;
+    void OnStopServer() override;
 
 private:
+    // The owner's calls to the host, and the host's to the owner.
+    void SetNameServerRpc(std::string requestedName);
+    void SetChopStickIdServerRpc(int32_t requestedChopStickId);
+    void RequestFlipServerRpc();
+    void UpdatePositionServerRpc(engine::Vec3 normalizedPos);
+    void SetPressServerRpc(engine::Vec3 normalizedPos, bool pressed, bool isLeft, bool isVRGrab,
+                           bool attachStarted, VRGrabRequest request, engine::Vec3 throwVelocity,
+                           engine::Vec3 throwOrigin);
+    void PlayVeggyClickTargetRpc();
+    void SetHoldMeat(Meat* meat);
+    bool Drives() const { return !IsSpawned() || IsOwner(); }
+
     void InitializeCore();
     void PollInput();
     void UpdateLocalDisplay(engine::Vec3 norm);
     void UpdateCursorSprite();
     void ApplyPress(engine::Vec3 norm, bool pressed, bool isLeft, const VRGrabRequest& request);
 
-    // Shared state (a networked cursor sends these to every peer).
-    engine::Vec3 position{0.5f, 0.5f, 0.0f};
-    engine::Ref<Meat> holdMeat;
-    std::string playerName;
-    bool isPress = false;
-    int chopStickId = 0;
-    bool isLeftHand = false;
-    bool vrGrabInput = false;
-    bool grabAttachStarted = false;
+    // Shared state: the host writes it and every peer draws it.
+    engine::net::SyncVar<engine::Vec3> position{
+        this,
+        0,
+        engine::Vec3(0.5f, 0.5f, 0.0f),
+        {engine::net::Channel::Unreliable, PositionSendIntervalSeconds}};
+    engine::net::SyncVar<engine::net::NetworkObjectRef> holdMeat{this, 1};
+    engine::net::SyncVar<std::string> playerName{this, 2, std::string()};
+    engine::net::SyncVar<bool> isPress{this, 3};
+    engine::net::SyncVar<int32_t> chopStickId{this, 4};
+    engine::net::SyncVar<bool> isLeftHand{this, 5};
+    engine::net::SyncVar<bool> vrGrabInput{this, 6};
+    engine::net::SyncVar<bool> grabAttachStarted{this, 7};
+
+    engine::net::ServerCall<&Cursor::SetNameServerRpc> setNameCall{this, 0};
+    engine::net::ServerCall<&Cursor::SetChopStickIdServerRpc> setChopStickIdCall{this, 1};
+    engine::net::ServerCall<&Cursor::RequestFlipServerRpc> requestFlipCall{this, 2};
+    engine::net::ServerCall<&Cursor::UpdatePositionServerRpc> updatePositionCall{
+        this, 3, engine::net::Channel::Unreliable};
+    engine::net::ServerCall<&Cursor::SetPressServerRpc> setPressCall{this, 4};
+    engine::net::OwnerCall<&Cursor::PlayVeggyClickTargetRpc> veggyClickCall{this, 5};
+    std::vector<int> handlerIds;
+    bool hasSentPosition = false;
+    float nextPositionSendTime = 0;
+    engine::Vec3 lastSentPosition{0.0f};
 
     engine::Vec3 displayed{0.5f, 0.5f, 0.0f};
     engine::Vec3 holdPositionScreen{0.0f};

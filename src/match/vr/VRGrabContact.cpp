@@ -11,6 +11,29 @@ namespace qz {
 
 using namespace engine;
 
+Meat* VRGrabRequest::MeatTarget() const {
+    net::NetworkObject* object = meat.Get();
+    return object ? object->GetComponent<Meat>() : nullptr;
+}
+
+void NetWrite(net::Writer& w, const VRGrabRequest& request) {
+    w.Write(request.kind);
+    w.Write(request.meat);
+    w.Write(request.dishPath);
+    w.Write(request.localGrabPoint);
+    w.Write(request.localGrabForward);
+}
+
+VRGrabRequest NetRead(net::Reader& r, std::type_identity<VRGrabRequest>) {
+    VRGrabRequest request;
+    request.kind = r.Read<VRGrabTargetKind>();
+    request.meat = r.Read<net::NetworkObjectRef>();
+    request.dishPath = r.Read<std::string>();
+    request.localGrabPoint = r.Read<Vec3>();
+    request.localGrabForward = r.Read<Vec3>();
+    return request;
+}
+
 VRGrabContact::Volume::Volume(Vec3 p, Vec3 forward) : point(p) {
     valid = IsFinite(p) && IsDirection(forward);
     rotation = valid ? Math::FromToRotation(Math::Forward, Math::Normalized(forward)) : Math::Identity;
@@ -107,7 +130,7 @@ VRGrabRequest VRGrabContact::CreateRequest(Component* target, Vec3 worldPoint, V
     if (auto* meat = dynamic_cast<Meat*>(target)) {
         const Transform& frame = MeatFrame(*meat);
         request.kind = VRGrabTargetKind::Meat;
-        request.meat = Ref<Meat>(meat);
+        request.meat = net::NetworkObjectRef(meat->GetComponentInParent<net::NetworkObject>(true));
         request.localGrabPoint = frame.InverseTransformPoint(worldPoint);
         request.localGrabForward = frame.InverseTransformDirection(forward);
     } else if (auto* dish = dynamic_cast<Dish*>(target)) {
@@ -171,7 +194,7 @@ bool VRGrabContact::TryResolve(const VRGrabRequest& request, const Scene* scene,
         return true;
     }
     if (request.kind == VRGrabTargetKind::Meat) {
-        Meat* meat = request.meat.Get();
+        Meat* meat = request.MeatTarget();
         if (!meat || meat->GetObject().GetScene() != scene) return false;
         if (requireSpawnedMeat && !meat->IsNetworkSpawned()) return false;
         const Transform& frame = MeatFrame(*meat);
