@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
@@ -10,6 +11,7 @@
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/cursor/NetProjection.h"
+#include "match/cursor/PCNetCursorDriver.h"
 #include "match/meat/Meat.h"
 #include "match/meat/MeatHoldVisual.h"
 #include "match/modes/GameControllerBase.h"
@@ -114,6 +116,50 @@ TEST(ProjectionTest, TheVirtualCameraKeepsSixteenByNineSoAPositionMeansOnePointO
     EXPECT_TRUE(std::isfinite(NetProjection::WorldToFakeScreen({0, 2, -2}).x));
     NetProjection::ClearOverride();
     RenderTarget::SetScreen(0, {1280, 720});
+    SceneManager::Reset();
+}
+
+TEST(ProjectionTest, TheFirstPersonDriverHandsTheCursorTheTablePointUnderTheMouse) {
+    FrameLoop::Shutdown();
+    SceneManager::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    Object& reference = Object::Create("Reference");
+    reference.GetTransform().SetLocalPositionAndRotation({0, 0.95f, -0.45f}, Math::Euler(65, 0, 0));
+    auto& fixed = reference.AddComponent<Camera>();
+    fixed.fieldOfView = 50;
+    Object& eyes = Object::Create("Eyes");
+    eyes.GetTransform().SetLocalPositionAndRotation({0.3f, 0.5f, -0.7f}, Math::Euler(40, -15, 0));
+    auto& firstPerson = eyes.AddComponent<Camera>();
+    Object& driverObject = Object::Create("Driver");
+    auto& driver = driverObject.AddComponent<PCNetCursorDriver>();
+    driver.SetCamera(&firstPerson);
+    input::InputSystem& in = input::InputSystem::Main();
+    in.DeviceConnected(input::Device::Mouse, true);
+    in.MouseMoved({700, 300}, {0, 0});
+    in.MouseButtonChanged(input::MouseButton::Left, true);
+    FrameLoop::RunFrame(1.0 / 60);
+
+    Cursor::PollData data;
+    data.mousePosition = {1, 2, 0};
+    driver.Poll(data);  // without the shared projection nothing moves and nothing is pressed
+    EXPECT_EQ(data.mousePosition, Vec3(1, 2, 0));
+    EXPECT_FALSE(data.isPress);
+
+    NetProjection::SetOverride(&fixed);
+    driver.Poll(data);
+    EXPECT_TRUE(data.isPress);
+    const Ray mouseRay = firstPerson.ScreenPointToRay({700, 300});
+    const Vec3 onTable = mouseRay.At((0.1f - mouseRay.origin.y) / mouseRay.direction.y);
+    const Ray shared = NetProjection::ScreenPointToRay(data.mousePosition);
+    EXPECT_NEAR(glm::dot(shared.direction, Math::Normalized(onTable - shared.origin)), 1.0f, 1e-5f);
+
+    // Looking up, the pointer never meets the table: the cursor stays where it was.
+    eyes.GetTransform().SetLocalRotation(Math::Euler(-60, 0, 0));
+    const Vec3 before = data.mousePosition;
+    driver.Poll(data);
+    EXPECT_EQ(data.mousePosition, before);
+    in.MouseButtonChanged(input::MouseButton::Left, false);
+    NetProjection::ClearOverride();
     SceneManager::Reset();
 }
 
