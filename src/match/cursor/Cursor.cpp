@@ -8,6 +8,7 @@
 #include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "foundation/input/VirtualMouse.h"
 #include "match/GameManager.h"
 #include "match/MatchServices.h"
 #include "match/cursor/NetProjection.h"
@@ -187,7 +188,13 @@ void Cursor::OnStartClient() {
     InitializeCore();
 }
 
+void Cursor::ShowPointerAgain() {
+    if (Drives())
+        if (auto* mouse = World::FindFirst<input::VirtualMouse>()) mouse->SetVisibleCursor(true);
+}
+
 void Cursor::OnStopClient() {
+    ShowPointerAgain();
     if (handlerIds.size() == 4) {
         position.OnChange().Unsubscribe(handlerIds[0]);
         playerName.OnChange().Unsubscribe(handlerIds[1]);
@@ -224,6 +231,8 @@ void Cursor::InitializeCore() {
     if (textName) textName(playerName.Get());
     UpdateCursorSprite();
     if (Drives()) {
+        // The chopsticks take the place of the on-screen pointer's own picture.
+        if (auto* mouse = World::FindFirst<input::VirtualMouse>()) mouse->SetVisibleCursor(false);
         if (IsSpawned()) {
             setChopStickIdCall.Send(static_cast<int32_t>(savedChopStickId));
             if (textName) textName(SanitizePlayerName(nickName));
@@ -237,6 +246,7 @@ void Cursor::InitializeCore() {
 }
 
 void Cursor::OnDestroyed() {
+    if (isStandalone) ShowPointerAgain();
     if (IsHoldingMeat()) ReleaseHeldMeat();
 }
 

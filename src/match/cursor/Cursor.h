@@ -125,6 +125,7 @@ private:
                            engine::Vec3 throwOrigin);
     void PlayVeggyClickTargetRpc();
     void SetHoldMeat(Meat* meat);
+    void ShowPointerAgain();
     bool Drives() const { return !IsSpawned() || IsOwner(); }
 
     void InitializeCore();
