@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "backend/WorldMeatCounter.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
+#include "foundation/platform/PlatformServices.h"
 #include "match/cursor/Cursor.h"
+#include "shell/app/AppServices.h"
 
 namespace qz {
 
@@ -24,12 +28,22 @@ bool GameManager::NetIsClient() {
     return false;
 }
 
+OnlineMode GameManager::CurrentOnlineMode() {
+    const SystemManager* system = SystemManager::Current();
+    return system ? system->onlineMode : OnlineMode::None;
+}
+
+bool GameManager::IsBattleMode() {
+    const OnlineMode mode = CurrentOnlineMode();
+    return mode == OnlineMode::Quick || mode == OnlineMode::Friend_Host || mode == OnlineMode::Friend_Client;
+}
+
 bool GameManager::NetIsSinglePlayer() {
     return !OnlineModeSelected();
 }
 
 bool GameManager::IsStandaloneSession() {
-    if (OnlineModeSelected()) return false;
+    if (SystemManager::IsInitialized() && OnlineModeSelected()) return false;
     return !NetIsRunning();
 }
 
@@ -81,7 +95,13 @@ void GameManager::OnStart() {
 Task<> GameManager::StartupAsync() {
     instance = Ref<GameManager>(this);
     const CancellationToken token = DestroyToken();
-    Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}", onlineMode, false);
+    Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}",
+                 SystemManager::Current() ? std::to_string(static_cast<int>(CurrentOnlineMode())) : "",
+                 false);
+    // A table inside the application waits for its start-up; a table built on its own starts at once.
+    if (!SystemManager::IsInitialized() && Assets::IsRegistered(SystemManager::TemplateAddress))
+        co_await SystemManager::CreateIfNeededAsync();
+    token.ThrowIfCancelled();
 
     connectCts = std::make_unique<CancellationSource>(CancellationSource::Linked({token}));
     if (OnlineModeSelected()) {
@@ -141,6 +161,11 @@ void GameManager::SpawnStandaloneCursor() {
         return;
     }
     if (gameController && gameController->GetLeaderBoardId().empty()) cursor->SetEndress();
+    if (const SystemManager* system = SystemManager::Current()) {
+        if (system->SaveData && system->SaveData->settings)
+            Cursor::savedChopStickId = system->SaveData->settings->chopStickId;
+        Cursor::nickName = system->GetNickName();
+    }
     cursor->InitializeStandalone();
     standaloneCursor = Ref<Cursor>(cursor);
     Log::Info("[GameplaySpawn] Standalone cursor created for single player.");
@@ -212,7 +237,7 @@ void GameManager::OnPause(bool isPause, bool withControllEffect) {
             sizzling->Pause();
             if (ptcSmoke) ptcSmoke->Pause();
         } else {
-            sizzling->Resume();
+            sizzling->UnPause();
             if (ptcSmoke) ptcSmoke->Play();
         }
     }
@@ -242,7 +267,11 @@ void GameManager::PopMenu() {
 
 void GameManager::AddScore(int type, Meat::Grade grade, int add, int eat_pos_id, int input_level) {
     const bool wait = IsBattleMatchingWait();
-    if (grade == Meat::Grade::Grade_Raw && !wait) raw_eat = GameControllerBase::Increment(raw_eat);
+    if (grade == Meat::Grade::Grade_Raw && !wait) {
+        raw_eat = GameControllerBase::Increment(raw_eat);
+        if (raw_eat == 100) SetAchievement("raw100");
+    }
+    if (!wait) WorldMeatCounter::AddEaten(true, NetIsSinglePlayer());
     if (gameController) gameController->AddScore(type, grade, add, eat_pos_id, input_level);
 }
 
@@ -268,7 +297,7 @@ void GameManager::AddMeat(Meat& meat) {
         if (!ptcSmoke->GetObject().ActiveSelf()) ptcSmoke->GetObject().SetActive(true);
         ptcSmoke->Play();
     }
-    if (!sizzling) sizzling = MatchServices::PlayLoop(MatchSound::Sizzling);
+    if (!sizzling) sizzling = Ref<AudioSource>(MatchServices::PlaySE(SE_ID::Sizzling, 1.0f, 0.0f, true));
 }
 
 void GameManager::SubMeat(Meat& meat) {
@@ -281,15 +310,18 @@ void GameManager::SubMeat(Meat& meat) {
 }
 
 void GameManager::AddBurn(Meat& meat) {
-    if (!IsBattleMatchingWait()) burn_count = GameControllerBase::Increment(burn_count);
+    if (!IsBattleMatchingWait()) {
+        burn_count = GameControllerBase::Increment(burn_count);
+        if (burn_count == 20) SetAchievement("burn20");
+    }
     if (grillClosed) return;
     if (ptcFire) {
         if (!ptcFire->GetObject().ActiveSelf()) ptcFire->GetObject().SetActive(true);
         ptcFire->GetTransform().SetPosition(meat.GetTransform().Position());
-        MatchServices::PlaySE(MatchSound::Fireup);
+        MatchServices::PlaySE(SE_ID::Fireup);
         ptcFire->Play();
     } else {
-        MatchServices::PlaySE(MatchSound::Fireup);
+        MatchServices::PlaySE(SE_ID::Fireup);
     }
 }
 
@@ -308,8 +340,14 @@ void GameManager::CloseGrill() {
 }
 
 void GameManager::StopSizzle() {
-    if (sizzling) sizzling->Stop();
+    MatchServices::StopSE(sizzling.Get());
     sizzling = nullptr;
+}
+
+void GameManager::SetAchievement(const char* key) {
+    if (SystemManager::Current())
+        if (AchievementManager* achievements = AchievementManager::Instance())
+            achievements->SetAchievement(key, true);
 }
 
 // ---- Leaving ----
@@ -328,7 +366,14 @@ void GameManager::ExitToTitle() {
 
 Task<> GameManager::ExitSequenceAsync() {
     isExitingToTitle = true;
-    onlineMode = 0;
+    platform::PlatformServices::Ads().DestroyBanners();
+    if (SystemManager* system = SystemManager::Current()) {
+        system->onlineMode = OnlineMode::None;
+        system->SetMyNetID(0);
+        system->SetMySeatIndex(0);
+        system->SaveAsync().Forget();
+    }
+    WorldMeatCounter::SyncAsync({}).Forget();
     if (connectCts) connectCts->Cancel();
     MatchServices::SetPause(false);
     if (onlineTable) co_await onlineTable->LeaveAsync();

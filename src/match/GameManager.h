@@ -18,6 +18,7 @@
 #include "match/MatchServices.h"
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
+#include "shell/app/SystemManager.h"
 
 namespace qz {
 
@@ -55,7 +56,7 @@ public:
     const std::vector<engine::Ref<Meat>>& OnPanMeats() const { return onPanMeats; }
     int BurnCount() const { return burn_count; }
     int RawEatCount() const { return raw_eat; }
-    bool IsSizzling() const { return sizzling != nullptr; }
+    bool IsSizzling() const { return sizzling.Get() != nullptr; }
 
     // Which kind of play runs. Without an online table every session is standalone.
     static bool NetIsServer();
@@ -90,11 +91,10 @@ public:
     void SpawnStandaloneCursor();
     Cursor* StandaloneCursor() const;
 
-    // The online mode the application chose, numbered as the application numbers its modes: 0 none, 1 to
-    // 3 battles (quick, room host, room guest), 4 to 6 free tables (quick, host, guest).
-    static inline int onlineMode = 0;
-    static bool OnlineModeSelected() { return onlineMode != 0; }
-    static bool IsBattleMode() { return onlineMode >= 1 && onlineMode <= 3; }
+    // The online mode the application chose (none without the application).
+    static OnlineMode CurrentOnlineMode();
+    static bool OnlineModeSelected() { return CurrentOnlineMode() != OnlineMode::None; }
+    static bool IsBattleMode();
     bool isNetInitialized = false;
 
 protected:
@@ -108,6 +108,7 @@ private:
     engine::Task<> ExitSequenceAsync();
     void TogglePause();
     void StopSizzle();
+    static void SetAchievement(const char* key);
 
     bool isInitialized = false;
     bool isGameOver = false;
@@ -118,7 +119,7 @@ private:
     int burn_count = 0;
     int raw_eat = 0;
     std::vector<engine::Ref<Meat>> onPanMeats;
-    std::shared_ptr<LoopingSound> sizzling;
+    engine::Ref<engine::AudioSource> sizzling;
     std::vector<engine::Ref<engine::Button>> menuStacks;
     engine::Ref<Cursor> standaloneCursor;
     std::unique_ptr<engine::CancellationSource> connectCts;

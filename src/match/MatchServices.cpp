@@ -6,6 +6,7 @@
 #include "foundation/input/InputDeviceState.h"
 #include "foundation/input/InputManager.h"
 #include "foundation/input/VirtualMouse.h"
+#include "shell/app/SystemManager.h"
 
 namespace qz {
 
@@ -64,27 +65,45 @@ bool MatchServices::PlusOrMinusDown() {
            (buttons->GetButtonDown(ButtonID::Plus, 0) || buttons->GetButtonDown(ButtonID::Minus, 0));
 }
 
-void MatchServices::PlaySE(MatchSound sound, float pitch, float pan) {
-    if (auto& play = TheProviders().playSE) play(sound, pitch, pan, false);
+namespace {
+
+SoundManager* Sounds() {
+    // Only once the application has started: a table on its own plays nothing.
+    return SystemManager::Current() ? SoundManager::Instance() : nullptr;
 }
 
-void MatchServices::PlayEatSE(MatchSound sound, float pitch, float pan) {
-    if (auto& play = TheProviders().playSE) play(sound, pitch, pan, true);
+}  // namespace
+
+engine::AudioSource* MatchServices::PlaySE(SE_ID sound, float pitch, float pan, bool loop) {
+    SoundManager* sounds = Sounds();
+    return sounds ? sounds->PlaySE(sound, pitch, pan, loop) : nullptr;
 }
 
-std::shared_ptr<LoopingSound> MatchServices::PlayLoop(MatchSound sound, float pitch, float pan) {
-    auto& play = TheProviders().playLoop;
-    return play ? play(sound, pitch, pan) : nullptr;
+engine::AudioSource* MatchServices::PlayEatSE(SE_ID sound, float pitch, float pan) {
+    SoundManager* sounds = Sounds();
+    return sounds ? sounds->PlayEatSE(sound, pitch, pan, false) : nullptr;
+}
+
+void MatchServices::StopSE(engine::AudioSource* source) {
+    if (!source) return;
+    if (SoundManager* sounds = Sounds())
+        sounds->StopSE(source);
+    else
+        source->Stop();
 }
 
 std::optional<float> MatchServices::CommonData(int id) {
-    auto& data = TheProviders().commonData;
-    return data ? data(id) : std::nullopt;
+    if (auto& data = TheProviders().commonData) return data(id);
+    const SystemManager* system = SystemManager::Current();
+    if (!system || !system->CommonData) return std::nullopt;
+    const SD_CommonData::Data* row = system->CommonData->GetData(id);
+    return row ? std::optional<float>(row->COMMON_DATA_VALUE) : std::nullopt;
 }
 
 bool MatchServices::FreeModeNoBurn() {
-    auto& p = TheProviders();
-    return p.freeModeNoBurn && p.freeModeNoBurn();
+    if (auto& setting = TheProviders().freeModeNoBurn) return setting();
+    const SystemManager* system = SystemManager::Current();
+    return system && system->GetEffectiveFreeModeNotBurn();
 }
 
 MatchServices::Providers& MatchServices::Install() {

@@ -323,7 +323,7 @@ void Cursor::SetPressServerRpc(Vec3 normalizedPos, bool pressed, bool isLeft, bo
 }
 
 void Cursor::PlayVeggyClickTargetRpc() {
-    MatchServices::PlayEatSE(MatchSound::Veggy);
+    MatchServices::PlayEatSE(SE_ID::Veggy);
 }
 
 // ---- Frame step ----
@@ -446,7 +446,7 @@ void Cursor::ApplyPress(Vec3 norm, bool pressed, bool isLeft, const VRGrabReques
             if (IsSpawned())
                 veggyClickCall.Send();
             else
-                MatchServices::PlayEatSE(MatchSound::Veggy);
+                MatchServices::PlayEatSE(SE_ID::Veggy);
         } else if (pick.meat) {
             pick.meat->StartMove();
             SetHoldMeat(pick.meat);

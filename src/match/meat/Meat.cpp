@@ -504,8 +504,8 @@ void Meat::OnEat() {
     if (eaten || tweenId_Done != -1) return;
     eaten = true;
     ScoreAndReport();
-    static constexpr MatchSound bites[] = {MatchSound::Eat1, MatchSound::Eat2, MatchSound::Eat3,
-                                           MatchSound::Eat4};
+    static constexpr SE_ID bites[] = {SE_ID::Eat1, SE_ID::Eat2, SE_ID::Eat3,
+                                           SE_ID::Eat4};
     MatchServices::PlayEatSE(bites[Random::Shared().Range(0, 4)]);
     if (HasAuthority()) canControl.Set(false);
 
@@ -607,7 +607,7 @@ void Meat::PlaySizzleOnce() {
     const auto frame = static_cast<int64_t>(Time::FrameCount());
     if (lastSizzleFrame == frame) return;
     lastSizzleFrame = frame;
-    MatchServices::PlaySE(MatchSound::StartSizzling);
+    MatchServices::PlaySE(SE_ID::StartSizzling);
 }
 
 void Meat::CancelTween(int& id) {

@@ -36,12 +36,12 @@ void HeatController::Step(int direction) {
 }
 
 void HeatController::Plus() {
-    MatchServices::PlaySE(MatchSound::Click);
+    MatchServices::PlaySE(SE_ID::Click);
     if (heatLevel < LEVEL_MAX) SetHeatLevel(heatLevel + 1);
 }
 
 void HeatController::Minus() {
-    MatchServices::PlaySE(MatchSound::Click);
+    MatchServices::PlaySE(SE_ID::Click);
     if (heatLevel > LEVEL_MIN) SetHeatLevel(heatLevel - 1);
 }
 

@@ -5,7 +5,7 @@
 namespace qz {
 
 void Veggy::OnClick() {
-    MatchServices::PlayEatSE(MatchSound::Veggy);
+    MatchServices::PlayEatSE(SE_ID::Veggy);
 }
 
 }  // namespace qz
