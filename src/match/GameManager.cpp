@@ -237,7 +237,7 @@ void GameManager::OnPause(bool isPause, bool withControllEffect) {
             sizzling->Pause();
             if (ptcSmoke) ptcSmoke->Pause();
         } else {
-            sizzling->UnPause();
+            sizzling->Resume();
             if (ptcSmoke) ptcSmoke->Play();
         }
     }
@@ -297,7 +297,7 @@ void GameManager::AddMeat(Meat& meat) {
         if (!ptcSmoke->GetObject().ActiveSelf()) ptcSmoke->GetObject().SetActive(true);
         ptcSmoke->Play();
     }
-    if (!sizzling) sizzling = Ref<AudioSource>(MatchServices::PlaySE(SE_ID::Sizzling, 1.0f, 0.0f, true));
+    if (!sizzling) sizzling = MatchServices::PlayLoop(SE_ID::Sizzling);
 }
 
 void GameManager::SubMeat(Meat& meat) {
@@ -340,7 +340,7 @@ void GameManager::CloseGrill() {
 }
 
 void GameManager::StopSizzle() {
-    MatchServices::StopSE(sizzling.Get());
+    if (sizzling) sizzling->Stop();
     sizzling = nullptr;
 }
 

@@ -56,7 +56,7 @@ public:
     const std::vector<engine::Ref<Meat>>& OnPanMeats() const { return onPanMeats; }
     int BurnCount() const { return burn_count; }
     int RawEatCount() const { return raw_eat; }
-    bool IsSizzling() const { return sizzling.Get() != nullptr; }
+    bool IsSizzling() const { return sizzling != nullptr; }
 
     // Which kind of play runs. Without an online table every session is standalone.
     static bool NetIsServer();
@@ -119,7 +119,7 @@ private:
     int burn_count = 0;
     int raw_eat = 0;
     std::vector<engine::Ref<Meat>> onPanMeats;
-    engine::Ref<engine::AudioSource> sizzling;
+    std::shared_ptr<LoopingSound> sizzling;
     std::vector<engine::Ref<engine::Button>> menuStacks;
     engine::Ref<Cursor> standaloneCursor;
     std::unique_ptr<engine::CancellationSource> connectCts;

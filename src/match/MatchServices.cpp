@@ -92,6 +92,35 @@ void MatchServices::StopSE(engine::AudioSource* source) {
         source->Stop();
 }
 
+namespace {
+
+// A looping effect on one of the sound manager's pooled sources.
+class PooledLoop final : public LoopingSound {
+public:
+    explicit PooledLoop(engine::AudioSource& source) : source(&source) {}
+    void Stop() override { MatchServices::StopSE(source.Get()); }
+    void Pause() override {
+        if (engine::AudioSource* s = source.Get()) s->Pause();
+    }
+    void Resume() override {
+        if (engine::AudioSource* s = source.Get()) s->UnPause();
+    }
+    bool IsPlaying() const override {
+        engine::AudioSource* s = source.Get();
+        return s && s->IsPlaying();
+    }
+
+private:
+    engine::Ref<engine::AudioSource> source;
+};
+
+}  // namespace
+
+std::shared_ptr<LoopingSound> MatchServices::PlayLoop(SE_ID sound, float pitch, float pan) {
+    engine::AudioSource* source = PlaySE(sound, pitch, pan, true);
+    return source ? std::make_shared<PooledLoop>(*source) : nullptr;
+}
+
 std::optional<float> MatchServices::CommonData(int id) {
     if (auto& data = TheProviders().commonData) return data(id);
     const SystemManager* system = SystemManager::Current();

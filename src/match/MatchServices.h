@@ -13,6 +13,19 @@
 
 namespace qz {
 
+// The match's name for the application's sound effects.
+using MatchSound = SE_ID;
+
+// A looping effect that the match keeps and stops itself.
+class LoopingSound {
+public:
+    virtual ~LoopingSound() = default;
+    virtual void Stop() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual bool IsPlaying() const = 0;
+};
+
 class MatchServices {
 public:
     // The match's own pause switch and the frame time that stops with it.
@@ -33,6 +46,8 @@ public:
     static engine::AudioSource* PlaySE(SE_ID sound, float pitch = 1.0f, float pan = 0.0f, bool loop = false);
     static engine::AudioSource* PlayEatSE(SE_ID sound, float pitch = 1.0f, float pan = 0.0f);
     static void StopSE(engine::AudioSource* source);
+    // A looping effect, or none when nothing can play it.
+    static std::shared_ptr<LoopingSound> PlayLoop(SE_ID sound, float pitch = 1.0f, float pan = 0.0f);
 
     // The free table's no-burn setting as it applies now (off at shared tables and without settings).
     static bool FreeModeNoBurn();

@@ -1,5 +1,5 @@
-// Hands the match what the application owns: its sound effects, the tuning table and the no-burn rule
-// of the player's settings.
+// Hands the match what the application owns: the tuning table and the no-burn rule of the player's
+// settings.
 #pragma once
 
 namespace qz::apps {
