@@ -504,8 +504,7 @@ void Meat::OnEat() {
     if (eaten || tweenId_Done != -1) return;
     eaten = true;
     ScoreAndReport();
-    static constexpr SE_ID bites[] = {SE_ID::Eat1, SE_ID::Eat2, SE_ID::Eat3,
-                                           SE_ID::Eat4};
+    static constexpr SE_ID bites[] = {SE_ID::Eat1, SE_ID::Eat2, SE_ID::Eat3, SE_ID::Eat4};
     MatchServices::PlayEatSE(bites[Random::Shared().Range(0, 4)]);
     if (HasAuthority()) canControl.Set(false);
 
