@@ -11,26 +11,24 @@ namespace qz {
 
 using namespace engine;
 
-Meat* VRGrabRequest::MeatTarget() const {
-    net::NetworkObject* object = meat.Get();
-    return object ? object->GetComponent<Meat>() : nullptr;
-}
-
 void NetWrite(net::Writer& w, const VRGrabRequest& request) {
     w.Write(request.kind);
-    w.Write(request.meat);
-    w.Write(request.dishPath);
-    w.Write(request.localGrabPoint);
-    w.Write(request.localGrabForward);
+    Meat* meat = request.meat.Get();
+    w.Write(net::NetworkObjectRef(meat ? meat->GetComponentInParent<net::NetworkObject>(true) : nullptr));
+    w.WriteString(request.dishPath.empty() ? std::optional<std::string>()
+                                           : std::optional<std::string>(request.dishPath));
+    w.WriteVector3(request.localGrabPoint);
+    w.WriteVector3(request.localGrabForward);
 }
 
 VRGrabRequest NetRead(net::Reader& r, std::type_identity<VRGrabRequest>) {
     VRGrabRequest request;
     request.kind = r.Read<VRGrabTargetKind>();
-    request.meat = r.Read<net::NetworkObjectRef>();
-    request.dishPath = r.Read<std::string>();
-    request.localGrabPoint = r.Read<Vec3>();
-    request.localGrabForward = r.Read<Vec3>();
+    const net::NetworkObjectRef meat = r.Read<net::NetworkObjectRef>();
+    if (net::NetworkObject* object = meat.Get()) request.meat = Ref<Meat>(object->GetComponent<Meat>());
+    request.dishPath = r.ReadStringOrEmpty();
+    request.localGrabPoint = r.ReadVector3();
+    request.localGrabForward = r.ReadVector3();
     return request;
 }
 
@@ -130,7 +128,7 @@ VRGrabRequest VRGrabContact::CreateRequest(Component* target, Vec3 worldPoint, V
     if (auto* meat = dynamic_cast<Meat*>(target)) {
         const Transform& frame = MeatFrame(*meat);
         request.kind = VRGrabTargetKind::Meat;
-        request.meat = net::NetworkObjectRef(meat->GetComponentInParent<net::NetworkObject>(true));
+        request.meat = Ref<Meat>(meat);
         request.localGrabPoint = frame.InverseTransformPoint(worldPoint);
         request.localGrabForward = frame.InverseTransformDirection(forward);
     } else if (auto* dish = dynamic_cast<Dish*>(target)) {

@@ -2,7 +2,8 @@
 // avatar-sharing broadcasts, the headset grab request that rides on the cursor's press call, and the
 // grill state of one side of a piece of meat. Each record is its fields in order, each in the framework's
 // field encoding, with nothing of its own around them: no length, version or padding. Declaring the
-// writer and reader here is what lets the framework send and receive the type.
+// writer and reader here is what lets the framework send and receive the type; the grab request and the
+// grill side have theirs beside their types in the match, whose own synchronised state needs them.
 #pragma once
 
 #include <cstdint>
@@ -113,12 +114,6 @@ QZ_SHARE_RECORD(AvatarShareDenied)
 }  // namespace qz::network::avatarshare
 
 namespace qz {
-
-// The grabbed piece travels as its networked object; a piece without one (single play) as no object.
-void NetWrite(engine::net::Writer& w, const VRGrabRequest& v);
-VRGrabRequest NetRead(engine::net::Reader& r, std::type_identity<VRGrabRequest>);
-void NetWrite(engine::net::Writer& w, const GrillSideState& v);
-GrillSideState NetRead(engine::net::Reader& r, std::type_identity<GrillSideState>);
 
 // A scene component kept for old scene data; it does nothing.
 class LegacyNetworkEventListener final : public engine::Component {};
