@@ -244,7 +244,7 @@ void GameManager::OnPause(bool isPause, bool withControllEffect) {
 }
 
 void GameManager::TogglePause() {
-    input::InputSystem::Main().SetPointerVisible(false);
+    engine::input::InputSystem::Main().SetPointerVisible(false);
     const bool open = screens.pauseMenuOpen ? screens.pauseMenuOpen() : MatchServices::IsPause();
     OnPause(!open, true);
 }
