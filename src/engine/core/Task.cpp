@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -16,6 +17,13 @@ FrameLink*& FrameList() {
     static FrameLink* head = nullptr;
     return head;
 }
+
+// Live frames by address, with the identity each was given.
+std::unordered_map<void*, uint64_t>& LiveFrames() {
+    static std::unordered_map<void*, uint64_t> live;
+    return live;
+}
+uint64_t nextFrameId = 1;
 
 struct Waits {
     std::vector<WaitNode*> frame;  // next frame, until, delay
@@ -108,8 +116,23 @@ void LogUnobserved(const std::exception_ptr& error) {
     }
 }
 
+Waiter MakeWaiter(std::coroutine_handle<> handle) {
+    auto& live = LiveFrames();
+    auto it = live.find(handle.address());
+    return {handle, it == live.end() ? 0 : it->second};
+}
+
+bool IsWaiterAlive(const Waiter& waiter) {
+    if (waiter.frame == 0) return true;
+    auto& live = LiveFrames();
+    auto it = live.find(waiter.handle.address());
+    return it != live.end() && it->second == waiter.frame;
+}
+
 void FrameLink::Link(std::coroutine_handle<> frame) {
     handle = frame;
+    id = nextFrameId++;
+    LiveFrames()[frame.address()] = id;
     FrameLink*& head = FrameList();
     next = head;
     if (head) head->previous = this;
@@ -117,6 +140,11 @@ void FrameLink::Link(std::coroutine_handle<> frame) {
 }
 
 void FrameLink::Unlink() {
+    if (id != 0) {
+        auto& live = LiveFrames();
+        if (auto it = live.find(handle.address()); it != live.end() && it->second == id) live.erase(it);
+        id = 0;
+    }
     FrameLink*& head = FrameList();
     if (previous) previous->next = next;
     if (next) next->previous = previous;
@@ -128,7 +156,8 @@ void TaskStateBase::Complete() {
     done = true;
     auto wake = std::move(waiters);
     waiters.clear();
-    for (auto handle : wake) ResumeKeepingAmbient(handle);
+    for (const Waiter& waiter : wake)
+        if (IsWaiterAlive(waiter)) ResumeKeepingAmbient(waiter.handle);
     auto then = std::move(continuations);
     continuations.clear();
     for (auto& callback : then) callback();

@@ -46,15 +46,25 @@ struct FrameLink {
     FrameLink* previous = nullptr;
     FrameLink* next = nullptr;
     std::coroutine_handle<> handle;
+    uint64_t id = 0;
     void Link(std::coroutine_handle<> frame);
     void Unlink();
 };
+
+// A coroutine waiting on a task, with the identity of its frame: a frame that has been destroyed since
+// (at shutdown) is never resumed, even when a new frame has taken its address.
+struct Waiter {
+    std::coroutine_handle<> handle;
+    uint64_t frame = 0;  // 0 for a coroutine that is not one of ours
+};
+Waiter MakeWaiter(std::coroutine_handle<> handle);
+bool IsWaiterAlive(const Waiter& waiter);
 
 struct TaskStateBase {
     std::exception_ptr error;
     bool done = false;
     bool observed = false;
-    std::vector<std::coroutine_handle<>> waiters;
+    std::vector<Waiter> waiters;
     std::vector<std::function<void()>> continuations;  // for combinators; run after the waiters
 
     TaskStateBase() = default;
@@ -134,7 +144,7 @@ struct TaskAwaiter {
     CancellationToken ambient = AmbientToken();
 
     bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
+    void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(MakeWaiter(handle)); }
     T await_resume() {
         AmbientToken() = ambient;
         state->Rethrow();

@@ -230,3 +230,29 @@ TEST(EventTest, OwnedHandlersEndWithTheirOwnerAndObservablesSkipEqualValues) {
 
 }  // namespace
 }  // namespace qz::engine
+
+namespace qz::engine {
+namespace {
+
+TEST_F(TaskTest, AWaitThatCompletesAfterShutdownResumesNothing) {
+    CompletionSource<int> late;
+    bool resumed = false;
+    auto wait = [](Task<int> t, bool* resumed) -> Task<> {
+        co_await t;
+        *resumed = true;
+    };
+    wait(late.GetTask(), &resumed).Forget();
+    TaskScheduler::DestroyAll();  // the game ends while something is still loading
+    // A new frame may take the old one's address; it is not the one that was waiting.
+    CompletionSource<> other;
+    auto idle = [](Task<> t) -> Task<> { co_await t; };
+    Task<> newcomer = idle(other.GetTask());
+    late.TrySetResult(1);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(newcomer.IsDone());
+    other.TrySetResult();
+    EXPECT_TRUE(newcomer.IsDone());
+}
+
+}  // namespace
+}  // namespace qz::engine
