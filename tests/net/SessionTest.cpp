@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scene.h"
+#include "net/ServerPeer.h"
 #include "tests/net/NetFixture.h"
 
 namespace qz::network::testing {
@@ -323,6 +324,13 @@ TEST_F(SessionTest, AHostRewindsBodiesToTheTickAClientSaw) {
     EXPECT_TRUE(
         rewind->SphereCast(engine::Vec3(p0.x + 6, 0, 0), engine::Vec3(p0.x + 6, 0, 20), 0.1f, now, hit));
     EXPECT_EQ(hit, bodies[0]) << "the body met first along the path";
+}
+
+TEST(ServerPeerTest, NoRemotePeerIsGivenTheHostsOwnId) {
+    int32_t id = ServerPeer::NextId();
+    while (id < engine::net::HostClientId - 1) id = ServerPeer::NextId();
+    EXPECT_EQ(id, engine::net::HostClientId - 1);
+    EXPECT_EQ(ServerPeer::NextId(), engine::net::HostClientId + 1);
 }
 
 }  // namespace

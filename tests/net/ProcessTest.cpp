@@ -1,0 +1,323 @@
+// Players in processes of their own, against the service's own program: each peer is a forked copy of
+// this test that starts the game's network objects, plays a script and reports what it sees, one line
+// at a time. The test waits for those lines, never for a fixed time.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "net/LobbyManager.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkSetup.h"
+#include "net/OnlinePlatform.h"
+#include "net/QZLibAuthenticator.h"
+#include "net/SessionManager.h"
+#include "tests/server/TestClock.h"
+#include "tests/server/TestService.h"
+
+namespace qz::network {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* Bucket = "Korvamel:v3";
+
+// A child process with its output in a pipe, read a line at a time.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    ~Process() { Kill(); }
+
+    void Exec(std::vector<std::string> args) {
+        Spawn([&] {
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        });
+    }
+    // The child never returns into the test: whatever its body does, it ends there.
+    void Fork(const std::function<int(int out)>& body) {
+        Spawn([&] {
+            int code = 2;
+            try {
+                code = body(1);
+            } catch (const std::exception& error) {
+                const std::string line = std::string("failed: ") + error.what() + "\n";
+                (void)!write(1, line.data(), line.size());
+            }
+            _exit(code);
+        });
+    }
+    void Kill() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+        if (output >= 0) close(output);
+        output = -1;
+    }
+    // The first line from now on that matches, or empty after `seconds`.
+    std::string Expect(const std::string& pattern, double seconds = 40) {
+        const std::regex wanted(pattern);
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                seen.push_back(line);
+                if (std::regex_search(line, wanted)) return line;
+            }
+            const int left =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (left <= 0 || output < 0) return {};
+            pollfd fd{output, POLLIN, 0};
+            if (poll(&fd, 1, left) <= 0) continue;
+            char buffer[1024];
+            const ssize_t got = read(output, buffer, sizeof buffer);
+            if (got <= 0) {
+                close(output);
+                output = -1;
+                continue;
+            }
+            pending.append(buffer, size_t(got));
+        }
+    }
+    std::string Seen() const {
+        std::string all;
+        for (const auto& line : seen) all += line + "\n";
+        return all;
+    }
+
+private:
+    template <typename F>
+    void Spawn(F child) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            child();
+        }
+        close(fds[1]);
+        output = fds[0];
+    }
+
+    pid_t pid = -1;
+    int output = -1;
+    std::string pending;
+    std::vector<std::string> seen;
+};
+
+// ---- What a peer process runs ----
+
+struct PeerRun {
+    uint16_t port = 0;
+    std::string device;
+    std::string knownServers;
+};
+
+void Say(const std::string& line) {
+    std::string text = line + "\n";
+    (void)!write(1, text.data(), text.size());
+}
+
+void Frame() {
+    static Clock::time_point last = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    engine::FrameLoop::RunFrame(std::min(seconds, 0.1));
+}
+
+template <typename T>
+T Run(engine::Task<T> task, double seconds = 60) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!task.IsDone() && Clock::now() < until) Frame();
+    if (!task.IsDone()) throw std::runtime_error("a task did not complete");
+    return task.Result();
+}
+
+void RunWhile(const std::function<bool()>& going, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (going() && Clock::now() < until) Frame();
+}
+
+// Brings up the game's network objects and logs in.
+bool StartPeer(const PeerRun& run) {
+    engine::Log::SetConsole(false);
+    engine::FrameLoop::Shutdown();
+    engine::SceneManager::Reset();
+    engine::Time::Reset();
+    engine::SceneManager::Register("GameFree", [](engine::Scene&) {});
+    engine::SceneManager::Load("GameFree");
+    engine::FrameLoop::RunFrames(1);
+    services::BackendClient::Options service;
+    service.port = run.port;
+    service.knownServers = run.knownServers;
+    OnlinePlatform::Configure({service, [device = run.device] { return device; }});
+    CreateNetworkObjects();
+    const bool in = Run(LoginWithDeviceAsync(run.device, Bucket));
+    Say(in ? "login " + *NetworkManager::Instance()->ProductUserId() : "login failed");
+    return in;
+}
+
+ConnectionToken Token(const std::optional<std::string>& room) {
+    return ConnectionToken{"0", "3", room, std::nullopt, 0};
+}
+
+// Makes a table and hosts it until the process ends.
+bool HostTable(std::optional<std::string> room, int seats) {
+    LobbyCreateOptions options;
+    options.BucketId = Bucket;
+    options.MaxMembers = seats;
+    options.Password = room;
+    options.Attributes = {{"Q", room ? "false" : "true"}, {"S", "3"}, {"O", "true"}, {"M", "0"}};
+    Run(LobbyManager::Instance()->CreateLobbyAsync(options));
+    SessionManager& sessions = *SessionManager::Instance();
+    if (!Run(sessions.StartHostAsync(Token(room), seats))) return false;
+    sessions.SetRemoteAdmissionOpen(true);
+    Say("hosting");
+    return true;
+}
+
+int HostScript(const PeerRun& run, std::optional<std::string> room, int seats) {
+    if (!StartPeer(run) || !HostTable(room, seats)) return 1;
+    SessionManager& sessions = *SessionManager::Instance();
+    auto admitted = sessions.Authenticator()->OnAuthenticationResult().Scoped(
+        [](engine::net::ConnectionPtr c, bool passed) {
+            if (passed && !c->IsHostClient()) Say(fmt::format("guest {}", c->ClientId()));
+        });
+    auto ended = sessions.OnSessionEnded().Scoped([](const SessionEndInfo&) { Say("ended"); });
+    RunWhile([&] { return true; }, 120);
+    return 0;
+}
+
+int GuestScript(const PeerRun& run, std::optional<std::string> room, bool hostAfterwards) {
+    if (!StartPeer(run)) return 1;
+    LobbyManager& lobbies = *LobbyManager::Instance();
+    SessionManager& sessions = *SessionManager::Instance();
+    LobbyInfoPtr lobby;
+    try {
+        if (room) {
+            lobby = Run(lobbies.JoinByPasswordAsync(*room, Bucket, {{"S", "3"}, {"O", "true"}, {"M", "0"}}));
+        } else {
+            LobbySearchOptions search;
+            search.BucketId = Bucket;
+            search.AttributeFilters = {{"Q", "true"}, {"S", "3"}, {"O", "true"}, {"M", "0"}};
+            lobby = Run(lobbies.JoinRandomLobbyAsync(search));
+        }
+    } catch (const NetworkException& e) {
+        Say(fmt::format("nolobby {}", int(e.Code())));
+        return 0;
+    }
+    std::optional<ConnectionRejectReason> reason;
+    auto rejected = sessions.OnRejected().Scoped([&](ConnectionRejectReason r) { reason = r; });
+    if (!Run(sessions.StartClientAsync(*lobby->OwnerPuid, Token(room)))) {
+        Say(fmt::format("refused {}", reason ? ToString(*reason) : "none"));
+        return 0;
+    }
+    Say(fmt::format("joined {}", sessions.NetworkFrameworkManager()->Client().Connection()->ClientId()));
+    bool lost = false;
+    auto disconnected = sessions.OnDisconnected().Scoped([&] { lost = true; });
+    RunWhile([&] { return !lost; }, 90);
+    if (!lost) return 1;
+    Say("disconnected");
+    if (!hostAfterwards) return 0;
+    // The same process plays on once the service is back: it logs in again and hosts.
+    NetworkManager& network = *NetworkManager::Instance();
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (!network.IsLoggedIn() && Clock::now() < until) {
+        if (!Run(LoginWithDeviceAsync(run.device, Bucket))) RunWhile([] { return true; }, 1);
+    }
+    if (!network.IsLoggedIn()) return 1;
+    if (!HostTable(std::nullopt, 2)) return 1;
+    Say("rehosted");
+    return 0;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void StartServer(uint16_t port = 0) {
+        std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvamel-server";
+        server::testing::WritePriceTable(folder.Path() / "assets");
+        server = std::make_unique<Process>();
+        server->Exec({program.string(), "--listen", fmt::format("127.0.0.1:{}", port), "--data-dir",
+                      (folder.Path() / "service").string(), "--assets", (folder.Path() / "assets").string()});
+        std::smatch match;
+        std::string line = server->Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
+        ASSERT_FALSE(line.empty()) << server->Seen();
+        std::regex_search(line, match, std::regex(":(\\d+)$"));
+        this->port = uint16_t(std::stoi(match[1]));
+    }
+    PeerRun Peer(const std::string& name) {
+        return {port, name + "-device", (folder.Path() / (name + ".known")).string()};
+    }
+    std::unique_ptr<Process> Spawn(const std::function<int()>& script) {
+        auto process = std::make_unique<Process>();
+        process->Fork([script](int) { return script(); });
+        return process;
+    }
+    static void ExpectLine(Process& p, const std::string& pattern, double seconds = 40) {
+        EXPECT_FALSE(p.Expect(pattern, seconds).empty()) << "waited for \"" << pattern << "\"; saw:\n"
+                                                         << p.Seen();
+    }
+
+    server::testing::TempFolder folder;
+    std::unique_ptr<Process> server;
+    uint16_t port = 0;
+};
+
+TEST_F(ProcessTest, GuestsFindATableByItsNumberAndAreToldWhenItsHostIsKilled) {
+    StartServer();
+    auto host = Spawn([run = Peer("host")] { return HostScript(run, "24680", 4); });
+    ExpectLine(*host, "^hosting$");
+    std::vector<std::unique_ptr<Process>> guests;
+    for (int i = 0; i < 3; ++i) {
+        guests.push_back(
+            Spawn([run = Peer(fmt::format("guest{}", i))] { return GuestScript(run, "24680", false); }));
+        ExpectLine(*guests.back(), "^joined \\d+$");
+        ExpectLine(*host, "^guest \\d+$");
+    }
+    // The table is full for a fifth player, and a wrong number finds no table.
+    auto fifth = Spawn([run = Peer("fifth")] { return GuestScript(run, "24680", false); });
+    ExpectLine(*fifth, "^nolobby 10$");
+    auto wrong = Spawn([run = Peer("wrong")] { return GuestScript(run, "13579", false); });
+    ExpectLine(*wrong, "^nolobby 10$");
+
+    host->Kill();
+    for (auto& guest : guests) ExpectLine(*guest, "^disconnected$", 40);
+}
+
+TEST_F(ProcessTest, AQuickMatchSurvivesARestartOfTheService) {
+    StartServer();
+    auto host = Spawn([run = Peer("quickhost")] { return HostScript(run, std::nullopt, 2); });
+    ExpectLine(*host, "^hosting$");
+    auto guest = Spawn([run = Peer("quickguest")] { return GuestScript(run, std::nullopt, true); });
+    ExpectLine(*guest, "^joined \\d+$");
+    ExpectLine(*host, "^guest \\d+$");
+
+    const uint16_t was = port;
+    server->Kill();
+    StartServer(was);
+    ExpectLine(*guest, "^disconnected$", 40);
+    ExpectLine(*host, "^ended$", 40);
+    ExpectLine(*guest, "^rehosted$", 60);
+}
+
+}  // namespace
+}  // namespace qz::network
