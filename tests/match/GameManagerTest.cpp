@@ -79,9 +79,9 @@ TEST_F(GameManagerTest, EscapePressesTheTopOfTheBackStackAndWithAnEmptyStackTogg
     close.onClick.AddListener([&pressed] { ++pressed; });
     manager->PushMenu(close);
     auto escape = [] {
-        input::InputSystem::Main().KeyChanged(input::Key::Escape, true);
+        engine::input::InputSystem::Main().KeyChanged(engine::input::Key::Escape, true);
         FrameLoop::RunFrame(1.0 / 60);
-        input::InputSystem::Main().KeyChanged(input::Key::Escape, false);
+        engine::input::InputSystem::Main().KeyChanged(engine::input::Key::Escape, false);
         FrameLoop::RunFrame(1.0 / 60);
     };
     escape();

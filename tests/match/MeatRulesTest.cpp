@@ -133,10 +133,10 @@ TEST(ProjectionTest, TheFirstPersonDriverHandsTheCursorTheTablePointUnderTheMous
     Object& driverObject = Object::Create("Driver");
     auto& driver = driverObject.AddComponent<PCNetCursorDriver>();
     driver.SetCamera(&firstPerson);
-    input::InputSystem& in = input::InputSystem::Main();
-    in.DeviceConnected(input::Device::Mouse, true);
+    engine::input::InputSystem& in = engine::input::InputSystem::Main();
+    in.DeviceConnected(engine::input::Device::Mouse, true);
     in.MouseMoved({700, 300}, {0, 0});
-    in.MouseButtonChanged(input::MouseButton::Left, true);
+    in.MouseButtonChanged(engine::input::MouseButton::Left, true);
     FrameLoop::RunFrame(1.0 / 60);
 
     Cursor::PollData data;
@@ -158,7 +158,7 @@ TEST(ProjectionTest, TheFirstPersonDriverHandsTheCursorTheTablePointUnderTheMous
     const Vec3 before = data.mousePosition;
     driver.Poll(data);
     EXPECT_EQ(data.mousePosition, before);
-    in.MouseButtonChanged(input::MouseButton::Left, false);
+    in.MouseButtonChanged(engine::input::MouseButton::Left, false);
     NetProjection::ClearOverride();
     SceneManager::Reset();
 }

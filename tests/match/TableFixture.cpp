@@ -26,8 +26,8 @@ void TableTest::SetUp() {
     RenderTarget::SetScreen(0, {1280, 720});
     Canvas::SetScreenSize({1280, 720});
     content::RegisterScenes();
-    input::InputSystem::Main().DeviceConnected(input::Device::Mouse, true);
-    input::InputSystem::Main().DeviceConnected(input::Device::Keyboard, true);
+    engine::input::InputSystem::Main().DeviceConnected(engine::input::Device::Mouse, true);
+    engine::input::InputSystem::Main().DeviceConnected(engine::input::Device::Keyboard, true);
     MoveTo(mouse);
 }
 
@@ -68,17 +68,17 @@ void TableTest::Frames(int count) {
 }
 
 void TableTest::MoveTo(Vec2 pixel) {
-    input::InputSystem::Main().MouseMoved(pixel, pixel - mouse);
+    engine::input::InputSystem::Main().MouseMoved(pixel, pixel - mouse);
     mouse = pixel;
 }
 
 void TableTest::Press() {
-    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, true);
+    engine::input::InputSystem::Main().MouseButtonChanged(engine::input::MouseButton::Left, true);
     Frames(1);
 }
 
 void TableTest::Release() {
-    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, false);
+    engine::input::InputSystem::Main().MouseButtonChanged(engine::input::MouseButton::Left, false);
     Frames(1);
 }
 
