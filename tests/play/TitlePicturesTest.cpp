@@ -40,6 +40,11 @@ TEST(TitlePicturesTest, TheSplashAndTheTitleInEveryLanguage) {
         ASSERT_TRUE(testing::RunFramesUntil([&] { return !board->isLoading; }, 30));
         player.Step(30);
         picture("ranking");
+        title.uiParam.buttonExitRanking->Click();
+        title.uiParam.buttonGameSettings->Click();
+        player.Step(20);
+        picture("settings");
+        title.uiParam.buttonExitGameSettings->Click();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
+#include "content/screens/SettingsPage.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontAsset.h"
@@ -186,6 +187,10 @@ void BuildTitle(Scene&) {
                                              TextId::Back, "", ButtonStyle::Paper, 40));
     challenge.GetObject().SetActive(false);
     AddRankingPanel(canvas, title);
+    SettingsPage settings = AddSettingsPage(canvas, true);
+    ui.objMenuGameSettings = Ref<Object>(*settings.page);
+    ui.buttonExitGameSettings = Ref<Button>(*settings.close);
+    ui.objSaveDelete = Ref<Object>(*settings.deleteMenu);
 
     // The quit dialog.
     Object& quit = AddRoot(canvas, "Menu_Quit", {1920, 1080});

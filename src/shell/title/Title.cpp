@@ -11,6 +11,7 @@
 #include "foundation/platform/PlatformServices.h"
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/Settings.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/CustomItem.h"
@@ -84,6 +85,17 @@ Task<> Title::StartAsync() {
         // A reward granted elsewhere changes the balance shown here.
         system->OnServerDataChanged.Subscribe(this, [this] { UpdateUI(); });
     }
+    // The settings page's deletion dialog and name field reach the title through these.
+    Settings::pushTitleMenu = [](Button& button) {
+        if (Title* title = Title::Instance()) title->Push(&button);
+    };
+    Settings::popTitleMenu = [](Button& button) {
+        if (Title* title = Title::Instance()) title->Pop(&button);
+    };
+    Settings::onNameChanged = [] {
+        if (Title* title = Title::Instance())
+            if (SignWall* wall = title->uiParam.signWall.Get()) wall->ResetCreatedFlag();
+    };
     WireButtons();
     (void)UpdateCancelAsync();
     UpdateUI();

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "server/Service.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/Settings.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/Logo.h"
 #include "shell/title/ScoreBoard.h"
@@ -169,6 +170,106 @@ TEST_F(TitleScreenTest, TheRankingPanelShowsThePlayerOnEveryBoardAndSaysWhenTheS
     EXPECT_TRUE(board->uiParam.textConnection->GetObject().ActiveSelf());
     EXPECT_EQ(board->uiParam.textConnection->Text(), TextUtils::GetText(2101));
     EXPECT_FLOAT_EQ(board->uiParam.objRankingRoot->GetTransform().LocalScale().x, 0.0f);
+}
+
+TEST_F(TitleScreenTest, SettingsChangeTheGameAndStayAfterARestart) {
+    Title& title = OpenTitle();
+    title.uiParam.buttonGameSettings->Click();
+    Frames(2);
+    Settings* page = title.uiParam.objMenuGameSettings->GetComponent<Settings>();
+    ASSERT_NE(page, nullptr);
+    Settings::UIParam& ui = page->uiParam;
+    save::SettingsSaveData& settings = *SystemManager::Current()->SaveData->settings;
+    EXPECT_EQ(settings.language, 10);
+    EXPECT_EQ(ui.language.text->Text(), "English");
+
+    // Language: one step down wraps from English to Japanese, and the page speaks it.
+    ui.language.buttonDown->Click();
+    EXPECT_EQ(settings.language, 22);
+    EXPECT_EQ(ui.language.text->Text(), "日本語");
+    Frames(3);
+    EXPECT_EQ(TextUtils::GetText(102), "設定");
+    // Volume in steps of a tenth, never past the ends.
+    ui.soundVolume.buttonDown->Click();
+    EXPECT_FLOAT_EQ(settings.soundVolumeCoef, 0.9f);
+    EXPECT_EQ(ui.soundVolume.textValue->Text(), "90%");
+    ui.soundVolume.buttonUp->Click();
+    ui.soundVolume.buttonUp->Click();
+    EXPECT_FLOAT_EQ(settings.soundVolumeCoef, 1.0f);
+    // The frame rate's row: 60, then "---" twice, then 240.
+    ASSERT_EQ(ui.targetFramerate.text->Text(), "60");
+    ui.targetFramerate.buttonDown->Click();
+    EXPECT_EQ(ui.targetFramerate.text->Text(), "---");
+    ui.targetFramerate.buttonDown->Click();
+    EXPECT_EQ(ui.targetFramerate.text->Text(), "---");
+    ui.targetFramerate.buttonDown->Click();
+    EXPECT_EQ(ui.targetFramerate.text->Text(), "240");
+    EXPECT_EQ(settings.targetFramerate, 240);
+    EXPECT_EQ(world.frameRateApplied, 240);
+    // Vertical sync off, the eating sound on.
+    ui.vSync.buttons[0]->Click();
+    EXPECT_TRUE(settings.isVSyncOff);
+    EXPECT_EQ(world.vsyncApplied, 0);
+    EXPECT_FALSE(ui.vSync.objOn->ActiveSelf());
+    ASSERT_TRUE(settings.isEnableEatSound);
+    ui.eatSound.buttons[1]->Click();
+    EXPECT_FALSE(settings.isEnableEatSound);
+    // A new name, as typed.
+    ui.inputFieldName->ActivateInputField();
+    ui.inputFieldName->SetText("Grillmeister");
+    ui.inputFieldName->DeactivateInputField();
+    EXPECT_EQ(settings.playerName, "Grillmeister");
+
+    // Closing saves; a new start finds it all again.
+    ui.buttonExit->Click();
+    EXPECT_FALSE(title.uiParam.objMenuGameSettings->ActiveSelf());
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
+    EXPECT_TRUE(title.menuStacks.empty());
+    world.Restart();
+    content::RegisterScenes();
+    Title& again = OpenTitle();
+    (void)again;
+    const save::SettingsSaveData& loaded = *SystemManager::Current()->SaveData->settings;
+    EXPECT_EQ(loaded.language, 22);
+    EXPECT_EQ(loaded.playerName, "Grillmeister");
+    EXPECT_EQ(loaded.targetFramerate, 240);
+    EXPECT_TRUE(loaded.isVSyncOff);
+    EXPECT_FALSE(loaded.isEnableEatSound);
+    EXPECT_EQ(TextUtils::GetText(102), "設定");
+}
+
+TEST_F(TitleScreenTest, DeletingTheDataStartsAfreshAndKeepsEverythingWhenTheServiceIsGone) {
+    Title& title = OpenTitle();
+    title.uiParam.buttonGameSettings->Click();
+    Frames(2);
+    Settings& page = *title.uiParam.objMenuGameSettings->GetComponent<Settings>();
+    Settings::UIParam& ui = page.uiParam;
+    SystemManager& system = *SystemManager::Current();
+    system.SaveData->settings->playerName = "Keeper";
+    system.SaveData->record->UpdateHighScore("highscores", 900, false);
+    ui.buttonSaveDeleteOpen->Click();
+    EXPECT_TRUE(ui.objSaveDeleteMenu->ActiveSelf());
+    EXPECT_FALSE(title.uiParam.objMenuGameSettings->ActiveSelf());
+    EXPECT_EQ(title.menuStacks.size(), 2u);
+
+    ui.buttonSaveDelete->Click();
+    ASSERT_TRUE(RunFramesUntil([&] { return ui.objSaveDeleteSuccess->ActiveSelf(); }, 30));
+    EXPECT_EQ(ui.textSaveDeleteResult->Text(), TextUtils::GetText(614));
+    EXPECT_NE(system.SaveData->settings->playerName, "Keeper");
+    EXPECT_EQ(system.SaveData->record->GetHighScore("highscores"), -1);
+
+    // Without the service nothing is lost and the page says why.
+    ui.buttonSaveDeleteExit->Click();
+    EXPECT_EQ(title.menuStacks.size(), 1u);
+    EXPECT_TRUE(title.uiParam.objMenuGameSettings->ActiveSelf());
+    system.SaveData->settings->playerName = "Keeper";
+    ui.buttonSaveDeleteOpen->Click();
+    EXPECT_FALSE(ui.objSaveDeleteSuccess->ActiveSelf());
+    world.Service()->Get().Stop();
+    ui.buttonSaveDelete->Click();
+    ASSERT_TRUE(RunFramesUntil([&] { return ui.objSaveDeleteSuccess->ActiveSelf(); }, 30));
+    EXPECT_EQ(ui.textSaveDeleteResult->Text(), TextUtils::GetText(2101));
+    EXPECT_EQ(system.SaveData->settings->playerName, "Keeper");
 }
 
 }  // namespace
