@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerInputModule.h"
 
 namespace qz::engine {
 namespace {
@@ -302,6 +303,8 @@ void EventSystem::OnStep() {
             module->Process(*this);
             return;
         }
+    // An event system that was given no module at all reads the mouse, touches, keys and pads.
+    if (modules.empty()) GetObject().AddComponent<PointerInputModule>().Process(*this);
 }
 
 }  // namespace qz::engine

@@ -43,3 +43,35 @@ TEST(ClickLoadTest, AClickThatLoadsASceneDestroysItsOwnSceneSafely) {
 
 }  // namespace
 }  // namespace qz::engine
+
+#include "engine/input/InputSystem.h"
+
+namespace qz::engine {
+namespace {
+
+// A scene that makes an event system and no input module still answers the mouse.
+TEST(ClickLoadTest, AnEventSystemWithoutAModuleReadsTheMouse) {
+    FrameLoop::Shutdown();
+    Canvas::SetScreenSize({1280, 720});
+    Object::Create("EventSystem").AddComponent<EventSystem>();
+    Object& canvas = Object::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& button = Object::Create("Free", &canvas);
+    AddRect(button).Place({0.5f, 0.5f}, {300, 100});
+    button.AddComponent<Image>();
+    int clicks = 0;
+    button.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Mouse, true);
+    input.MouseMoved({640, 360}, {0, 0});
+    FrameLoop::RunFrames(2, 0.016);
+    input.MouseButtonChanged(input::MouseButton::Left, true);
+    FrameLoop::RunFrames(2, 0.016);
+    input.MouseButtonChanged(input::MouseButton::Left, false);
+    FrameLoop::RunFrames(2, 0.016);
+    EXPECT_EQ(clicks, 1);
+    FrameLoop::Shutdown();
+}
+
+}  // namespace
+}  // namespace qz::engine
