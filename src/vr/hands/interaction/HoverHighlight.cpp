@@ -108,7 +108,8 @@ void VRGrabHighlighter::OnLateStep() {
         Assign(*target);
         lastTarget = Ref<Component>(target);
     }
-    const float a = std::clamp((std::sin(static_cast<float>(Time::SinceStart()) * pulseSpeed) + 1) * 0.5f, 0.0f, 1.0f);
+    const float a =
+        std::clamp((std::sin(static_cast<float>(Time::SinceStart()) * pulseSpeed) + 1) * 0.5f, 0.0f, 1.0f);
     Vec4 color = highlightMaterial ? highlightMaterial->GetVector("_BaseColor", Vec4(1.0f)) : Vec4(1.0f);
     color.a = alphaMin + (alphaMax - alphaMin) * a;
     for (int i = 0; i < activeCount; ++i) {

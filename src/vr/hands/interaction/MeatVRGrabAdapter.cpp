@@ -29,8 +29,8 @@ MeatVRGrabAdapter& MeatVRGrabAdapter::GetOrAdd(Meat& meat) {
     return meat.GetObject().GetOrAddComponent<MeatVRGrabAdapter>();
 }
 
-bool MeatVRGrabAdapter::BeginGrab(Transform* attach, bool immediate, std::shared_ptr<ControllerVelocitySource> source,
-                                  bool deviceVelocity) {
+bool MeatVRGrabAdapter::BeginGrab(Transform* attach, bool immediate,
+                                  std::shared_ptr<ControllerVelocitySource> source, bool deviceVelocity) {
     if (isHeld) return false;
     attachPoint = Ref<Transform>(attach);
     isHeld = true;

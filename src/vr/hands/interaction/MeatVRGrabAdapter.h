@@ -29,8 +29,8 @@ public:
     static MeatVRGrabAdapter& GetOrAdd(Meat& meat);
     static const std::vector<MeatVRGrabAdapter*>& HeldAdapters() { return held; }
 
-    bool BeginGrab(engine::Transform* attach, bool immediate, std::shared_ptr<ControllerVelocitySource> source,
-                   bool useDeviceVelocity);
+    bool BeginGrab(engine::Transform* attach, bool immediate,
+                   std::shared_ptr<ControllerVelocitySource> source, bool useDeviceVelocity);
     void EndGrab();
     void UpdateAttachment();
     engine::Vec3 GetReleaseVelocity(float peakWindow);
@@ -47,7 +47,8 @@ public:
     // The rotation a released piece lies in: its heading kept, flat, turned over when on side B.
     static engine::Quat SettleRotation(const engine::Quat& held, bool flipped);
     // Where in the piece the tool grips it: near its edge on the hand's side.
-    static engine::Vec3 ResolvePinchLocal(engine::Vec3 forward, const engine::Quat& meatRotation, float reach);
+    static engine::Vec3 ResolvePinchLocal(engine::Vec3 forward, const engine::Quat& meatRotation,
+                                          float reach);
     // How far the piece reaches from its pivot along a direction.
     static float RadialExtent(const Meat& meat, engine::Vec3 direction);
 

@@ -49,7 +49,8 @@ void VRMeatInteractor::OnCreated() {
 // A hand set up in code gets its tool point after it was made, so the source may come later.
 void VRMeatInteractor::EnsureVelocitySource() {
     if (!velocitySource && attachPoint)
-        velocitySource = std::make_shared<ControllerVelocitySource>(attachPoint.Get(), hand == xr::Hand::Left);
+        velocitySource =
+            std::make_shared<ControllerVelocitySource>(attachPoint.Get(), hand == xr::Hand::Left);
 }
 
 void VRMeatInteractor::OnEnabled() {
@@ -123,9 +124,9 @@ void VRMeatInteractor::OnStep() {
 void VRMeatInteractor::SearchHover() {
     Transform& attach = *attachPoint;
     Collider* collider = nullptr;
-    Component* target = FindContactTarget(attach.Position(), attach.Forward(), hoverTarget.Get(),
-                                          GetObject().GetScene(), collider, &debugEntries, grabRadius,
-                                          hoverStickyMargin);
+    Component* target =
+        FindContactTarget(attach.Position(), attach.Forward(), hoverTarget.Get(), GetObject().GetScene(),
+                          collider, &debugEntries, grabRadius, hoverStickyMargin);
     if (!target) {
         const int count = Physics::OverlapSphere(attach.Position(), grabRadius, overlapBuffer, DishMask);
         for (int i = 0; i < count && !target; ++i) {
@@ -155,7 +156,8 @@ Component* VRMeatInteractor::FindContactTarget(Vec3 point, Vec3 forward, Compone
     const float radius = std::max(searchRadius, MeatSweepRadius) + VRGrabContact::BroadphasePadding;
     int count;
     while ((count = Physics::OverlapCapsule(center, logical, radius, contactOverlapBuffer, MeatMask,
-                                            TriggerQuery::Include)) >= static_cast<int>(contactOverlapBuffer.size()))
+                                            TriggerQuery::Include)) >=
+           static_cast<int>(contactOverlapBuffer.size()))
         contactOverlapBuffer.resize(contactOverlapBuffer.size() * 2);
     if (candidateBuffer.size() < contactOverlapBuffer.size()) {
         candidateBuffer.resize(contactOverlapBuffer.size());
@@ -169,12 +171,13 @@ Component* VRMeatInteractor::FindContactTarget(Vec3 point, Vec3 forward, Compone
         Meat* meat = collider->GetComponent<Meat>();
         const MeatHoverShape::Instance shape = MeatHoverShape::Resolve(meat, collider);
         const auto* adapter = collider->GetComponent<MeatVRGrabAdapter>();
-        const bool grabbable = meat && (!adapter || !adapter->IsHeld()) && !MeatThrowController::IsThrown(meat) &&
+        const bool grabbable = meat && (!adapter || !adapter->IsHeld()) &&
+                               !MeatThrowController::IsThrown(meat) &&
                                VRGrabContact::IsMeatAvailable(meat, collider);
         if (!grabbable) {
             if (debug)
-                debug->push_back({shape, std::numeric_limits<float>::max(), Vec3(0.0f),
-                                  MeatHoverDebugState::Excluded});
+                debug->push_back(
+                    {shape, std::numeric_limits<float>::max(), Vec3(0.0f), MeatHoverDebugState::Excluded});
             continue;
         }
         float distance = 0;
@@ -200,7 +203,8 @@ Component* VRMeatInteractor::FindContactTarget(Vec3 point, Vec3 forward, Compone
         if (winner >= 0) {
             const MeatHoverCandidate& w = candidateBuffer[static_cast<size_t>(winner)];
             const float best = w.surfaceDistance - (w.isCurrentHover ? stickyMargin : 0.0f);
-            if (effective > best || (effective == best && c.centerSqrDistance >= w.centerSqrDistance)) continue;
+            if (effective > best || (effective == best && c.centerSqrDistance >= w.centerSqrDistance))
+                continue;
         }
         winner = i;
         winnerDistance = c.surfaceDistance;
@@ -219,8 +223,9 @@ Component* VRMeatInteractor::FindContactTarget(Vec3 point, Vec3 forward, Compone
     }
 
     // Dishes the grab volume touches; the lemon dish is preferred by a little.
-    const int dishes = Physics::OverlapCapsule(center, center, MeatSweepRadius + VRGrabContact::BroadphasePadding,
-                                               overlapBuffer, DishMask, TriggerQuery::Include);
+    const int dishes =
+        Physics::OverlapCapsule(center, center, MeatSweepRadius + VRGrabContact::BroadphasePadding,
+                                overlapBuffer, DishMask, TriggerQuery::Include);
     Dish* bestDish = nullptr;
     Collider* bestDishCollider = nullptr;
     float bestDishDistance = INFINITY;
@@ -309,10 +314,11 @@ void VRMeatInteractor::Release() {
     if (glm::length(v) > settings.maxReleaseSpeed) v = glm::normalize(v) * settings.maxReleaseSpeed;
     if (settings.verboseLog) {
         const Vec3 avg = adapter->LastAverageVelocity();
-        Log::Info("[MeatThrow] Release peak=({:.2f}, {:.2f}, {:.2f}) ({:.2f}) average=({:.2f}, {:.2f}, {:.2f}) "
-                  "({:.2f}) attached={} {}",
-                  v.x, v.y, v.z, glm::length(v), avg.x, avg.y, avg.z, glm::length(avg), attached,
-                  adapter->LastReleaseDiagnostics());
+        Log::Info(
+            "[MeatThrow] Release peak=({:.2f}, {:.2f}, {:.2f}) ({:.2f}) average=({:.2f}, {:.2f}, {:.2f}) "
+            "({:.2f}) attached={} {}",
+            v.x, v.y, v.z, glm::length(v), avg.x, avg.y, avg.z, glm::length(avg), attached,
+            adapter->LastReleaseDiagnostics());
     }
 
     // A roll past the release angle still turns the piece over as it is let go.
@@ -368,9 +374,10 @@ bool VRMeatInteractor::ShouldThrow(const Meat& meat, Vec3 v, const MeatThrowSett
     if (!settings.IsThrowGesture(v)) return false;
     if (!settings.suppressThrowOverSurface) return true;
     const bool overSurface = IsOverPan(at, panSnapMargin) || Meat::IsAboveTable(at);
-    return !ShouldSuppressThrowOverSurface(overSurface, v, settings.minThrowUpwardSpeed,
-                                           settings.swingThrowSpeedThreshold * settings.overPanThrowSpeedMultiplier,
-                                           ThrowForward(this), settings.overSurfaceForwardThrowSpeed);
+    return !ShouldSuppressThrowOverSurface(
+        overSurface, v, settings.minThrowUpwardSpeed,
+        settings.swingThrowSpeedThreshold * settings.overPanThrowSpeedMultiplier, ThrowForward(this),
+        settings.overSurfaceForwardThrowSpeed);
 }
 
 Vec3 VRMeatInteractor::ThrowForward(const Component* context) {
@@ -385,7 +392,8 @@ bool VRMeatInteractor::ShouldSuppressThrowOverSurface(bool isOverSurface, Vec3 v
     if (!isOverSurface || velocity.y >= minUpwardSpeed || glm::length(velocity) >= overSurfaceThrowSpeed)
         return false;
     const Vec3 flat{forward.x, 0.0f, forward.z};
-    const float forwardSpeed = glm::dot(flat, flat) < 0.000001f ? 0.0f : glm::dot(velocity, glm::normalize(flat));
+    const float forwardSpeed =
+        glm::dot(flat, flat) < 0.000001f ? 0.0f : glm::dot(velocity, glm::normalize(flat));
     return forwardSpeed < forwardThrowSpeed;
 }
 

@@ -32,7 +32,7 @@ public:
     static constexpr int OverlapMax = 16;
     static constexpr float PriorityDishBias = 0.025f;  // m
     static constexpr float MeatSweepRadius = 0.0975f;
-    static constexpr uint32_t DishMask = 5;     // layers 0 and 2
+    static constexpr uint32_t DishMask = 5;    // layers 0 and 2
     static constexpr uint32_t MeatMask = 128;  // layer 7
 
     engine::Ref<engine::Transform> attachPoint;
@@ -67,7 +67,6 @@ public:
     bool IsHolding() const { return heldMeat.Get() != nullptr; }
     Meat* HeldMeat() const { return heldMeat.Get(); }
     engine::Component* CurrentHoverTarget() const override { return hoverTarget.Get(); }
-    bool IsRayHover() const { return false; }
     const std::vector<MeatHoverDebugEntry>& HoverDebugEntries() const { return debugEntries; }
 
     static const std::vector<VRMeatInteractor*>& Active() { return active; }
@@ -80,9 +79,9 @@ public:
                                                 float searchRadius, float stickyMargin);
     // The player's forward, for telling a forward throw from a placement.
     static engine::Vec3 ThrowForward(const engine::Component* context);
-    static bool ShouldSuppressThrowOverSurface(bool isOverSurface, engine::Vec3 velocity, float minUpwardSpeed,
-                                               float overSurfaceThrowSpeed, engine::Vec3 forward,
-                                               float forwardThrowSpeed);
+    static bool ShouldSuppressThrowOverSurface(bool isOverSurface, engine::Vec3 velocity,
+                                               float minUpwardSpeed, float overSurfaceThrowSpeed,
+                                               engine::Vec3 forward, float forwardThrowSpeed);
     // Whether a point lies over the grate's area, widened by a margin.
     static bool IsOverPan(engine::Vec3 point, float margin);
 

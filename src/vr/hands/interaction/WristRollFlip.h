@@ -15,8 +15,8 @@ class EatAreaCollider;
 namespace qz::vr {
 
 struct WristRollFlipDetector {
-    static constexpr float FlipAngle = 98.0f;     // degrees away from lying flat on the current side
-    static constexpr float ReleaseAngle = 90.0f;  // past this a release still turns the piece
+    static constexpr float FlipAngle = 98.0f;      // degrees away from lying flat on the current side
+    static constexpr float ReleaseAngle = 90.0f;   // past this a release still turns the piece
     static constexpr float PendingTimeout = 0.5f;  // s: a side change that never shows up
 
     float tilt = 0;
@@ -30,7 +30,9 @@ struct WristRollFlipDetector {
     // True when the piece is to turn over now.
     bool Update(const engine::Quat& heldRotation, float time, bool flipped);
     void Observe(const engine::Quat& heldRotation);
-    bool ShouldFlipOnRelease(bool flipped) const { return active && FaceDistance(tilt, flipped) > ReleaseAngle; }
+    bool ShouldFlipOnRelease(bool flipped) const {
+        return active && FaceDistance(tilt, flipped) > ReleaseAngle;
+    }
     bool IsActive() const { return active; }
     float Tilt() const { return tilt; }
 

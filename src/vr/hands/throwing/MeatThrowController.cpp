@@ -77,7 +77,8 @@ bool MeatThrowController::CanSimulate() const {
     return piece && piece->HasSimulationAuthority();
 }
 
-MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowSettings* tuning, int thrower) {
+MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowSettings* tuning,
+                                                 int thrower) {
     if (!HasAuthority(piece) || IsThrown(piece)) return nullptr;
     piece->FinishFlipNow();
     if (Tween::IsTweening(piece->GetObject())) return nullptr;
@@ -90,7 +91,8 @@ MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowS
     if (IVRThrowTarget* aimed = VRThrowTargets::FindAimed(piece->GetObject().GetScene(), from, v)) {
         const VRThrowProfile profile = aimed->Profile();
         flight.gravity = profile.gravity;
-        if (flight.settings->throwVelocityScale > 0) v *= profile.velocityScale / flight.settings->throwVelocityScale;
+        if (flight.settings->throwVelocityScale > 0)
+            v *= profile.velocityScale / flight.settings->throwVelocityScale;
         const Vec3 steered = MeatThrowAimAssist::ApplyToward(from, v, profile.gravity, profile.aimConeAngle,
                                                              profile.aimAssistStrength, aimed->AimPoint());
         const Vec3 d = steered - v;
@@ -104,7 +106,8 @@ MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowS
     flight.baseScale = piece->GetTransform().LocalScale();
     flight.throwerOwnerId = thrower;
     const Vec3 h = Flat(v);
-    flight.spinAxis = glm::dot(h, h) > 1e-4f ? glm::cross(glm::normalize(h), Math::Up) : piece->GetTransform().Right();
+    flight.spinAxis =
+        glm::dot(h, h) > 1e-4f ? glm::cross(glm::normalize(h), Math::Up) : piece->GetTransform().Right();
     flight.Log(fmt::format("Launch velocity={} speed={:.2f}", Show(v), glm::length(v)));
     return &flight;
 }
@@ -400,10 +403,11 @@ void MeatThrowController::BeginVanish() {
     vanished = true;
     Transform& piece = meat->GetTransform();
     Tween::Cancel(piece.GetObject());
-    vanishTweenId = Tween::Scale(piece, Vec3(0.0f), settings->vanishDuration, Ease::InBack).OnComplete([this] {
-        vanishTweenId = -1;
-        Recover();
-    });
+    vanishTweenId =
+        Tween::Scale(piece, Vec3(0.0f), settings->vanishDuration, Ease::InBack).OnComplete([this] {
+            vanishTweenId = -1;
+            Recover();
+        });
 }
 
 void MeatThrowController::Abort(const std::string& reason) {
@@ -490,17 +494,20 @@ void MeatThrowController::Log(const std::string& message) const {
 }
 
 void MeatThrowController::WarnWatchdog(const std::string& reason, const std::string& error) const {
-    static constexpr const char* Phases[] = {"Flight", "WallStick", "WallSlide", "FloorRest", "Vanish", "FaceStick"};
+    static constexpr const char* Phases[] = {"Flight",    "WallStick", "WallSlide",
+                                             "FloorRest", "Vanish",    "FaceStick"};
     const Meat* piece = meat.Get();
     const Vec3 position = piece ? piece->GetTransform().Position() : Vec3(0.0f);
     const Vec3 scale = piece ? piece->GetTransform().LocalScale() : Vec3(0.0f);
     std::string line = fmt::format(
-        "[MeatThrow] WATCHDOG {} phase={} phaseTime={:.2f} life={:.2f} flight={:.2f} stall={:.2f} pos={} vel={} "
+        "[MeatThrow] WATCHDOG {} phase={} phaseTime={:.2f} life={:.2f} flight={:.2f} stall={:.2f} pos={} "
+        "vel={} "
         "wallNormal={} scale={} catching={} slideV={:.3f} spawned={} moveState={} tweening={} pause={} "
         "standalone={} recovering={}",
         reason, Phases[static_cast<int>(phase)], phaseTime, lifeTime, flightTime, stallTime, Show(position),
-        Show(velocity), Show(wallNormal), Show(scale), catching, slideVelocity, piece && piece->IsNetworkSpawned(),
-        piece ? piece->MoveStateValue() : -1, piece && Tween::IsTweening(piece->GetObject()), GameDeltaTime::IsPause,
+        Show(velocity), Show(wallNormal), Show(scale), catching, slideVelocity,
+        piece && piece->IsNetworkSpawned(), piece ? piece->MoveStateValue() : -1,
+        piece && Tween::IsTweening(piece->GetObject()), GameDeltaTime::IsPause,
         GameManager::IsStandaloneSession(), recovering);
     if (!error.empty()) line += "\n" + error;
     engine::Log::Warning("{}", line);

@@ -66,7 +66,8 @@ protected:
     void OnDestroyed() override;
 
 private:
-    std::optional<engine::RaycastHit> Sweep(engine::Vec3 origin, engine::Vec3 direction, float distance) const;
+    std::optional<engine::RaycastHit> Sweep(engine::Vec3 origin, engine::Vec3 direction,
+                                            float distance) const;
     void StepFlight(float dt);
     void HandleHit(const engine::RaycastHit& hit, engine::Vec3 from);
     void FlyOn(const engine::RaycastHit& hit);

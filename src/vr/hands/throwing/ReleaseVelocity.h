@@ -16,7 +16,7 @@ namespace qz::vr {
 
 class ReleaseVelocityTracker {
 public:
-    static constexpr float Window = 0.1f;         // s: chord window and the longest sub-window
+    static constexpr float Window = 0.1f;          // s: chord window and the longest sub-window
     static constexpr float MinSampleSpan = 0.02f;  // s: a shorter chord says nothing
     static constexpr float PeakSubWindow = 0.03f;
     static constexpr float PeakMaxAngle = 75.0f;  // degrees off the chord that a peak may point
@@ -25,13 +25,20 @@ public:
     static constexpr float DeviceMaxRelativeError = 0.35f;
     static constexpr int Capacity = 32;
 
-    enum class AngularMode : uint8_t { None = 0, Tracking = 1, TrackingFlipped = 2, Local = 3, LocalFlipped = 4 };
+    enum class AngularMode : uint8_t {
+        None = 0,
+        Tracking = 1,
+        TrackingFlipped = 2,
+        Local = 3,
+        LocalFlipped = 4
+    };
 
     // The controller's velocity terms at one sample, world space, m/s.
     struct DeviceVelocity {
         engine::Vec3 linear{0.0f};
-        engine::Vec3 rotationTracking{0.0f};  // tangential velocity at the grab point, spin read in tracking space
-        engine::Vec3 rotationLocal{0.0f};     // the same, spin read in the controller's own frame
+        engine::Vec3 rotationTracking{
+            0.0f};  // tangential velocity at the grab point, spin read in tracking space
+        engine::Vec3 rotationLocal{0.0f};  // the same, spin read in the controller's own frame
         engine::Vec3 Tip(AngularMode mode) const;
     };
 

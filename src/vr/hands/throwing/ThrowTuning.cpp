@@ -75,8 +75,8 @@ MeatThrowSettings& MeatThrowSettings::FindOrDefault(const Component* context) {
     return made;
 }
 
-bool MeatThrowSettings::IsThrowGesture(Vec3 velocity, float speedThreshold, float upwardSpeed, float upwardRatio,
-                                       float swingSpeedThreshold, float maxDownwardRatio) {
+bool MeatThrowSettings::IsThrowGesture(Vec3 velocity, float speedThreshold, float upwardSpeed,
+                                       float upwardRatio, float swingSpeedThreshold, float maxDownwardRatio) {
     const float speed = glm::length(velocity);
     if (speed <= 0) return false;
     const float ratio = velocity.y / speed;
@@ -117,8 +117,7 @@ Vec3 MeatThrowAimAssist::IdealDirection(Vec3 origin, Vec3 target, Vec3 velocity,
     Vec3 direction;
     if (TrySolveLaunchDirection(origin, target, speed, gravity, direction)) return direction;
     const Vec3 h = Flat(target - origin);
-    if (glm::dot(h, h) < 1e-6f || speed * speed < 1e-6f)
-        return speed > 1e-5f ? velocity / speed : Vec3(0.0f);
+    if (glm::dot(h, h) < 1e-6f || speed * speed < 1e-6f) return speed > 1e-5f ? velocity / speed : Vec3(0.0f);
     const float elevation = speed > 1e-5f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
     return glm::normalize(h) * std::cos(elevation) + Math::Up * std::sin(elevation);
 }
@@ -135,8 +134,8 @@ Vec3 MeatThrowAimAssist::Steer(Vec3 velocity, Vec3 idealDirection, float cone, f
     return Math::Slerp(velocity / speed, glm::normalize(idealDirection), s) * speed;
 }
 
-Vec3 MeatThrowAimAssist::ApplyToward(Vec3 origin, Vec3 velocity, float gravity, float coneAngle, float strength,
-                                     Vec3 target) {
+Vec3 MeatThrowAimAssist::ApplyToward(Vec3 origin, Vec3 velocity, float gravity, float coneAngle,
+                                     float strength, Vec3 target) {
     if (strength <= 0) return velocity;
     return Steer(velocity, IdealDirection(origin, target, velocity, gravity), coneAngle, strength);
 }

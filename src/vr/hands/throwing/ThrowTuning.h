@@ -136,8 +136,8 @@ class MeatThrowAimAssist {
 public:
     static constexpr float FadeStartRatio = 0.75f;
 
-    static engine::Vec3 ApplyToward(engine::Vec3 origin, engine::Vec3 velocity, float gravity, float coneAngle,
-                                    float strength, engine::Vec3 target);
+    static engine::Vec3 ApplyToward(engine::Vec3 origin, engine::Vec3 velocity, float gravity,
+                                    float coneAngle, float strength, engine::Vec3 target);
     static engine::Vec3 IdealDirection(engine::Vec3 origin, engine::Vec3 target, engine::Vec3 velocity,
                                        float gravity);
     // The flatter of the two ballistic launch directions at this speed; false out of reach.
