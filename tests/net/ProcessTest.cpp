@@ -202,6 +202,11 @@ int HostScript(const PeerRun& run, std::optional<std::string> room, int seats) {
             if (passed && !c->IsHostClient()) Say(fmt::format("guest {}", c->ClientId()));
         });
     auto ended = sessions.OnSessionEnded().Scoped([](const SessionEndInfo&) { Say("ended"); });
+    auto left = sessions.NetworkFrameworkManager()->Server().remoteConnectionState.Scoped(
+        [](engine::net::ConnectionPtr c, engine::net::RemoteConnectionState state) {
+            if (state == engine::net::RemoteConnectionState::Stopped)
+                Say(fmt::format("left {}", c->ClientId()));
+        });
     RunWhile([&] { return true; }, 120);
     return 0;
 }
@@ -287,11 +292,14 @@ TEST_F(ProcessTest, GuestsFindATableByItsNumberAndAreToldWhenItsHostIsKilled) {
     auto host = Spawn([run = Peer("host")] { return HostScript(run, "24680", 4); });
     ExpectLine(*host, "^hosting$");
     std::vector<std::unique_ptr<Process>> guests;
+    std::string lastId;
     for (int i = 0; i < 3; ++i) {
         guests.push_back(
             Spawn([run = Peer(fmt::format("guest{}", i))] { return GuestScript(run, "24680", false); }));
-        ExpectLine(*guests.back(), "^joined \\d+$");
-        ExpectLine(*host, "^guest \\d+$");
+        const std::string joined = guests.back()->Expect("^joined \\d+$");
+        ASSERT_FALSE(joined.empty()) << guests.back()->Seen();
+        lastId = joined.substr(7);
+        ExpectLine(*host, "^guest " + lastId + "$");
     }
     // The table is full for a fifth player, and a wrong number finds no table.
     auto fifth = Spawn([run = Peer("fifth")] { return GuestScript(run, "24680", false); });
@@ -299,6 +307,10 @@ TEST_F(ProcessTest, GuestsFindATableByItsNumberAndAreToldWhenItsHostIsKilled) {
     auto wrong = Spawn([run = Peer("wrong")] { return GuestScript(run, "13579", false); });
     ExpectLine(*wrong, "^nolobby 10$");
 
+    // A guest that is killed leaves the host's table; then the host is killed and its guests are told.
+    guests.back()->Kill();
+    guests.pop_back();
+    ExpectLine(*host, "^left " + lastId + "$", 40);
     host->Kill();
     for (auto& guest : guests) ExpectLine(*guest, "^disconnected$", 40);
 }
