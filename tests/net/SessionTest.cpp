@@ -179,6 +179,18 @@ TEST_F(SessionTest, EverySessionEndIsReportedOnceWithItsReason) {
     EXPECT_TRUE(Await(Join(stayer, host)));
 }
 
+TEST_F(SessionTest, ARequestThatNeverOpensGivesItsPlaceBack) {
+    Peer host = LoggedInPeer("Host"), stranger = LoggedInPeer("Stranger");
+    Host(host);
+    // The stranger asks for a link and takes the question back before the host's answer arrives.
+    services::OnlineClient& online = stranger.platform->Platform()->Online();
+    online.AcceptConnection("Kolvaris", host.UserId()).Forget();
+    online.CloseConnection("Kolvaris", host.UserId()).Forget();
+    ASSERT_TRUE(RunUntil([&] { return Logged("[ServerPeer.OnPeerConnectionClosed] Closed connection"); }));
+    EXPECT_TRUE(host.transport->Server().Clients().empty());
+    EXPECT_EQ(host.framework->Server().Clients().size(), 1u) << "only the host's own client";
+}
+
 TEST_F(SessionTest, AHostThatGoesAwayEndsItsGuestsSessions) {
     Peer guest = LoggedInPeer("Guest");
     {
