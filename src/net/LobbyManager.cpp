@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 #include "net/NetworkManager.h"
 #include "net/OnlinePlatform.h"
 

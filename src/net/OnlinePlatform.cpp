@@ -1,6 +1,7 @@
 #include "net/OnlinePlatform.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 
 namespace qz::network {
 
