@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
@@ -19,15 +21,33 @@ protected:
     void SetUp() override {
         engine::FrameLoop::Shutdown();
         engine::Time::Reset();
+        ReleaseDevices();
         engine::Log::SetConsole(false);
     }
     void TearDown() override {
         input::InputManager::ClearInstance();
         engine::FrameLoop::Shutdown();
+        ReleaseDevices();
         engine::Log::SetConsole(true);
     }
 
     engine::input::InputSystem& In() { return engine::input::InputSystem::Main(); }
+
+    // The process has one input system: what one test held down or plugged in must not reach the next.
+    void ReleaseDevices() {
+        using namespace engine::input;
+        InputSystem& in = In();
+        for (int b = 0; b < MouseButtonCount; ++b) in.MouseButtonChanged(static_cast<MouseButton>(b), false);
+        for (int k = 0; k < KeyCount; ++k) in.KeyChanged(static_cast<Key>(k), false);
+        std::vector<int> pads;
+        for (const Gamepad* pad : in.Gamepads()) pads.push_back(pad->id);
+        for (int id : pads) in.GamepadDisconnected(id);
+        in.MouseMoved({0, 0}, {0, 0});
+        for (Device device : {Device::Mouse, Device::Keyboard, Device::TouchScreen})
+            in.DeviceConnected(device, false);
+        in.BeginFrame();
+        in.BeginFrame();
+    }
     void Step(int frames = 1) { engine::FrameLoop::RunFrames(frames, 1.0 / 60); }
 
     // A tagged manager object, initialised with the desktop controller unless asked otherwise.
