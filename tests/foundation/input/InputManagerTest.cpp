@@ -180,6 +180,7 @@ TEST_F(InputManagerTest, TouchStandsInForTheMouseAndEscapeCanBeInjected) {
     EXPECT_FALSE(InputDeviceState::GetKey(Key::Escape));
     Step();
     EXPECT_FALSE(InputDeviceState::GetKeyDown(Key::Escape));
+    In().TouchChanged(9, engine::input::TouchPhase::Ended, {50, 60});
 }
 
 TEST(InputDeviceStateNames, LegacyKeyNamesFindTheirKeys) {

@@ -46,6 +46,10 @@ TEST(PlatformServicesTest, RegisterReplacesOnlyThePresentSlots) {
     PlatformServices::StoreReview().RequestReview();
     EXPECT_EQ(ads->banners, 1);
     EXPECT_EQ(review->requests, 1);  // the review service registered before stays
+
+    // The slots live for the process: the do-nothing services go back for the other tests.
+    PlatformServices::Register(std::make_shared<NullAdService>(), nullptr,
+                               std::make_shared<NullStoreReviewService>());
 }
 
 }  // namespace
