@@ -120,3 +120,6 @@ private:
 };
 
 }  // namespace qz::engine
+
+// The shorthands above are defined with the object; whoever names a component gets both.
+#include "engine/scene/Object.h"
