@@ -6,12 +6,14 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/replication/NetworkManager.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
 #include "foundation/platform/PlatformServices.h"
 #include "match/cursor/Cursor.h"
+#include "net/SessionManager.h"
 #include "shell/app/AppServices.h"
 
 namespace qz {
@@ -20,12 +22,20 @@ using namespace engine;
 
 // ---- Kinds of play ----
 
+net::NetworkManager* GameManager::NetworkFrameworkManager() {
+    // Only a session manager that exists already counts: this is asked every frame.
+    if (network::SessionManager::IsEmpty()) return nullptr;
+    return network::SessionManager::Instance()->NetworkFrameworkManager();
+}
+
 bool GameManager::NetIsServer() {
-    return false;
+    net::NetworkManager* framework = NetworkFrameworkManager();
+    return framework && framework->IsServerStarted();
 }
 
 bool GameManager::NetIsClient() {
-    return false;
+    net::NetworkManager* framework = NetworkFrameworkManager();
+    return framework && framework->IsClientStarted();
 }
 
 OnlineMode GameManager::CurrentOnlineMode() {

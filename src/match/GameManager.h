@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/replication/NetworkManager.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Selectable.h"
 #include "match/IOnlineTable.h"
@@ -59,6 +60,7 @@ public:
     bool IsSizzling() const { return sizzling != nullptr; }
 
     // Which kind of play runs. Without an online table every session is standalone.
+    static engine::net::NetworkManager* NetworkFrameworkManager();
     static bool NetIsServer();
     static bool NetIsClient();
     static bool NetIsRunning() { return NetIsServer() || NetIsClient(); }
