@@ -20,9 +20,12 @@ engine::Task<> WarpText::WarpAsync() {
     std::string lastText;
     float lastScale = CurveScale;
     float lastSecondKey = VertexCurve.Keys().size() > 1 ? VertexCurve.Keys()[1].value : 0;
-    while (GetObject().ActiveSelf() && IsAlive() && m_TextComponent) {
+    while (IsAlive() && GetObject().ActiveSelf() && m_TextComponent) {
         float secondKey = VertexCurve.Keys().size() > 1 ? VertexCurve.Keys()[1].value : 0;
-        if (!changed && m_TextComponent->Text() == lastText && CurveScale == lastScale &&
+        // Any new layout (another size, rectangle or font, with the same text too) drops the bend.
+        m_TextComponent->Layout();  // lays out what has changed since the last look
+        bool laidOutAgain = m_TextComponent->Block().TakeChanged();
+        if (!changed && !laidOutAgain && m_TextComponent->Text() == lastText && CurveScale == lastScale &&
             secondKey == lastSecondKey) {
             co_await engine::NextFrame();
             continue;
@@ -33,6 +36,7 @@ engine::Task<> WarpText::WarpAsync() {
         lastText = m_TextComponent->Text();
         m_TextComponent->ForceLayout();
         Bend(*m_TextComponent);
+        m_TextComponent->Block().TakeChanged();  // this layout is the one just bent
         co_await engine::Delay(0.025f, engine::Clock::Real);
     }
 }

@@ -71,5 +71,22 @@ TEST_F(WarpTextTest, CharactersFollowTheCurveAndTheScaleGrowsOnce) {
     EXPECT_GT(longer[4] - longer[8], 12);
 }
 
+TEST_F(WarpTextTest, ALabelLaidOutAgainWithItsOwnTextIsBentAgain) {
+    engine::Label& flat = MakeLabel("Flat");
+    engine::Label& bent = MakeLabel("Bent");
+    bent.GetObject().AddComponent<WarpText>();
+    engine::FrameLoop::RunFrames(3, 0.02);
+    // A new size lays the same text out again, which drops the bend until it is made anew.
+    for (engine::Label* label : {&flat, &bent}) label->SetFontSize(60);
+    engine::FrameLoop::RunFrames(3, 0.02);
+    std::vector<float> plain = Heights(flat), curved = Heights(bent);
+    ASSERT_EQ(curved.size(), 9u);
+    EXPECT_GT(curved[2] - plain[2], 12);
+    EXPECT_NEAR(curved[4], plain[4], 6);
+
+    bent.GetObject().Destroy();  // the loop that still waits ends quietly
+    engine::FrameLoop::RunFrames(3, 0.02);
+}
+
 }  // namespace
 }  // namespace qz::core
