@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/screens/MatchScreens.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/MeatCuts.h"
 #include "content/table/TableBase.h"
@@ -17,6 +18,7 @@ void BuildGameFree(Scene&) {
     TableBase base = BuildTableBase();
     base.manager->playerNum = 4;
     BuildTableFlat(base);
+    screens::AddMatchScreens(base);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "content/Scenes.h"
 #include "engine/scene/Scene.h"
+#include "match/GameManager.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/MenuPause.h"
+#include "shell/menus/Result.h"
 #include "shell/title/ScoreBoard.h"
 #include "shell/title/Title.h"
 #include "tests/play/GamePlayer.h"
@@ -45,6 +48,47 @@ TEST(TitlePicturesTest, TheSplashAndTheTitleInEveryLanguage) {
         player.Step(20);
         picture("settings");
         title.uiParam.buttonExitGameSettings->Click();
+    }
+}
+
+TEST(TitlePicturesTest, ThePauseMenuAndTheResultAtTheTable) {
+    GamePlayer player({.draw = true});
+    for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8", "zh_CN.UTF-8", "zh_TW.UTF-8"}) {
+        testing::ShellWorld world(true, locale);
+        content::RegisterScenes();
+        std::string name = std::string(locale).substr(0, 5);
+        auto picture = [&](const std::string& screen) {
+            EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" /
+                                          (screen + "-" + name + ".png")));
+        };
+        ASSERT_TRUE(testing::RunFramesUntil([] {
+            (void)SystemManager::CreateIfNeededAsync();
+            return SystemManager::IsInitialized();
+        }));
+        player.Load("Title");
+        player.Step(3);
+        Title::Instance()->uiParam.buttonFreeMode->Click();
+        ASSERT_TRUE(testing::RunFramesUntil(
+            [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 30));
+        player.Step(30);
+        picture("table");
+        GameManager::Instance()->buttonPause->Click();
+        player.Step(20);
+        picture("pause");
+        MenuPause& pause = *engine::World::FindAll<MenuPause>(true).at(0);
+        pause.uiParam.buttonGameSettings->Click();
+        player.Step(20);
+        picture("pause-settings");
+        pause.SettingsObject()->SetActive(false);
+        player.Step(2);
+        pause.uiParam.buttonContinue->Click();
+        player.Step(2);
+        Result& result = *engine::World::FindAll<Result>(true).at(0);
+        result.Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
+        ASSERT_TRUE(testing::RunFramesUntil(
+            [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30));
+        player.Step(30);
+        picture("result");
     }
 }
 

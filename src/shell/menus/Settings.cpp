@@ -4,6 +4,7 @@
 #include "backend/PlayfabManagerEx.h"
 #include "engine/core/Log.h"
 #include "foundation/input/InputDeviceState.h"
+#include "shell/IMatch.h"
 #include "shell/app/SystemManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextSetting.h"
@@ -156,7 +157,7 @@ void Settings::Setup() {
         exit->onClick.AddListener([this] {
             Decide();
             GetObject().SetActive(false);
-            if (popGameMenu) popGameMenu();
+            if (IMatch* match = IMatch::Current()) match->PopMenu();
         });
     if (!ui.buttonSaveDelete) return;
     if (Button* open = ui.buttonSaveDeleteOpen.Get())

@@ -52,9 +52,8 @@ public:
     engine::Task<> FontChangeAsync();
     engine::Task<> DeleteAsync();
 
-    // Where other screens hook the back stacks of the title and the grilling scene.
+    // Where the title hooks its back stack and its supporters' wall.
     static inline std::function<void(engine::Button&)> pushTitleMenu, popTitleMenu;
-    static inline std::function<void()> popGameMenu;
     static inline std::function<void()> onNameChanged;
 
 protected:

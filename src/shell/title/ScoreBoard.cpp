@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/ScreenText.h"
 #include "shell/text/TextUtils.h"
 #include "shell/util/GameUtils.h"
 
@@ -88,10 +89,8 @@ void ScoreBoard::OnStep() {
 
 void ScoreBoard::ShowConnectionFailed() {
     // Shown on every failure, also after an earlier show succeeded and hid it.
-    if (Label* text = uiParam.textConnection.Get()) {
-        text->SetText(TextUtils::GetText(TextIdConnectionFailed));
-        text->GetObject().SetActive(true);
-    }
+    SetTextId(uiParam.textConnection.Get(), TextIdConnectionFailed);
+    if (Label* text = uiParam.textConnection.Get()) text->GetObject().SetActive(true);
     isDownloadSuccess = false;
 }
 

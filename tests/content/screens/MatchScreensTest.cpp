@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "backend/PlayfabManager.h"
+#include "content/Scenes.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/scene/Scene.h"
+#include "match/GameManager.h"
+#include "match/MatchServices.h"
+#include "server/Service.h"
+#include "shell/IMatch.h"
+#include "shell/app/SystemManager.h"
+#include "shell/menus/MenuPause.h"
+#include "shell/menus/Result.h"
+#include "shell/menus/Settings.h"
+#include "shell/text/TextUtils.h"
+#include "shell/title/Title.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace qz {
+namespace {
+
+using engine::FrameLoop;
+using engine::SceneManager;
+using engine::World;
+using testing::RunFramesUntil;
+using testing::ShellWorld;
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
+}
+
+void PressKey(engine::input::Key key) {
+    auto& input = engine::input::InputSystem::Main();
+    input.KeyChanged(key, true);
+    Frames(1);
+    input.KeyChanged(key, false);
+    Frames(1);
+}
+
+template <typename T>
+T& Only() {
+    std::vector<T*> all = World::FindAll<T>(true);
+    EXPECT_EQ(all.size(), 1u);
+    return *all.at(0);
+}
+
+class MatchScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterRenderAssetLoaders();
+        content::RegisterScenes();
+        auto& input = engine::input::InputSystem::Main();
+        input.DeviceConnected(engine::input::Device::Keyboard, true);
+        input.DeviceConnected(engine::input::Device::Mouse, true);
+        ASSERT_TRUE(RunFramesUntil([] {
+            (void)SystemManager::CreateIfNeededAsync();
+            return SystemManager::IsInitialized();
+        }));
+        SceneManager::Load("GameFree");
+        testing::LogLines log;
+        bool up = RunFramesUntil(
+            [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 3);
+        if (!up)
+            for (const std::string& line : log.lines) std::printf("LOG %s\n", line.c_str());
+        ASSERT_TRUE(up);
+        Frames(2);
+    }
+    ShellWorld world{true};
+};
+
+TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAsItWas) {
+    MenuPause& pause = Only<MenuPause>();
+    GameManager& manager = *GameManager::Instance();
+    ASSERT_NE(IMatch::Current(), nullptr);
+    EXPECT_FALSE(pause.IsActive());
+    ASSERT_TRUE(manager.buttonPause);
+
+    // The on-screen button opens it; Continue closes it.
+    manager.buttonPause->Click();
+    Frames(1);  // the menu binds its buttons when it first starts
+    EXPECT_TRUE(pause.IsActive());
+    EXPECT_TRUE(MatchServices::IsPause());
+    EXPECT_FALSE(manager.CanInput());
+    pause.uiParam.buttonContinue->Click();
+    EXPECT_FALSE(pause.IsActive());
+    EXPECT_FALSE(MatchServices::IsPause());
+
+    // Escape opens it, opens nothing more while it shows, and the settings page closes back to it.
+    PressKey(engine::input::Key::Escape);
+    EXPECT_TRUE(pause.GetObject().ActiveSelf());
+    EXPECT_TRUE(MatchServices::IsPause());
+    pause.uiParam.buttonGameSettings->Click();
+    Frames(1);
+    EXPECT_FALSE(pause.GetObject().ActiveSelf());
+    EXPECT_TRUE(pause.SettingsObject()->ActiveSelf());
+    EXPECT_FALSE(pause.uiParam.buttonContinue->interactable());
+    PressKey(engine::input::Key::Escape);  // presses the settings page's close button
+    Frames(2);
+    EXPECT_FALSE(pause.SettingsObject()->ActiveSelf());
+    EXPECT_TRUE(pause.GetObject().ActiveSelf());
+    EXPECT_TRUE(pause.uiParam.buttonContinue->interactable());
+    EXPECT_TRUE(MatchServices::IsPause());
+    PressKey(engine::input::Key::Escape);  // presses Continue
+    EXPECT_FALSE(pause.IsActive());
+    EXPECT_FALSE(MatchServices::IsPause());
+    // Nothing is left on the stack: the next Escape opens the menu again rather than a dead entry.
+    PressKey(engine::input::Key::Escape);
+    EXPECT_TRUE(pause.IsActive());
+}
+
+TEST_F(MatchScreensTest, ExitWithNothingEarnedGoesStraightToTheTitleOnce) {
+    MenuPause& pause = Only<MenuPause>();
+    GameManager::Instance()->buttonPause->Click();
+    Frames(1);
+    pause.uiParam.buttonExitToTitle->Click();
+    EXPECT_TRUE(pause.isExit);
+    pause.SetPause(false, true);  // ignored once the exit has started
+    EXPECT_TRUE(pause.IsActive());
+    ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+}
+
+TEST_F(MatchScreensTest, TheResultStoresThePlaySendsItAndShowsThePlayerOnTheBoards) {
+    Result& result = Only<Result>();
+    SystemManager& system = *SystemManager::Current();
+    int32_t version = result.DataVersion();
+    result.Show("highscores", 1234, {12, 3, 40, 12}, false, 50);
+    EXPECT_TRUE(result.IsActive());
+    EXPECT_TRUE(result.uiParam.objNewRecord->ActiveSelf());
+    EXPECT_EQ(result.uiParam.textScore->Text(), "1234");
+    EXPECT_EQ(result.uiParam.textHighScore->Text(), "1234");
+    EXPECT_EQ(system.SaveData->record->GetHighScore("highscores"), 1234);
+    EXPECT_EQ(result.Data().Phase, Result::BoardData::State::Connecting);
+    EXPECT_FALSE(GameManager::Instance()->CanInput());
+    ASSERT_TRUE(RunFramesUntil([&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 20));
+    EXPECT_EQ(result.DataVersion() - version, 5);  // start, three boards, end
+    EXPECT_FALSE(result.uiParam.textConnection->GetObject().ActiveSelf());
+    for (const auto* rows : {&result.Data().Total, &result.Data().Daily, &result.Data().Monthly}) {
+        ASSERT_FALSE(rows->empty());
+        EXPECT_TRUE(rows->front().isMine);
+        EXPECT_EQ(rows->front().score, 1234);
+    }
+    EXPECT_EQ(result.uiParam.rankingPlates[0]->uiParam.textScore->Text(), "1234");
+    EXPECT_EQ(system.netDataCache.meatPoint, 50);
+
+    // A lower score next time is no record, and the board keeps the best.
+    result.Show("highscores", 900, {1, 0, 0, 1}, false, 0);
+    EXPECT_FALSE(result.uiParam.objNewRecord->ActiveSelf());
+    EXPECT_EQ(result.uiParam.textHighScore->Text(), "1234");
+    ASSERT_TRUE(RunFramesUntil([&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 20));
+    EXPECT_EQ(result.Data().Total.front().score, 1234);
+}
+
+TEST_F(MatchScreensTest, ATimeResultReadsAsATimeAndAFailedLoginShowsTheFailureText) {
+    Result& result = Only<Result>();
+    world.Service()->Get().Stop();
+    PlayfabManager::Instance()->Logout();
+    result.Show("timeattack", 83500, {0, 0, 0, 0}, true, 10);
+    EXPECT_EQ(result.uiParam.textScore->Text(), "1:23.500");
+    EXPECT_EQ(result.uiParam.textScoreCap->Text(), TextUtils::GetText(406));
+    EXPECT_EQ(result.uiParam.textHighScoreCap->Text(), TextUtils::GetText(407));
+    int32_t version = result.DataVersion();
+    ASSERT_TRUE(RunFramesUntil([&] { return result.Data().Phase == Result::BoardData::State::Error; }, 20));
+    EXPECT_EQ(result.DataVersion(), version + 1);
+    EXPECT_EQ(result.uiParam.textConnection->Text(), TextUtils::GetText(2101));
+    EXPECT_EQ(SystemManager::Current()->SaveData->record->GetHighScore("timeattack"), 83500);
+    // Replay and Title still work.
+    result.uiParam.buttonTitle->Click();
+    ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+}
+
+}  // namespace
+}  // namespace qz
