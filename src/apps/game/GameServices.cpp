@@ -11,7 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/OpenUrl.h"
 #include "foundation/core/ResourceManager.h"
+#include "net/NetworkSetup.h"
+#include "net/OnlinePlatform.h"
 #include "services/protocol/CertificatePin.h"
+#include "shell/app/DeviceIdentity.h"
 #include "shell/app/SystemManager.h"
 
 namespace qz::apps {
@@ -92,6 +95,19 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     SystemManager::Configure(MakeEnvironment(options, services, platform));
     SystemManager::RegisterTemplate();
     InstallMatchServices();
+
+    // Online play: the lobbies and the relay of the same service, with this installation's credential.
+    std::filesystem::path dataFolder = services.Folders().data;
+    network::OnlinePlatform::Configure(
+        {services.Backend(), [dataFolder] { return DeviceIdentity::LoadOrCreate(dataFolder); }});
+    SystemManager::networkLogin = [](std::string displayName, std::string bucket) -> engine::Task<bool> {
+        static bool made = false;
+        if (!made) {
+            network::CreateNetworkObjects();
+            made = true;
+        }
+        return network::LoginWithDeviceAsync(std::move(displayName), std::move(bucket));
+    };
 }
 
 void BeginStartup() {
