@@ -261,3 +261,13 @@ TEST_F(HandsScene, TheHoverHighlightFollowsTheTarget) {
 }
 
 }  // namespace qz::testing
+
+namespace qz::testing {
+
+TEST_F(HandsTest, OnlineLandingsLookForEatAreasBelow) {
+    const engine::Vec3 mouth = hands.mouth->GetTransform().Position();
+    EXPECT_TRUE(vr::MeatThrowController::IsOverEatArea(mouth - engine::Vec3(0.0f, 0.4f, 0.0f)));
+    EXPECT_FALSE(vr::MeatThrowController::IsOverEatArea({0.3f, 0.0f, 0.1f}));
+}
+
+}  // namespace qz::testing

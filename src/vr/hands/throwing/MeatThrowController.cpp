@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -219,6 +220,17 @@ float MeatThrowController::DepthAlongDirection(const Collider& collider, Vec3 d)
     return 2 * (std::abs(d.x) * e.x + std::abs(d.y) * e.y + std::abs(d.z) * e.z);
 }
 
+bool MeatThrowController::IsOverEatArea(Vec3 point) {
+    std::array<RaycastHit, 16> hits;
+    const int count = Physics::RaycastAll(Ray(point + Math::Up, -Math::Up), hits, 2.0f,
+                                          Physics::LayerBit(TableLayers::Area), TriggerQuery::Include);
+    for (int i = 0; i < count; ++i)
+        if (hits[static_cast<size_t>(i)].collider &&
+            hits[static_cast<size_t>(i)].collider->CompareTag("eat_area"))
+            return true;
+    return false;
+}
+
 Quat MeatThrowController::LyingRotation() const {
     // Flat on its heading, and still turned over when its grilling side is B.
     const bool flipped = meat->SideValue() == static_cast<int>(Meat::Side::B);
@@ -231,7 +243,14 @@ void MeatThrowController::LandOnTable(const RaycastHit& hit) {
     Meat& piece = *meat;
     piece.GetTransform().SetPositionAndRotation(hit.point, LyingRotation());
     piece.RebaseRotation();
-    if (!piece.IsNetworkSpawned()) piece.RequestStayPutOnRelease();
+    if (!piece.IsNetworkSpawned()) {
+        piece.RequestStayPutOnRelease();
+    } else if (IsOverEatArea(hit.point)) {
+        // An online throw never feeds anyone.
+        Log("Landed on eat area -> vanish");
+        BeginVanish();
+        return;
+    }
     Terminate("land on table", [this] { meat->EndMove(); });
 }
 

@@ -60,6 +60,7 @@ public:
     engine::Vec3 WallNormal() const { return wallNormal; }
 
     static float DepthAlongDirection(const engine::Collider& collider, engine::Vec3 direction);
+    static bool IsOverEatArea(engine::Vec3 point);
 
 protected:
     void OnStep() override;
