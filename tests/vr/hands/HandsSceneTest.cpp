@@ -194,6 +194,39 @@ TEST_F(HandsScene, ATableLandingKeepsSideBTurnedOverAndRebased) {
     (void)yaw;
 }
 
+TEST_F(HandsScene, TheNearestPieceIsHoveredAndTheHoveredOneKeepsItsLead) {
+    Meat* first = TakeFromDish();
+    ASSERT_NE(first, nullptr);
+    MoveTip(Hand::Right, {-0.06f, 0.06f, 0.0f}, 0.6f);
+    Grip(Hand::Right, false);
+    Meat* second = TakeFromDish();
+    ASSERT_NE(second, nullptr);
+    MoveTip(Hand::Right, {0.06f, 0.06f, 0.0f}, 0.6f);
+    Grip(Hand::Right, false);
+    PlaceTip(Hand::Right, Seat + Vec3(0.35f, 0.3f, 0.0f), Math::Identity);
+    Run(0.5f);
+    ASSERT_TRUE(first->IsOnPan() && second->IsOnPan());
+
+    const Vec3 a = first->GetTransform().Position(), b = second->GetTransform().Position();
+    const Vec3 forward = Down * Math::Forward;
+    const Scene* scene = first->GetObject().GetScene();
+    auto find = [&](Vec3 tip, Component* current) {
+        Collider* collider = nullptr;
+        std::vector<vr::VRMeatInteractor::MeatHoverDebugEntry> entries;
+        Component* found = vr::VRMeatInteractor::FindContactTarget(tip, forward, current, scene, collider,
+                                                                   &entries, 0.09f, 0.02f);
+        EXPECT_EQ(entries.size(), 2u);
+        return found;
+    };
+    const Vec3 lift{0.0f, 0.03f, -0.04f};
+    EXPECT_EQ(find(a + lift, nullptr), first);
+    EXPECT_EQ(find(b + lift, nullptr), second);
+    const Vec3 between = (a + b) * 0.5f + lift;
+    EXPECT_EQ(find(between, first), first);
+    EXPECT_EQ(find(between, second), second);
+    EXPECT_EQ(find(b + lift, first), second) << "a clearly nearer piece takes the hover";
+}
+
 TEST_F(HandsScene, WithoutAToolPointAHandNeitherHoversNorGrabs) {
     hands.right->attachPoint = {};
     PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
