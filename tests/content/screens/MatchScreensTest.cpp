@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/PlayfabManager.h"
+#include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderAssets.h"
@@ -48,6 +49,8 @@ T& Only() {
 class MatchScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A sync whose task ended with an earlier test's frame loop would hold every later one.
+        WorldMeatCounter::ResetForTests();
         engine::RegisterRenderAssetLoaders();
         content::RegisterScenes();
         auto& input = engine::input::InputSystem::Main();

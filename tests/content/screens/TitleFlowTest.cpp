@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "engine/input/InputSystem.h"
@@ -37,6 +38,8 @@ void PressKey(engine::input::Key key) {
 class TitleFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A sync whose task ended with an earlier test's frame loop would hold every later one.
+        WorldMeatCounter::ResetForTests();
         content::RegisterScenes();
         auto& input = engine::input::InputSystem::Main();
         input.DeviceConnected(engine::input::Device::Keyboard, true);
