@@ -26,6 +26,13 @@ protected:
     Dish& DishNamed(const char* path) { return *World::Find(path)->GetComponent<Dish>(); }
 };
 
+// A stand-in countdown of 3.5 s that says while it shows.
+Task<> ShowCountdown(bool* showing) {
+    *showing = true;
+    co_await Delay(3.5f);
+    *showing = false;
+}
+
 TEST_F(GameManagerTest, TheThirtiethPieceOnTheGrateFinishesTheOldest) {
     LoadTable();
     std::vector<Ref<Meat>> pieces;
@@ -96,15 +103,12 @@ TEST_F(GameManagerTest, EscapePressesTheTopOfTheBackStackAndWithAnEmptyStackTogg
 }
 
 TEST_F(GameManagerTest, TheCountdownHoldsInputUntilItHasFinished) {
-    bool showing = false;
-    LoadTable("GameFree", "test", [this, &showing](GameManager& m) {
+    static bool showing;  // the fixture steps frames after the test body, so this outlives it
+    showing = false;
+    LoadTable("GameFree", "test", [this](GameManager& m) {
         mode->countdown = true;
-        m.screens.countdownActive = [&showing] { return showing; };
-        m.screens.countdownShowAsync = [&showing]() -> Task<> {
-            showing = true;
-            co_await Delay(3.5f);
-            showing = false;
-        };
+        m.screens.countdownActive = [] { return showing; };
+        m.screens.countdownShowAsync = [] { return ShowCountdown(&showing); };
     });
     EXPECT_FALSE(manager->IsInitialized());
     EXPECT_FALSE(manager->CanInput());
