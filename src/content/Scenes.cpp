@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/avatars/AvatarContent.h"
 #include "content/screens/MatchScreens.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/MeatCuts.h"
@@ -19,6 +20,7 @@ void BuildGameFree(Scene&) {
     base.manager->playerNum = 4;
     BuildTableFlat(base);
     screens::AddMatchScreens(base);
+    AddOnlineAvatars(base.manager->playerNum);
 }
 
 }  // namespace
@@ -26,6 +28,7 @@ void BuildGameFree(Scene&) {
 void RegisterScenes() {
     RegisterMeatTemplates();
     RegisterCursorTemplate();
+    RegisterAvatarTemplates();
     SceneManager::Register("Logo", screens::BuildLogo);
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);

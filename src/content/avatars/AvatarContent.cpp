@@ -11,6 +11,7 @@
 #include "engine/replication/NetworkTransform.h"
 #include "engine/scene/Template.h"
 #include "online/avatars/TongsVisual.h"
+#include "online/flat/FlatOnlineSetup.h"
 #include "online/player/PlayerAvatarSync.h"
 
 namespace qz::content {
@@ -212,6 +213,13 @@ AvatarSystem& AddAvatarSystem(FreeMultiStage* stage) {
     system.sittingController = SeatedController();
     system.stage = stage;
     return system;
+}
+
+void AddOnlineAvatars(int playerNum) {
+    FreeMultiStage& stage = AddFreeMultiStage(playerNum);
+    AddAvatarSystem(&stage);
+    Object& flat = Object::Create("FlatOnlineSetup");
+    flat.AddComponent<PCNetBootstrap>();
 }
 
 }  // namespace qz::content

@@ -28,5 +28,8 @@ std::shared_ptr<engine::AnimatorController> SeatedController();
 engine::Vec3 SeatPosition(int playerNum, int seat);
 FreeMultiStage& AddFreeMultiStage(int playerNum);
 AvatarSystem& AddAvatarSystem(FreeMultiStage* stage);
+// Everything an online table needs for its diners: the seats, the avatar system and the flat players'
+// set-up. In single play none of it does anything.
+void AddOnlineAvatars(int playerNum);
 
 }  // namespace qz::content

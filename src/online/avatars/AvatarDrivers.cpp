@@ -8,9 +8,9 @@
 #include "match/meat/MeatHoldVisual.h"
 #include "match/table/EatAreaCollider.h"
 #include "online/avatars/FixedViewAvatarDriver.h"
-#include "online/avatars/PCViewPeek.h"
 #include "online/avatars/SeatedAvatarRig.h"
 #include "online/avatars/TongsVisual.h"
+#include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 
 namespace qz {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "online/avatars/SeatedAvatarRig.h"
 #include "online/player/PlayerAvatarSync.h"
 
@@ -59,7 +61,19 @@ int AvatarSystem::BumpGeneration(PlayerAvatarSync& avatar) {
 
 void AvatarSystem::PlaceAtSeat(PlayerAvatarSync& avatar) {
     if (!stage) return;
-    if (Transform* anchor = stage->GetSeatAnchor(avatar.SeatIndex())) avatar.PlaceAtSeat(anchor);
+    Transform* anchor = stage->GetSeatAnchor(avatar.SeatIndex());
+    if (!anchor) return;
+    avatar.PlaceAtSeat(anchor);
+    // The seat's chair stands under its diner, wherever the table's layout had it.
+    Object* chairs = World::Find("Chairs");
+    if (Object* chair = chairs ? chairs->FindDeep("Chair_" + std::to_string(avatar.SeatIndex())) : nullptr) {
+        Transform& t = chair->GetTransform();
+        const Vec3 at = anchor->Position();
+        t.SetPositionAndRotation({at.x, t.Position().y, at.z}, FreeMultiStage::SeatYaw(anchor->Rotation()));
+        // It moves now, so it is no longer part of the scene's still picture.
+        for (Renderer* r : chair->GetComponentsInChildren<Renderer>(true)) r->isStatic = false;
+        chair->SetActive(true);
+    }
 }
 
 avatar::AvatarInstance* AvatarSystem::LoadedVisual(const PlayerAvatarSync& avatar) const {

@@ -8,7 +8,6 @@
 #include "engine/scene/Object.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/DisplayNameFilter.h"
-#include "match/GameManager.h"
 #include "match/meat/MeatHoldVisual.h"
 #include "match/vr/VRTabletop.h"
 #include "online/avatars/AvatarDrivers.h"
@@ -169,7 +168,7 @@ void PlayerAvatarSync::SetAvatarInfoServerRpc(std::string requestedAvatarId, boo
                                               const net::ConnectionPtr& sender) {
     int seat = -1;
     std::string name;
-    if (!sender || !GameManager::Instance() || !TryGetConfirmedOnlinePlayer ||
+    if (!sender || !TryGetConfirmedOnlinePlayer ||
         !TryGetConfirmedOnlinePlayer(sender->ClientId(), seat, name)) {
         Warning("[PlayerAvatarSync] Confirmed roster entry not found. Avatar profile rejected.");
         if (sender) sender->Disconnect(true);

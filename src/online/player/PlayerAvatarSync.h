@@ -38,7 +38,8 @@ public:
     bool configuredIsBot = false;
     std::string configuredAvatarId;
 
-    // The host's roster: the seat and name of a confirmed connection. Installed by the host flow.
+    // The host's roster: the seat and name of a confirmed connection. Installed by the host flow for as
+    // long as it holds a roster; without it every avatar profile is refused.
     static inline std::function<bool(int32_t connectionId, int& seatIndex, std::string& name)>
         TryGetConfirmedOnlinePlayer;
 

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "engine/replication/NetworkTemplates.h"
+#include "online/avatars/AvatarDrivers.h"
+#include "online/avatars/FreeMultiStage.h"
+#include "online/player/PlayerAvatarSync.h"
+#include "tests/engine/replication/NetworkFixture.h"
+
+namespace qz {
+namespace {
+
+using namespace engine;
+using namespace engine::net;
+using engine::net::testing::Peer;
+using engine::net::testing::TestNetwork;
+
+constexpr const char* AvatarAddress = "test/PlayerAvatar";
+
+class PlayerAvatarSyncTest : public engine::net::testing::NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
+            Object& o = Object::Create("PlayerAvatar", parent);
+            o.AddComponent<NetworkObject>();
+            auto& sync = o.AddComponent<PlayerAvatarSync>();
+            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
+            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
+            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
+            return o;
+        });
+        NetworkTemplates::Register(AvatarAddress);
+        spawned = PlayerAvatarSync::Spawned.Subscribe([this](PlayerAvatarSync& a) { spawns.push_back(&a); });
+        despawned =
+            PlayerAvatarSync::Despawned.Subscribe([this](PlayerAvatarSync& a) { despawns.push_back(&a); });
+    }
+    void TearDown() override {
+        PlayerAvatarSync::Spawned.Unsubscribe(spawned);
+        PlayerAvatarSync::Despawned.Unsubscribe(despawned);
+        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;
+        NetworkTest::TearDown();
+    }
+    PlayerAvatarSync& SpawnAvatar(Peer& server, int owner, int seat, const std::string& name) {
+        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
+        auto& sync = *o.GetComponent<PlayerAvatarSync>();
+        if (seat >= 0) sync.ConfigureServerProfile(seat, name);
+        EXPECT_TRUE(server->Server().Spawn(o, server->Server().FindClient(owner)));
+        return sync;
+    }
+    std::vector<PlayerAvatarSync*> spawns, despawns;
+    int spawned = 0, despawned = 0;
+};
+
+TEST_F(PlayerAvatarSyncTest, EveryPeerSeesTheRostersSeatAndNameOnce) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer guest = MakePeer(network, "Guest");
+    Connect(host, {&guest}, true);
+    const int guestId = guest.Id();
+    PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [guestId](int32_t connection, int& seat,
+                                                              std::string& name) {
+        if (connection != guestId) return false;
+        seat = 1;
+        name = "Bo\nb<b>";  // as the roster holds it
+        return true;
+    };
+    PlayerAvatarSync& server = SpawnAvatar(host, guestId, 1, "Bo\nb<b>");
+    const int id = server.GetNetworkObject()->ObjectId();
+    ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return server.AvatarId() == "builtin/00"; }));
+    Run(0.3);
+    PlayerAvatarSync* copy = guest.Copy<PlayerAvatarSync>(id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->SeatIndex(), 1);
+    EXPECT_EQ(copy->AvatarId(), "builtin/00");  // nothing saved: the default
+    EXPECT_EQ(copy->PlayerName(),
+              "Bob\xEF\xBC\x9C"
+              "b>");  // "<" shown full-width, never as markup
+    EXPECT_TRUE(copy->IsLocalPlayer());
+    EXPECT_FALSE(server.IsLocalPlayer());  // the host's own client does not own it
+    // The host's client and the guest each raise it once.
+    EXPECT_EQ(std::count(spawns.begin(), spawns.end(), copy), 1);
+    EXPECT_EQ(spawns.size(), 2u);
+    EXPECT_NE(copy->GetComponent<AvatarTongsDriver>(), nullptr);
+    EXPECT_NE(copy->GetComponent<AvatarReactionDriver>(), nullptr);
+}
+
+TEST_F(PlayerAvatarSyncTest, AProfileFromAnUnseatedConnectionDropsIt) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer guest = MakePeer(network, "Guest");
+    Connect(host, {&guest}, true);
+    PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [](int32_t, int&, std::string&) { return false; };
+    const int guestId = guest.Id();
+    const int id = SpawnAvatar(host, guestId, 2, "Guest").GetNetworkObject()->ObjectId();
+    // The guest is dropped, and its avatar goes with it.
+    EXPECT_TRUE(RunUntil([&] { return host->Server().FindClient(guestId) == nullptr; }));
+    EXPECT_TRUE(Warned("[PlayerAvatarSync] Confirmed roster entry not found. Avatar profile rejected."));
+    Run(0.2);
+    EXPECT_EQ(host.Copy<PlayerAvatarSync>(id), nullptr);
+}
+
+TEST_F(PlayerAvatarSyncTest, AnAvatarWhoseSeatNeverComesIsNeverAnnounced) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer guest = MakePeer(network, "Guest");
+    Connect(host, {&guest}, true);
+    PlayerAvatarSync& server = SpawnAvatar(host, guest.Id(), -1, "");
+    const int id = server.GetNetworkObject()->ObjectId();
+    ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
+    Run(0.3);
+    EXPECT_TRUE(spawns.empty());
+    host->Server().Despawn(*server.GetNetworkObject());
+    Run(0.3);
+    EXPECT_TRUE(despawns.empty());
+}
+
+TEST(PlayerAvatarSyncRulesTest, LocalIdsAndFaceDistances) {
+    EXPECT_EQ(PlayerAvatarSync::NormalizeLocalAvatarId("mod/alice.vrm#0123abcd"), "builtin/00");
+    EXPECT_EQ(PlayerAvatarSync::NormalizeLocalAvatarId("builtin/03"), "builtin/03");
+    EXPECT_EQ(PlayerAvatarSync::NormalizeLocalAvatarId(""), "");
+    EXPECT_FLOAT_EQ(PlayerAvatarSync::SolveFaceMeatDistance(1.60f - 1.50f), 0.13f);
+    EXPECT_FLOAT_EQ(PlayerAvatarSync::SolveFaceMeatDistance(0.0f), 0.12f);
+    EXPECT_FLOAT_EQ(PlayerAvatarSync::SolveFaceMeatDistance(1.0f), 0.35f);
+}
+
+TEST(FreeMultiStageTest, SeatsAreLookedUpSafelyAndUpright) {
+    FreeMultiStage stage;
+    EXPECT_EQ(stage.GetSeatAnchor(0), nullptr);
+    EXPECT_EQ(stage.GetSeatAnchor(-1), nullptr);
+    const Quat tilted = Math::Euler(20.0f, -90.0f, 15.0f);
+    const Vec3 euler = Math::EulerAngles(FreeMultiStage::SeatYaw(tilted));
+    EXPECT_NEAR(euler.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(euler.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(Math::DeltaAngle(euler.y, 270.0f), 0.0f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace qz
