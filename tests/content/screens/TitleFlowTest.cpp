@@ -144,8 +144,7 @@ TEST_F(TitleScreenTest, TheRankingPanelShowsThePlayerOnEveryBoardAndSaysWhenTheS
     title.uiParam.buttonRanking->Click();
     ScoreBoard* board = title.uiParam.objRanking->GetComponent<ScoreBoard>();
     ASSERT_NE(board, nullptr);
-    Frames(1);
-    EXPECT_TRUE(board->isLoading);
+    // The boards come from a service of their own threads: the load may already be over after a frame.
     ASSERT_TRUE(RunFramesUntil([&] { return !board->isLoading; }));
     EXPECT_TRUE(board->isDownloadSuccess);
     EXPECT_FALSE(board->uiParam.textConnection->GetObject().ActiveSelf());
