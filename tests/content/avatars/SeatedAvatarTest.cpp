@@ -84,6 +84,9 @@ float ElbowForwardUp(const Arm& arm, Vec3 forward) {
 }
 
 TEST_F(SeatedAvatarTest, EverySeatedFigureSitsOnItsSeatAndReachesTheTable) {
+    // The elbow measure itself: a natural elbow below the line reads negative, a bent-back one positive.
+    EXPECT_LT(ElbowForwardUp({{0, 0, 0}, {0, -0.1f, 0.15f}, {0, 0, 0.3f}}, Math::Forward), 0.0f);
+    EXPECT_GT(ElbowForwardUp({{0, 0, 0}, {0, 0.1f, 0.15f}, {0, 0, 0.3f}}, Math::Forward), 0.05f);
     for (int avatar = 0; avatar < content::BuiltInAvatarCount; ++avatar) {
         for (int seat = 0; seat < PlayerNum; ++seat) {
             SCOPED_TRACE("avatar " + std::to_string(avatar) + " seat " + std::to_string(seat));
