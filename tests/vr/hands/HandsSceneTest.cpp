@@ -304,3 +304,26 @@ TEST_F(HandsTest, OnlineLandingsLookForEatAreasBelow) {
 }
 
 }  // namespace qz::testing
+
+namespace qz::testing {
+
+TEST_F(HandsTest, TheControllersOwnVelocityReachesTheToolTip) {
+    auto& input = driver->hands[static_cast<size_t>(engine::xr::Hand::Right)];
+    input.velocity = {0.5f, 0.0f, 1.0f};
+    input.angularVelocity = {0.0f, 2.0f, 0.0f};  // turning right at 2 rad/s
+    Frames(1);
+    vr::ControllerVelocitySource* source = hands.right->VelocitySource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->IsLeft());
+    vr::ReleaseVelocityTracker::DeviceVelocity device;
+    ASSERT_TRUE(source->TryGetDeviceVelocity(device));
+    EXPECT_NEAR(glm::length(device.linear - engine::Vec3(0.5f, 0.0f, 1.0f)), 0.0f, 1e-5f);
+    // The tip lies 0.1 m ahead of the controller, so turning right swings it toward +x.
+    EXPECT_NEAR(device.rotationTracking.x, 2.0f * 0.1f, 1e-4f);
+
+    input.angularVelocity = {NAN, 0.0f, 0.0f};
+    Frames(1);
+    EXPECT_FALSE(source->TryGetDeviceVelocity(device)) << "a broken reading is no reading";
+}
+
+}  // namespace qz::testing
