@@ -120,6 +120,7 @@ void VRGrabHighlighter::OnLateStep() {
         ghost.SetPositionAndRotation(source->Position(), source->Rotation());
         ghost.SetLocalScale(source->LossyScale() * scaleMultiplier);
         slot.meshRenderer->Overrides().Set("_BaseColor", color);
+        slot.meshRenderer->Overrides().Set(MaterialProperty::Color, color);  // what our lit shader reads
     }
 }
 
