@@ -48,6 +48,23 @@ TEST(TitlePicturesTest, TheSplashAndTheTitleInEveryLanguage) {
         player.Step(20);
         picture("settings");
         title.uiParam.buttonExitGameSettings->Click();
+        (void)testing::Await(SystemManager::Current()->SendEarnedMeatPointsAsync(500));
+        title.UpdateUI();
+        title.uiParam.buttonGacha->Click();
+        player.Step(10);
+        picture("lottery");
+        title.uiParam.menuGacha.buttonGacha->Click();
+        player.Step(30);
+        picture("lottery-draw");
+        title.uiParam.menuGacha.gachaResult.buttonExit->Click();
+        title.uiParam.menuGacha.buttonGachaCollection->Click();
+        player.Step(10);
+        picture("collection");
+        title.uiParam.menuGacha.buttonGachaCollectionExit->Click();
+        title.uiParam.buttonExitGacha->Click();
+        title.uiParam.buttonShop->Click();
+        player.Step(70);
+        picture("shop");
     }
 }
 

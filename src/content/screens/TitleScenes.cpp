@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/screens/CollectionScreens.h"
 #include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
 #include "content/screens/SettingsPage.h"
@@ -148,6 +149,8 @@ void BuildTitle(Scene&) {
     ui.buttonFreeMode = Ref<Button>(MenuButton(left, "Button_FreeMode", 115, 101));
     ui.buttonOnline = Ref<Button>(MenuButton(left, "Button_Online", 5, 104));
     ui.buttonGacha = Ref<Button>(MenuButton(left, "Button_Gacha", -105, TextId::Lottery));
+    // The online menu is not part of this title yet: its button waits, greyed, rather than opening nothing.
+    ui.buttonOnline->SetInteractable(false);
     ui.buttonShop = Ref<Button>(MenuButton(right, "Button_Shop", 225, 103, ButtonStyle::Lacquer));
     ui.buttonSignWall =
         Ref<Button>(MenuButton(right, "Button_SignWall", 115, TextId::SignWall, ButtonStyle::Lacquer));
@@ -187,6 +190,8 @@ void BuildTitle(Scene&) {
                                              TextId::Back, "", ButtonStyle::Paper, 40));
     challenge.GetObject().SetActive(false);
     AddRankingPanel(canvas, title);
+    AddLotteryScreens(canvas, title);
+    AddShop(canvas, title);
     SettingsPage settings = AddSettingsPage(canvas, true);
     ui.objMenuGameSettings = Ref<Object>(*settings.page);
     ui.buttonExitGameSettings = Ref<Button>(*settings.close);

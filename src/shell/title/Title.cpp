@@ -11,6 +11,7 @@
 #include "foundation/platform/PlatformServices.h"
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/app/SystemManager.h"
+#include "shell/collection/AtlasManagerKM.h"
 #include "shell/menus/Settings.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextUtils.h"
@@ -410,7 +411,15 @@ Task<> Title::GachaAsync(int) {
         animator->SetInteger("iRare", row->RARE);
         animator->SetBool("bNewFlag", count == 1);
     }
-    if (Image* icon = result.icon.Get(); icon && gachaSprite) icon->sprite = gachaSprite(row->ICON);
+    if (Image* icon = result.icon.Get())
+        if (AtlasManagerKM* atlas = AtlasManagerKM::Instance())
+            if (const Sprite* sprite = atlas->GetGachaSprite(row->ICON)) icon->sprite = *sprite;
+    if (Object* mark = result.objNew.Get()) mark->SetActive(count == 1);
+    if (Label* rare = result.textRare.Get()) {
+        std::string stars;
+        for (int i = 0; i < std::max(row->RARE, 1); ++i) stars += "★";
+        rare->SetText(stars);
+    }
     if (Label* name = result.textName.Get()) name->SetText(TextUtils::GetTextGacha(row->ID));
     if (Label* num = result.textNum.Get()) num->SetText(std::to_string(count));
     bool failed = false;

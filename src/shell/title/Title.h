@@ -50,6 +50,9 @@ public:
                 engine::Ref<engine::Image> icon;
                 engine::Ref<engine::Label> textName, textNum;
                 ButtonRef buttonExit;
+                // Shown for a first copy, and the item's rarity, where no animator plays them.
+                ObjectRef objNew;
+                engine::Ref<engine::Label> textRare;
             } gachaResult;
         } menuGacha;
         struct CustomMenu {
@@ -66,8 +69,6 @@ public:
     static Title* Instance() { return instance.Get(); }
     // How the program ends itself; the desktop sets it.
     static inline std::function<void()> quitApplication;
-    // The icon of a collectible by its sprite name; the collection's atlas sets it.
-    static inline std::function<engine::Sprite(const std::string&)> gachaSprite;
 
     static void Wire(engine::Button* button, std::function<void()> action);
     void BackMenu();

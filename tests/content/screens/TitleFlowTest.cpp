@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "backend/PlayfabManager.h"
+#include "backend/PlayfabManagerEx.h"
 #include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
+#include "foundation/platform/PlatformServices.h"
 #include "server/Service.h"
 #include "shell/app/SystemManager.h"
+#include "shell/collection/ListCollectionGridAdapter.h"
 #include "shell/menus/Settings.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/Logo.h"
 #include "shell/title/ScoreBoard.h"
+#include "shell/title/Shop.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
 #include "tests/shell/ShellFixture.h"
@@ -272,6 +277,101 @@ TEST_F(TitleScreenTest, DeletingTheDataStartsAfreshAndKeepsEverythingWhenTheServ
     ASSERT_TRUE(RunFramesUntil([&] { return ui.objSaveDeleteSuccess->ActiveSelf(); }, 30));
     EXPECT_EQ(ui.textSaveDeleteResult->Text(), TextUtils::GetText(2101));
     EXPECT_EQ(system.SaveData->settings->playerName, "Keeper");
+}
+
+TEST_F(TitleScreenTest, PointsUnlockAModeBuyADrawAndTheCollectionPutsItOnDisplay) {
+    Title& title = OpenTitle();
+    SystemManager& system = *SystemManager::Current();
+    NetDataCache& cache = system.netDataCache;
+    // Points earned at the table.
+    ASSERT_TRUE(testing::Await(system.SendEarnedMeatPointsAsync(700)));
+    title.UpdateUI();
+    EXPECT_EQ(title.uiParam.textMeatPoint->Text(), "700");
+
+    // A mode for 300.
+    UnlockButton& timeAttack = *title.uiParam.unlockButtons[0];
+    ASSERT_EQ(timeAttack.unlockFlags, UnlockFlags::TimeAttack);
+    ASSERT_TRUE(timeAttack.uiParam.button->interactable());
+    title.uiParam.buttonChallenge->Click();
+    timeAttack.uiParam.button->Click();
+    if (timeAttack.uiParam.button->interactable())
+        timeAttack.uiParam.button->Click();  // a second press pays nothing
+    ASSERT_TRUE(RunFramesUntil([&] { return !timeAttack.GetObject().ActiveSelf(); }));
+    EXPECT_EQ(cache.meatPoint, 400);
+    EXPECT_TRUE(HasFlag(cache.unlockFlags, UnlockFlags::TimeAttack));
+    EXPECT_TRUE(title.uiParam.unlockButtons[1]->GetObject().ActiveSelf());
+    title.uiParam.menuChallenge.buttonExit->Click();
+
+    // A draw for 100: the result shows at once, the balance when the server answers.
+    title.uiParam.buttonGacha->Click();
+    ASSERT_TRUE(title.uiParam.menuGacha.buttonGacha->interactable());
+    title.uiParam.menuGacha.buttonGacha->Click();
+    Title::UIParam::GachaMenu::GachaResult& drawn = title.uiParam.menuGacha.gachaResult;
+    EXPECT_TRUE(title.uiParam.menuGacha.objGachaResult->ActiveSelf());
+    EXPECT_EQ(drawn.textNum->Text(), "1");
+    EXPECT_TRUE(drawn.objNew->ActiveSelf());
+    EXPECT_FALSE(drawn.textName->Text().empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return cache.meatPoint == 300; }));
+    EXPECT_EQ(cache.GetInventoryHasCount(), 1);
+    EXPECT_EQ(title.uiParam.menuGacha.textCollectionCount->Text(), "1/24");
+    int32_t item = -1;
+    for (int32_t id = 0; id < 24; ++id)
+        if (cache.GetInventory(id) == 1) item = id;
+    ASSERT_GE(item, 0);
+    drawn.buttonExit->Click();
+
+    // The collection: the drawn item goes to the free slot, and the slot beside it is bought.
+    title.uiParam.menuGacha.buttonGachaCollection->Click();
+    Frames(3);
+    auto& collection = *title.uiParam.menuGacha.objGachaCollection->GetComponent<ListCollectionGridAdapter>();
+    ASSERT_EQ(collection.Data.size(), 24u);
+    EXPECT_EQ(collection.Data[static_cast<size_t>(item)].num, 1);
+    engine::Object* cell = collection.grid->CellFor(item);
+    ASSERT_NE(cell, nullptr);
+    cell->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ((*cache.inventoryData->collection_slots)[0], item);
+    EXPECT_TRUE(system.IsDirtyInventory);
+    EXPECT_TRUE(cell->Child(2).ActiveSelf());
+    EXPECT_FALSE(collection.uiParam.slotParams[0].objUnlock->ActiveSelf());
+    EXPECT_TRUE(collection.uiParam.slotParams[1].objUnlock->ActiveSelf());
+    collection.uiParam.slotParams[1].buttonUnlock->Click();
+    EXPECT_FALSE(collection.uiParam.slotParams[1].buttonUnlock->interactable());
+    ASSERT_TRUE(RunFramesUntil([&] { return cache.meatPoint == 100; }));
+    EXPECT_EQ((*cache.inventoryData->collection_slots)[1], -1);
+    title.uiParam.menuGacha.buttonGachaCollectionExit->Click();
+    EXPECT_FALSE(system.IsDirtyInventory);
+    Frames(30);
+
+    // The server kept all of it.
+    testing::Await(system.CheckInAsync({}));
+    EXPECT_EQ(cache.meatPoint, 100);
+    EXPECT_EQ(cache.GetInventory(item), 1);
+    EXPECT_EQ(*cache.inventoryData->collection_slots, (std::vector<int32_t>{item, -1, -2, -2, -2}));
+    EXPECT_TRUE(HasFlag(cache.unlockFlags, UnlockFlags::TimeAttack));
+    title.uiParam.buttonExitGacha->Click();
+    EXPECT_TRUE(title.menuStacks.empty());
+}
+
+TEST_F(TitleScreenTest, TheShopCountsDownFromTheLastBonus) {
+    EXPECT_EQ(Shop::RemainText(int64_t{29 * 60 + 59} * 10'000'000), "29:59");
+    EXPECT_EQ(Shop::RemainText(int64_t{65 * 60} * 10'000'000), "05:00");
+    Title& title = OpenTitle();
+    title.uiParam.buttonShop->Click();
+    Frames(3);
+    Shop& shop = *Shop::Instance();
+    EXPECT_EQ(shop.uiParam.textRewardValue->Text(), "+100");
+    // Never taken: the bonus waits only for a poster.
+    SystemManager::Current()->SaveData->settings->lastReceive = 0;
+    Frames(70);
+    EXPECT_EQ(shop.uiParam.buttonReward->interactable(),
+              platform::PlatformServices::Ads().IsRewardedAdReady(""));
+    shop.uiParam.buttonTips->Click();
+    EXPECT_TRUE(shop.uiParam.objTips->ActiveSelf());
+    PressKey(engine::input::Key::Escape);
+    EXPECT_FALSE(shop.uiParam.objTips->ActiveSelf());
+    PressKey(engine::input::Key::Escape);
+    EXPECT_FALSE(title.uiParam.objShop->ActiveSelf());
+    EXPECT_TRUE(title.menuStacks.empty());
 }
 
 }  // namespace
