@@ -105,12 +105,13 @@ TEST_F(PlayerAvatarSyncTest, AnAvatarWhoseSeatNeverComesIsNeverAnnounced) {
     Peer host = MakePeer(network, "Host");
     Peer guest = MakePeer(network, "Guest");
     Connect(host, {&guest}, true);
-    PlayerAvatarSync& server = SpawnAvatar(host, guest.Id(), -1, "");
-    const int id = server.GetNetworkObject()->ObjectId();
+    engine::Ref<PlayerAvatarSync> server(SpawnAvatar(host, guest.Id(), -1, ""));
+    const int id = server->GetNetworkObject()->ObjectId();
     ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
     Run(0.3);
     EXPECT_TRUE(spawns.empty());
-    host->Server().Despawn(*server.GetNetworkObject());
+    // The host may already have let it go; either way nobody hears of it leaving.
+    if (server) host->Server().Despawn(*server->GetNetworkObject());
     Run(0.3);
     EXPECT_TRUE(despawns.empty());
 }
