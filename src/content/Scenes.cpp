@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/avatars/AvatarContent.h"
+#include "content/modes/ModeScenes.h"
 #include "content/screens/MatchScreens.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/MeatCuts.h"
@@ -21,6 +22,7 @@ void BuildGameFree(Scene&) {
     BuildTableFlat(base);
     screens::AddMatchScreens(base);
     AddOnlineAvatars(base.manager->playerNum);
+    AddFreeTable(base);
 }
 
 }  // namespace
@@ -32,6 +34,7 @@ void RegisterScenes() {
     SceneManager::Register("Logo", screens::BuildLogo);
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);
+    RegisterModeScenes();
 }
 
 }  // namespace qz::content

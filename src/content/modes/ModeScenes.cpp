@@ -1,0 +1,270 @@
+#include "content/modes/ModeScenes.h"
+
+#include <stdexcept>
+
+#include "content/Models.h"
+#include "content/modes/BeerMug.h"
+#include "content/modes/ModeHud.h"
+#include "content/table/MeatCuts.h"
+#include "content/table/TableFlat.h"
+#include "engine/core/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "match/modes/GameController_BestFriend.h"
+#include "match/modes/GameController_Combo.h"
+#include "match/modes/GameController_Free.h"
+#include "match/modes/GameController_GrillMaster.h"
+#include "match/modes/GameController_Score.h"
+#include "match/modes/GameController_TimeAttack.h"
+#include "match/table/Dish.h"
+#include "match/table/EatAreaCollider.h"
+
+namespace qz::content {
+
+using namespace engine;
+using hud::AddLabel;
+using hud::AddPanel;
+using hud::AddScorePanel;
+
+namespace {
+
+const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8432A),
+            Gold = Colors::Hex(0xE2B04A), Paper = Colors::Hex(0xF4E6C8);
+
+constexpr Vec2 ScoreAt{-700, 440}, TimerAt{700, 440};
+
+// The table, its flat add-on and the match interface, with the controller's object under the canvas
+// (the interface parts of the mode are its descendants). The cursor's root stays the top layer.
+template <typename Controller>
+Controller& BuildModeTable(TableBase& base, const char* controllerName) {
+    BuildTableFlat(base);
+    hud::EnsureCommonSprites();
+    Object& canvas = hud::CanvasOf();
+    Object& modeObject = Object::Create(controllerName, &canvas);
+    AddRect(modeObject).Stretch();
+    auto& controller = modeObject.AddComponent<Controller>();
+    base.manager->gameController = Ref<GameControllerBase>(controller);
+    hud::AddMatchHud(*base.manager, canvas);
+    return controller;
+}
+
+void KeepCursorOnTop() {
+    if (Object* root = World::FindWithTag("cursor_root", true)) root->SetAsLastSibling();
+}
+
+Object& TimerRoot(Object& parent, Vec2 at) {
+    Object& root = Object::Create("GameTimer_Root", &parent);
+    AddRect(root).Place({0.5f, 0.5f}, {460, 150}, at);
+    root.SetTag("game_timer");
+    return root;
+}
+
+// ---- Score attack ----
+
+void BuildGameScore(Scene&) {
+    TableBase base = BuildTableBase();
+    auto& mode = BuildModeTable<GameController_Score>(base, "GameController_Score");
+    Object& hudRoot = mode.GetObject();
+    mode.uiParam.textScore = Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", ScoreAt));
+    TimerRoot(hudRoot, TimerAt);
+    mode.gameTimerTemplate = Assets::LoadNow(hud::GameTimerTemplateAddress).Result<Template>();
+    KeepCursorOnTop();
+}
+
+// ---- Time attack ----
+
+void BuildGameTimeAttack(Scene&) {
+    TableBase base = BuildTableBase();
+    auto& mode = BuildModeTable<GameController_TimeAttack>(base, "GameController_TimeAttack");
+    Object& hudRoot = mode.GetObject();
+    mode.uiParam.textScore =
+        Ref<Label>(AddScorePanel(hudRoot, "Target_Score_Template", "TARGET", ScoreAt, {500, 150}));
+    mode.uiParam.textTimer = Ref<Label>(AddScorePanel(hudRoot, "Game_Timer_Template", "TIME", TimerAt));
+    KeepCursorOnTop();
+}
+
+// ---- Combo ----
+
+void BuildGameCombo(Scene&) {
+    TableBase base = BuildTableBase();
+    auto& mode = BuildModeTable<GameController_Combo>(base, "GameController_Combo");
+    Object& hudRoot = mode.GetObject();
+    mode.uiParam.textScore = Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", ScoreAt));
+
+    Image& timerBg = AddPanel(hudRoot, "GameTimer_Template", {460, 150}, TimerAt, Lacquer, 26);
+    timerBg.outlineWidth = 5;
+    timerBg.outlineColor = Gold;
+    AddLabel(timerBg.GetObject(), "Caption", {400, 50}, {0, 38}, 36, "TIME", Paper);
+    mode.uiParam.imageTimeGauge =
+        Ref<Image>(hud::AddGauge(timerBg.GetObject(), "Gauge", {400, 40}, {0, -25}, Vermilion));
+
+    // The row of orders: the current one large on the left, the four to come smaller after it.
+    Image& row = AddPanel(hudRoot, "NextOrder_Root", {760, 210}, {0, 420}, Lacquer, 30);
+    row.outlineWidth = 5;
+    row.outlineColor = Gold;
+    const float xs[] = {-255, -95, 40, 175, 310};
+    for (int i = 0; i < GameController_Combo::MIN_COMBO_IN_LIST; ++i) {
+        const float size = i == 0 ? 180.0f : 120.0f;
+        Image& order = AddPanel(row.GetObject(), "Order", {size, size}, {xs[i], i == 0 ? 0.0f : -14.0f},
+                                Colors::White, 0);
+        mode.uiParam.imageOrders[static_cast<size_t>(i)] = Ref<Image>(order);
+    }
+    Image& pointer = AddPanel(row.GetObject(), "Pointer", {44, 44}, {-255, -112}, Vermilion, 8);
+    pointer.outlineWidth = 4;
+    pointer.outlineColor = Gold;
+    pointer.GetTransform().SetLocalRotation(Math::AngleAxis(45, Math::Forward));
+    mode.uiParam.objCursor = Ref<Object>(pointer.GetObject());
+    Image& pop = AddPanel(row.GetObject(), "PopMeat", {180, 180}, {-255, 0}, Colors::Clear, 0);
+    mode.uiParam.imagePopMeat = Ref<Image>(pop);
+
+    // The combo number, to the right of the grill.
+    Object& indicatorObject = Object::Create("ComboINdicator_Template", &hudRoot);
+    AddRect(indicatorObject).Place({0.5f, 0.5f}, {360, 220}, {640, 120});
+    Label& number = AddLabel(indicatorObject, "Text", {360, 150}, {0, 20}, 140, "0", Gold);
+    number.EditSettings().bold = true;
+    number.effects.outlineWidth = 0.25f;
+    number.effects.outlineColor = {0.35f, 0.06f, 0.02f, 1.0f};
+    Label& caption = AddLabel(indicatorObject, "Caption", {360, 60}, {0, -70}, 48, "COMBO", Paper);
+    caption.effects.outlineWidth = 0.25f;
+    caption.effects.outlineColor = {0.10f, 0.05f, 0.03f, 1.0f};
+    auto& indicator = indicatorObject.AddComponent<ComboIndicator>();
+    indicator.uiParam.text = Ref<Label>(number);
+    mode.uiParam.comboIndicator = Ref<ComboIndicator>(indicator);
+    indicatorObject.SetActive(false);
+    KeepCursorOnTop();
+}
+
+// ---- Grill master ----
+
+// The one dish of the challenge: eleven pieces of the five cuts, and no lemon.
+Dish& GrillMasterDish() {
+    Object* beef = World::Find("Table/Dish_Beef");
+    Object* tongue = World::Find("Table/Dish_Tongue");
+    Object* lemon = World::Find("Table/Plate_lemon");
+    if (!beef) throw std::logic_error("the table has no beef dish");
+    if (tongue) tongue->SetActive(false);
+    if (lemon) lemon->SetActive(false);
+    Dish* dish = beef->GetComponent<Dish>();
+    for (auto& view : dish->viewMeats)
+        if (view) view->Destroy();
+    dish->viewMeats.clear();
+    dish->meatTemplates.clear();
+    for (Cut cut : AllCuts)
+        dish->meatTemplates.push_back(Assets::LoadNow(MeatTemplateAddress(cut)).Result<Template>());
+    for (int i = 0; i < GameController_GrillMaster::MEAT_NUM; ++i) {
+        const int row = i / 4, column = i % 4;
+        const float along = -0.105f + 0.07f * static_cast<float>(column) + (row == 1 ? 0.0175f : 0.0f);
+        const float across = -0.065f + 0.065f * static_cast<float>(row);
+        Object& view = AddViewMeat(*beef, AllCuts[static_cast<size_t>(i) % AllCuts.size()],
+                                   {along, 0.016f + 0.002f * static_cast<float>(row % 2), across},
+                                   75.0f + 23.0f * static_cast<float>(i));
+        dish->viewMeats.push_back(Ref<Object>(view));
+    }
+    return *dish;
+}
+
+void BuildGameGrillMaster(Scene&) {
+    TableBase base = BuildTableBase();
+    auto& mode = BuildModeTable<GameController_GrillMaster>(base, "GameController_GrillMaster");
+    Object& hudRoot = mode.GetObject();
+    mode.uiParam.textScore =
+        Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", {-690, 440}, {500, 150}));
+    mode.uiParam.textMeatCount = Ref<Label>(AddScorePanel(hudRoot, "MeatCount", "ON THE DISH", TimerAt));
+    mode.dish = Ref<Dish>(GrillMasterDish());
+    KeepCursorOnTop();
+}
+
+// ---- Best friend ----
+
+// A guest's cup on the far side of the table with its eat area; a lifted piece hangs toward the camera,
+// so the area lies a little nearer than the cup.
+void AddGuestCup(Object& table, int id, Vec3 at) {
+    Object& cup =
+        AddModel(&table, "GuestCup_" + std::to_string(id), "tableware/sauce_cup.mesh",
+                 {{"tableware/porcelain.png"}, {"tableware/sauce.png", Vec4(1.0f), 0.8f, 0.4f}}, at);
+    cup.SetLayer(TableLayers::Dishes);
+    Object& area = Object::Create("EatArea_" + std::to_string(id), &table);
+    area.SetLayer(TableLayers::Area);
+    area.SetTag("eat_area");
+    area.GetTransform().SetLocalPosition(at + Vec3(0, 0.02f, -0.04f));
+    auto& shape = area.AddComponent<BoxCollider>();
+    shape.isTrigger = true;
+    shape.size = {0.15f, 0.10f, 0.15f};
+    area.AddComponent<EatAreaCollider>().id = id;
+}
+
+FriendCup& AddCupDisplay(Object& parent, int id, Vec2 at) {
+    Object& cupObject = Object::Create("FriendCup_" + std::to_string(id), &parent);
+    AddRect(cupObject).Place({0.5f, 0.5f}, {200, 220}, at);
+    auto& cup = cupObject.AddComponent<FriendCup>();
+    cup.eat_area_id = id;
+    Image& display = AddPanel(cupObject, "Display", {190, 210}, {0, 0}, Lacquer, 28);
+    display.outlineWidth = 5;
+    display.outlineColor = Gold;
+    Image& icon = AddPanel(display.GetObject(), "Icon", {150, 150}, {0, 18}, Colors::White, 0);
+    Image& gauge = hud::AddGauge(display.GetObject(), "Gauge", {160, 28}, {0, -78}, Vermilion);
+    cup.uiParam.objRoot = Ref<Object>(display.GetObject());
+    cup.uiParam.imageIcon = Ref<Image>(icon);
+    cup.uiParam.imageGauge = Ref<Image>(gauge);
+    return cup;
+}
+
+void BuildGameBestFriend(Scene&) {
+    TableBase base = BuildTableBase();
+    auto& mode = BuildModeTable<GameController_BestFriend>(base, "GameController_BestFriend");
+    Object& hudRoot = mode.GetObject();
+    mode.textScore =
+        Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", {770, 440}, {340, 150}));
+    // The guests sit across the table: left, centre, right. The vegetables move to the near side.
+    if (Object* veggies = World::Find("Table/Plate_veggies"))
+        veggies->GetTransform().SetLocalPosition({-0.22f, 0, -0.33f});
+    const Vec3 cups[] = {{-0.34f, 0, 0.28f}, {0.0f, 0, 0.34f}, {0.34f, 0, 0.28f}};
+    const Vec2 displays[] = {{-500, 415}, {0, 415}, {500, 415}};
+    for (int i = 0; i < 3; ++i) {
+        AddGuestCup(*base.tableRoot, i + 1, cups[i]);
+        mode.friendCups.push_back(Ref<FriendCup>(AddCupDisplay(hudRoot, i + 1, displays[i])));
+    }
+    KeepCursorOnTop();
+}
+
+// ---- Free tables ----
+
+void BuildGameFreeVertical(Scene&) {
+    TableBase base = BuildTableBase();
+    base.manager->playerNum = 4;
+    BuildTableFlat(base);
+    hud::EnsureCommonSprites();
+    // Held upright, the view steps back and up so that the whole table fits its narrow width.
+    if (Object* camera = World::FindWithTag("MainCamera")) {
+        camera->GetTransform().SetLocalPositionAndRotation({0, 1.55f, -0.62f}, Math::Euler(70, 0, 0));
+        if (auto* view = camera->GetComponent<Camera>()) view->fieldOfView = 62;
+    }
+    AddFreeTable(base);
+    KeepCursorOnTop();
+}
+
+}  // namespace
+
+void AddFreeTable(TableBase& base) {
+    Object& canvas = hud::CanvasOf();
+    Object& modeObject = Object::Create("GameController_Free", &canvas);
+    AddRect(modeObject).Stretch();
+    auto& controller = modeObject.AddComponent<GameController_Free>();
+    base.manager->gameController = Ref<GameControllerBase>(controller);
+    hud::AddMatchHud(*base.manager, canvas);
+    controller.beer = Ref<Beer>(AddBeerMug(*base.tableRoot, canvas));
+}
+
+void RegisterModeScenes() {
+    hud::RegisterGameTimerTemplate();
+    SceneManager::Register("GameScore", BuildGameScore);
+    SceneManager::Register("GameTimeAttack", BuildGameTimeAttack);
+    SceneManager::Register("GameCombo", BuildGameCombo);
+    SceneManager::Register("GameGrillMaster", BuildGameGrillMaster);
+    SceneManager::Register("GameBestFriend", BuildGameBestFriend);
+    SceneManager::Register("GameFreeVertical", BuildGameFreeVertical);
+}
+
+}  // namespace qz::content
