@@ -34,6 +34,27 @@ const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8
             Gold = Colors::Hex(0xE2B04A), Paper = Colors::Hex(0xF4E6C8);
 
 constexpr Vec2 ScoreAt{-700, 440}, TimerAt{700, 440};
+// Points a perfect piece earns beyond its two sides'.
+constexpr int PerfectBonus = 20;
+// In the grill master eleven quick perfect pieces (some 36 s of play) reach 600,000.
+constexpr int GrillMasterPerfectBonus = 35000;
+
+// Every piece the table's dishes make earns `bonus` more when it is eaten perfect.
+void SetPerfectBonus(int bonus) {
+    for (const char* path : {"Table/Dish_Beef", "Table/Dish_Tongue"}) {
+        Object* object = World::Find(path);
+        Dish* dish = object ? object->GetComponent<Dish>() : nullptr;
+        if (!dish) continue;
+        for (auto& piece : dish->meatTemplates) {
+            std::shared_ptr<Template> plain = piece;
+            piece = std::make_shared<Template>([plain, bonus](Object* parent) -> Object& {
+                Object& made = plain->Instantiate(parent);
+                if (Meat* meat = made.GetComponent<Meat>()) meat->perfect_bonus = bonus;
+                return made;
+            });
+        }
+    }
+}
 
 // The table, its flat add-on and the match interface, with the controller's object under the canvas
 // (the interface parts of the mode are its descendants). The cursor's root stays the top layer.
@@ -47,6 +68,7 @@ Controller& BuildModeTable(TableBase& base, const char* controllerName) {
     auto& controller = modeObject.AddComponent<Controller>();
     base.manager->gameController = Ref<GameControllerBase>(controller);
     hud::AddMatchHud(*base.manager, canvas);
+    SetPerfectBonus(PerfectBonus);
     return controller;
 }
 
@@ -173,6 +195,7 @@ void BuildGameGrillMaster(Scene&) {
         Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", {-690, 440}, {500, 150}));
     mode.uiParam.textMeatCount = Ref<Label>(AddScorePanel(hudRoot, "MeatCount", "ON THE DISH", TimerAt));
     mode.dish = Ref<Dish>(GrillMasterDish());
+    SetPerfectBonus(GrillMasterPerfectBonus);
     KeepCursorOnTop();
 }
 
