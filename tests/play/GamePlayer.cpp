@@ -68,6 +68,14 @@ void GamePlayer::Release() {
     input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, false);
 }
 
+void GamePlayer::KeyDown(input::Key key) {
+    input::InputSystem::Main().KeyChanged(key, true);
+}
+
+void GamePlayer::KeyUp(input::Key key) {
+    input::InputSystem::Main().KeyChanged(key, false);
+}
+
 void GamePlayer::Click(Vec2 at) {
     MoveTo(at);
     Step();

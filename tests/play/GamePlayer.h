@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 
 namespace qz::engine {
 class HeadlessContext;
@@ -53,6 +54,9 @@ public:
     // Press at `from`, move to `to` over `seconds`, release there.
     void Drag(Vec2 from, Vec2 to, double seconds = 0.4);
     Vec2 MousePosition() const { return mouse; }
+    // A key of the keyboard, held from `KeyDown` to `KeyUp`; each takes effect in the next frame.
+    void KeyDown(engine::input::Key key);
+    void KeyUp(engine::input::Key key);
 
     // Where a point of the world shows on the screen, through the main camera; none behind it.
     std::optional<Vec2> ScreenPoint(const Vec3& world) const;
