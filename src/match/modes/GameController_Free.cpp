@@ -5,6 +5,7 @@
 #include "match/GameManager.h"
 #include "match/hud/ScoreLabelManager.h"
 #include "match/modes/ModeRules.h"
+#include "shell/app/SystemManager.h"
 
 namespace qz {
 
@@ -16,6 +17,13 @@ bool InBattleWait() {
 }
 
 }  // namespace
+
+bool GameController_Free::IsFreeModeTextOn() {
+    if (FreeModeTextEnabled) return FreeModeTextEnabled();
+    const SystemManager* system = SystemManager::Current();
+    if (!system || !system->SaveData || !system->SaveData->settings) return true;
+    return system->SaveData->settings->isEnableFreeModeText;
+}
 
 void GameController_Free::Initialize() {
     GameControllerBase::Initialize();
@@ -47,7 +55,7 @@ void GameController_Free::UpdateGame() {
 
 void GameController_Free::AddScore(int type, Meat::Grade grade, int, int, int) {
     if (!InBattleWait()) AddMeatPoint(type, grade);
-    if (FreeModeTextEnabled && !FreeModeTextEnabled()) return;
+    if (!IsFreeModeTextOn()) return;
     if (grade == Meat::Grade::Grade_Perfect)
         ScoreLabelManager::Show("Perfect!", ScorePos::Solo, ScoreType::Common);
     else if (grade == Meat::Grade::Grade_Burn)

@@ -14,8 +14,10 @@ class GameController_Free : public GameControllerBase {
 public:
     engine::Ref<Beer> beer;
 
-    // The player's free-play label setting; unset reads as on, its default.
+    // Stands in for the player's free-play label setting when set (tests); otherwise the saved setting
+    // is read, and without save data the labels show, as by default.
     static inline std::function<bool()> FreeModeTextEnabled;
+    static bool IsFreeModeTextOn();
 
     float PlayedSeconds() const { return timer; }
 

@@ -1,5 +1,6 @@
 #include "match/modes/GameController_Net.h"
 
+#include "backend/WorldMeatCounter.h"
 #include "engine/core/Log.h"
 #include "engine/replication/NetworkManager.h"
 #include "engine/replication/NetworkTemplates.h"
@@ -111,7 +112,7 @@ void GameController_Net::AddScoreReceive(int id, int add, int gradeInt) {
     scores[static_cast<size_t>(id)] = ModeRules::NonNegativeSum(scores[static_cast<size_t>(id)], add);
     const GameManager* manager = GameManager::Instance();
     if (id == static_cast<int>(myId) && !(manager && manager->IsBattleMatchingWait()))
-        if (CountOwnEaten) CountOwnEaten();
+        WorldMeatCounter::AddEaten(false, true);
     Log::Info("AddScore [{}] : {} -> {}", id, add, scores[static_cast<size_t>(id)]);
     if (uiParam.textScore) uiParam.textScore->SetText(std::to_string(GetResult()));
     ScoreType type = ScoreType::Common;

@@ -24,8 +24,6 @@ public:
 
     // Called at game over on every peer; the online layer shows the online result.
     static inline std::function<void()> ShowResultNet;
-    // Counts one piece toward the player's lifetime total of eaten meat (not the world's).
-    static inline std::function<void()> CountOwnEaten;
 
     void SetNetId(uint32_t id) { myId = id; }
     void SetPlayerNum(int num) { playerNum = num; }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "match/GameManager.h"
 #include "match/hud/ScoreLabelManager.h"
 #include "match/modes/ModeRules.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -21,8 +21,7 @@ void GameController_Score::Initialize() {
             "シーン構成を確認してください。");
     if (gameTimerTemplate) {
         Object& instance = gameTimerTemplate->Instantiate();
-        for (auto* networked : instance.GetComponentsInChildren<net::NetworkObject>(true))
-            networked->SetOffline(true);
+        GameUtils::MakeStandalone(&instance);
         gameTimer = Ref<GameTimer>(instance.GetComponentInChildren<GameTimer>(true));
     }
     if (gameTimer)

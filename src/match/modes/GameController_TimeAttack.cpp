@@ -6,6 +6,7 @@
 #include "match/MatchServices.h"
 #include "match/hud/ScoreLabelManager.h"
 #include "match/modes/ModeRules.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -23,7 +24,7 @@ void GameController_TimeAttack::RefreshScore() {
 
 void GameController_TimeAttack::UpdateGame() {
     timer += MatchServices::DeltaTime();
-    if (uiParam.textTimer) uiParam.textTimer->SetText(ModeRules::TimeToString(timer));
+    if (uiParam.textTimer) uiParam.textTimer->SetText(GameUtils::TimeToString(timer));
     GameControllerBase::UpdateGame();
 }
 

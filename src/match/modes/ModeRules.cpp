@@ -1,7 +1,6 @@
 #include "match/modes/ModeRules.h"
 
 #include <climits>
-#include <cmath>
 
 #include "engine/core/NumberFormat.h"
 #include "engine/core/Random.h"
@@ -23,19 +22,6 @@ ScoreType AddType(Meat::Grade grade) {
 
 std::string Thousands(int64_t value) {
     return FormatInteger(value, "#,0");
-}
-
-std::string TimeToString(float seconds) {
-    // Whole milliseconds first, halves away from zero, so that 59.9996 reads 1:00.000.
-    const double rounded = std::round(static_cast<double>(seconds) * 1000.0);
-    const int64_t millis = static_cast<int64_t>(rounded);
-    const double total = static_cast<double>(millis) / 1000.0;
-    const int64_t h = millis / 3'600'000;
-    const int64_t m = millis / 60'000;
-    const double s = total - static_cast<double>(m) * 60.0;
-    if (h <= 0 && m <= 0) return FormatNumber(total, "F3");
-    if (h <= 0) return std::to_string(m) + ":" + FormatNumber(s, "00.000");
-    return std::to_string(h) + ":" + FormatInteger(m - h * 60, "00") + ":" + FormatNumber(s, "00.000");
 }
 
 void SetAchievement(const std::string& key, bool withStore) {

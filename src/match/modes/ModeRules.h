@@ -24,8 +24,6 @@ std::string AddText(int add);
 ScoreType AddType(Meat::Grade grade);
 // A whole number with thousands separated: 2,500.
 std::string Thousands(int64_t value);
-// Seconds as a player reads a time: 9.500, 1:23.500, 1:02:03.250 (rounded to the millisecond first).
-std::string TimeToString(float seconds);
 
 void SetAchievement(const std::string& key, bool withStore);
 void StoreStats();

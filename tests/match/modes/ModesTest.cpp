@@ -127,15 +127,6 @@ TEST_F(ModeTest, TimeAttackReportsTheTimesBeaten) {
     }
 }
 
-TEST_F(ModeTest, TimesReadAsPlayersReadThem) {
-    const std::pair<float, const char*> cases[] = {{9.5f, "9.500"},
-                                                   {83.5f, "1:23.500"},
-                                                   {59.9994f, "59.999"},
-                                                   {59.9996f, "1:00.000"},
-                                                   {3723.25f, "1:02:03.250"}};
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(ModeRules::TimeToString(seconds), text) << seconds;
-}
-
 // ---- Combo ----
 
 class ComboTest : public ModeTest {
