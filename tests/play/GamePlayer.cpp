@@ -1,6 +1,7 @@
 #include "tests/play/GamePlayer.h"
 
 #include "apps/game/GameSetup.h"
+#include "content/Scenes.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,8 @@ GamePlayer::GamePlayer(Options chosen) : options(chosen) {
     FrameLoop::Shutdown();
     Time::Reset();
     apps::RegisterGame();
+    // The frame loop's shutdown forgets the scenes; a second player in one process (the tour) needs them.
+    if (!SceneManager::IsRegistered("GameFree")) content::RegisterScenes();
     if (options.draw) context = std::make_unique<HeadlessContext>(options.size);
     renderer = std::make_unique<apps::GameRenderer>(options.draw);
     RenderTarget::SetScreen(context ? context->Screen().Framebuffer() : 0, options.size);

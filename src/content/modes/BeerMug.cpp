@@ -14,7 +14,8 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec3 MugAt{0.64f, 0.0f, -0.34f};
+constexpr Vec3 MugAt{0.63f, 0.0f, -0.22f};
+constexpr float MugScale = 0.8f;
 constexpr float LiftSeconds = 0.45f;
 
 std::shared_ptr<AnimationClip> Clip(const char* name, bool loop) {
@@ -27,12 +28,12 @@ std::shared_ptr<AnimationClip> Clip(const char* name, bool loop) {
 // The mug rises toward the player and tips; the drinking phase runs while it is held up.
 std::shared_ptr<AnimatorController> MugController() {
     auto up = [](AnimationClip& clip, float from, float to, float seconds) {
-        clip.Add("", "localPosition.y", AnimationCurve::Smooth({{0, from * 0.20f}, {seconds, to * 0.20f}}));
+        clip.Add("", "localPosition.y", AnimationCurve::Smooth({{0, from * 0.12f}, {seconds, to * 0.12f}}));
         clip.Add("", "localPosition.z",
-                 AnimationCurve::Smooth({{0, MugAt.z - from * 0.14f}, {seconds, MugAt.z - to * 0.14f}}));
+                 AnimationCurve::Smooth({{0, MugAt.z - from * 0.05f}, {seconds, MugAt.z - to * 0.05f}}));
         clip.Add("", "localPosition.x",
-                 AnimationCurve::Smooth({{0, MugAt.x - from * 0.22f}, {seconds, MugAt.x - to * 0.22f}}));
-        clip.Add("", "localEulerAngles.x", AnimationCurve::Smooth({{0, -from * 55}, {seconds, -to * 55}}));
+                 AnimationCurve::Smooth({{0, MugAt.x - from * 0.12f}, {seconds, MugAt.x - to * 0.12f}}));
+        clip.Add("", "localEulerAngles.x", AnimationCurve::Smooth({{0, -from * 40}, {seconds, -to * 40}}));
     };
     auto idle = Clip("Idle", true);
     up(*idle, 0, 0, 1);
@@ -107,6 +108,7 @@ std::shared_ptr<AnimatorController> ScreenController() {
 Beer& AddBeerMug(Object& table, Object& canvas) {
     Object& mug = Object::Create("BeerMug", &table);
     mug.GetTransform().SetLocalPosition(MugAt);
+    mug.GetTransform().SetLocalScale(Vec3(MugScale));
     Surface glass{"common/white.png", Vec4(0.92f, 0.95f, 1.0f, 0.32f), 0.9f, 0.6f};
     Object& glassObject = AddModel(&mug, "Glass", "tableware/beer_mug.mesh", {glass});
     if (auto* renderer = glassObject.GetComponent<MeshRenderer>())

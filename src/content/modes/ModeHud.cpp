@@ -13,6 +13,7 @@
 #include "match/GameTimer.h"
 #include "match/hud/CountDown.h"
 #include "match/hud/ScoreLabelManager.h"
+#include "shell/text/TextSetting.h"
 
 namespace qz::content::hud {
 
@@ -25,8 +26,8 @@ const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8
 
 constexpr int LabelPool = 8;
 
-void Outline(Label& label, float width = 0.22f) {
-    label.effects.outlineWidth = width;
+void Outline(Label& label, float width = 0.12f) {
+    label.effects.outlineWidth = label.Settings().fontSize >= 44 ? 0.0f : width;
     label.effects.outlineColor = {0.10f, 0.05f, 0.03f, 1.0f};
 }
 
@@ -35,7 +36,7 @@ ScoreLabel& AddScoreLabel(Object& pool, int index) {
     Object& root = Object::Create("ScoreLabel_" + std::to_string(index), &pool);
     AddRect(root).Place({0.5f, 0.5f}, {520, 120}, {0, -140});
     Label& text = AddLabel(root, "Text", {520, 100}, {0, 0}, 72, "");
-    Outline(text, 0.28f);
+    Outline(text, 0.15f);
     text.EditSettings().bold = true;
     Image& badge = AddPanel(root, "Perfect", {250, 54}, {0, 78}, Gold, 27);
     badge.outlineWidth = 4;
@@ -103,6 +104,9 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
     AddRect(object).Place({0.5f, 0.5f}, size, position);
     auto& label = object.AddComponent<Label>();
     label.SetFont(Font());
+    // The current language's body face, kept when the language changes.
+    TextSetting::ApplyBodyFont(&label, nullptr);
+    object.AddComponent<TextSetting>();
     label.SetFontSize(fontSize);
     label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
     label.EditSettings().wrap = false;
@@ -119,7 +123,7 @@ Label& AddScorePanel(Object& parent, const char* name, const std::string& captio
         AddLabel(bg.GetObject(), "Caption", {size.x - 40, 44}, {0, size.y * 0.5f - 34}, 34, caption, Gold);
     Outline(cap);
     Label& value = AddLabel(bg.GetObject(), "Value", {size.x - 30, 80}, {0, -18}, 68, "0", Paper);
-    Outline(value, 0.26f);
+    Outline(value, 0.14f);
     value.EditSettings().bold = true;
     return value;
 }
@@ -147,7 +151,7 @@ void AddMatchHud(GameManager& manager, Object& canvas) {
     bg.outlineWidth = 8;
     bg.outlineColor = Gold;
     Label& text = AddLabel(root, "Text", {300, 300}, {0, 60}, 200, " ", Paper);
-    Outline(text, 0.2f);
+    Outline(text, 0.12f);
     text.EditSettings().bold = true;
     auto& countdown = root.AddComponent<CountDown>();
     countdown.text = Ref<Label>(text);

@@ -143,13 +143,13 @@ void BuildGameCombo(Scene&) {
 
     // The combo number, to the right of the grill.
     Object& indicatorObject = Object::Create("ComboINdicator_Template", &hudRoot);
-    AddRect(indicatorObject).Place({0.5f, 0.5f}, {360, 220}, {640, 120});
+    AddRect(indicatorObject).Place({0.5f, 0.5f}, {360, 220}, {690, 40});
     Label& number = AddLabel(indicatorObject, "Text", {360, 150}, {0, 20}, 140, "0", Gold);
     number.EditSettings().bold = true;
-    number.effects.outlineWidth = 0.25f;
+    number.effects.outlineWidth = 0.0f;
     number.effects.outlineColor = {0.35f, 0.06f, 0.02f, 1.0f};
     Label& caption = AddLabel(indicatorObject, "Caption", {360, 60}, {0, -70}, 48, "COMBO", Paper);
-    caption.effects.outlineWidth = 0.25f;
+    caption.effects.outlineWidth = 0.0f;
     caption.effects.outlineColor = {0.10f, 0.05f, 0.03f, 1.0f};
     auto& indicator = indicatorObject.AddComponent<ComboIndicator>();
     indicator.uiParam.text = Ref<Label>(number);
@@ -201,21 +201,25 @@ void BuildGameGrillMaster(Scene&) {
 
 // ---- Best friend ----
 
-// A guest's cup on the far side of the table with its eat area; a lifted piece hangs toward the camera,
-// so the area lies a little nearer than the cup.
+// A guest's cup on the far side of the table with its eat area and the place a served piece flies to
+// (the guest's mouth) as its children; a lifted piece hangs toward the camera, so the area lies a little
+// nearer than the cup.
 void AddGuestCup(Object& table, int id, Vec3 at) {
     Object& cup =
         AddModel(&table, "GuestCup_" + std::to_string(id), "tableware/sauce_cup.mesh",
                  {{"tableware/porcelain.png"}, {"tableware/sauce.png", Vec4(1.0f), 0.8f, 0.4f}}, at);
     cup.SetLayer(TableLayers::Dishes);
-    Object& area = Object::Create("EatArea_" + std::to_string(id), &table);
+    Object& area = Object::Create("EatArea_" + std::to_string(id), &cup);
     area.SetLayer(TableLayers::Area);
     area.SetTag("eat_area");
-    area.GetTransform().SetLocalPosition(at + Vec3(0, 0.02f, -0.04f));
+    area.GetTransform().SetLocalPosition({0, 0.02f, -0.04f});
     auto& shape = area.AddComponent<BoxCollider>();
     shape.isTrigger = true;
     shape.size = {0.15f, 0.10f, 0.15f};
     area.AddComponent<EatAreaCollider>().id = id;
+    Object& mouth = Object::Create("EatPos_" + std::to_string(id), &cup);
+    mouth.SetTag("eat_pos_f" + std::to_string(id - 1));
+    mouth.GetTransform().SetLocalPosition({0, 0.55f, 0.35f});
 }
 
 FriendCup& AddCupDisplay(Object& parent, int id, Vec2 at) {
