@@ -49,7 +49,7 @@ void Beer::UpdateGame() {
 }
 
 void Beer::start_consume() {
-    if (!drinkSE || !drinkSE->IsPlaying()) drinkSE = MatchServices::PlayLoop(ModeRules::Drinking);
+    if (!drinkSE || !drinkSE->IsPlaying()) drinkSE = MatchServices::PlayLoop(SE_ID::Drinking);
     consumeFlag = true;
 }
 
@@ -89,7 +89,7 @@ void Beer::OnFinishBeer() {
             break;
         case 9:
             if (animatorCamera) animatorCamera->SetInteger("iDrunk_Level", 2);
-            magicSE = MatchServices::PlayLoop(ModeRules::Magic);
+            magicSE = MatchServices::PlayLoop(SE_ID::Magic);
             ModeRules::SetAchievement("beer10", true);
             break;
         case 12:
@@ -99,7 +99,7 @@ void Beer::OnFinishBeer() {
             break;
         default: break;
     }
-    MatchServices::PlaySE(ModeRules::Beer_Ahhhh);
+    MatchServices::PlaySE(SE_ID::Beer_Ahhhh);
 }
 
 Task<> Beer::SoberUpAsync() {

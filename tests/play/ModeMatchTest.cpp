@@ -270,18 +270,18 @@ TEST_F(ModeMatchTest, AtTheFreeTableTheBeerIsDrunkByHoldingB) {
     Object* level = World::Find("Table/BeerMug/Beer");
     ASSERT_NE(level, nullptr);
     // Half a mug, a pause, then the rest: the level stays where it was left.
-    player.KeyDown(input::Key::B);
+    player.KeyDown(engine::input::Key::B);
     player.RunFor(5.5);
-    player.KeyUp(input::Key::B);
+    player.KeyUp(engine::input::Key::B);
     player.RunFor(1.0);
     const float half = level->GetTransform().LocalScale().y;
     EXPECT_GT(half, 0.3f);
     EXPECT_LT(half, 0.8f);
     player.RunFor(1.0);
     EXPECT_FLOAT_EQ(level->GetTransform().LocalScale().y, half);
-    player.KeyDown(input::Key::B);
+    player.KeyDown(engine::input::Key::B);
     EXPECT_TRUE(player.RunUntil([&] { return beer.BeerCount() == 1; }, 8));
-    player.KeyUp(input::Key::B);
+    player.KeyUp(engine::input::Key::B);
     // The mug goes down and is filled again.
     player.RunFor(1.5);
     EXPECT_FLOAT_EQ(level->GetTransform().LocalScale().y, 1.0f);

@@ -146,7 +146,7 @@ void GameController_Combo::AddScore(int type, Meat::Grade grade, int, int, int) 
 }
 
 void GameController_Combo::AddCombo() {
-    MatchServices::PlaySE(ModeRules::AddCombo, 1.0f + 0.1f * static_cast<float>(combo_count));
+    MatchServices::PlaySE(SE_ID::AddCombo, 1.0f + 0.1f * static_cast<float>(combo_count));
     combo_count = Increment(combo_count);
     done_count = std::max(done_count, combo_count);
     if (uiParam.comboIndicator) uiParam.comboIndicator->Show(std::to_string(combo_count));
@@ -154,7 +154,7 @@ void GameController_Combo::AddCombo() {
 }
 
 void GameController_Combo::BreakCombo() {
-    MatchServices::PlaySE(ModeRules::BreakCombo, 1.0f);
+    MatchServices::PlaySE(SE_ID::BreakCombo, 1.0f);
     combo_count = 0;
 }
 

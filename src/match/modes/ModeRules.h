@@ -28,13 +28,6 @@ std::string Thousands(int64_t value);
 void SetAchievement(const std::string& key, bool withStore);
 void StoreStats();
 
-// The sounds the modes and the beer play, numbered as the application's sound table numbers them.
-inline constexpr MatchSound AddCombo = static_cast<MatchSound>(9);
-inline constexpr MatchSound BreakCombo = static_cast<MatchSound>(10);
-inline constexpr MatchSound Magic = static_cast<MatchSound>(11);
-inline constexpr MatchSound Beer_Ahhhh = static_cast<MatchSound>(12);
-inline constexpr MatchSound Drinking = static_cast<MatchSound>(13);
-
 // Each entry gets a random key from 0 up to the largest int; the entries are sorted by key.
 template <typename T>
 std::vector<T> Shuffled(const std::vector<T>& entries);

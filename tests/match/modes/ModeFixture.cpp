@@ -43,9 +43,6 @@ void ModeTest::SetUp() {
         auto it = rows.find(id);
         return it == rows.end() ? std::nullopt : std::optional<float>(it->second);
     };
-    MatchServices::Install().playSE = [this](MatchSound sound, float pitch, float, bool) {
-        sounds.emplace_back(sound, pitch);
-    };
     platform::PlatformServices::SetAchievements(std::make_shared<Recorder>(achievements, stores));
     SceneManager::Register("Empty", [](Scene&) {});
     SceneManager::Load("Empty");

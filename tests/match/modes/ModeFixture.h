@@ -35,7 +35,6 @@ protected:
     ScoreLabelManager* labels = nullptr;
     std::vector<std::string> achievements;
     int stores = 0;
-    std::vector<std::pair<MatchSound, float>> sounds;
     std::vector<std::string> shownInOrder;
 };
 

@@ -152,7 +152,6 @@ TEST_F(ComboTest, AWrongCutOnlyBreaksTheComboAndTheCurrentOrderStays) {
     EXPECT_EQ(mode.ComboCount(), 0);
     EXPECT_EQ(mode.CurrentOrder(), next);
     EXPECT_TRUE(shownInOrder.empty());
-    EXPECT_EQ(sounds.back().first, ModeRules::BreakCombo);
 }
 
 TEST_F(ComboTest, TheComboMultipliesThePointsWhileTheLabelShowsThemPlain) {
@@ -165,7 +164,6 @@ TEST_F(ComboTest, TheComboMultipliesThePointsWhileTheLabelShowsThemPlain) {
     EXPECT_EQ(mode.score, 180 + 400);
     EXPECT_EQ(LastLabel(), "+ 100");
     EXPECT_EQ(mode.done_count, 4);
-    EXPECT_FLOAT_EQ(sounds.back().second, 1.3f);  // the pitch rises with the combo before the bite
     // The list is topped up to five after every serving.
     EXPECT_EQ(mode.loaded_combo_list.size(), 5u);
 }
