@@ -5,6 +5,7 @@
 #include "content/Models.h"
 #include "content/modes/BeerMug.h"
 #include "content/modes/ModeHud.h"
+#include "content/screens/MatchScreens.h"
 #include "content/table/MeatCuts.h"
 #include "content/table/TableFlat.h"
 #include "engine/core/Assets.h"
@@ -68,6 +69,7 @@ Controller& BuildModeTable(TableBase& base, const char* controllerName) {
     auto& controller = modeObject.AddComponent<Controller>();
     base.manager->gameController = Ref<GameControllerBase>(controller);
     hud::AddMatchHud(*base.manager, canvas);
+    screens::AddMatchScreens(base);
     SetPerfectBonus(PerfectBonus);
     return controller;
 }
@@ -268,6 +270,7 @@ void BuildGameFreeVertical(Scene&) {
         camera->GetTransform().SetLocalPositionAndRotation({0, 1.55f, -0.62f}, Math::Euler(70, 0, 0));
         if (auto* view = camera->GetComponent<Camera>()) view->fieldOfView = 62;
     }
+    screens::AddMatchScreens(base);
     AddFreeTable(base);
     KeepCursorOnTop();
 }
