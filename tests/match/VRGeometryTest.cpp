@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
@@ -130,6 +131,19 @@ TEST_F(VRGeometryTest, TheLoweredTabletopDropsSmoothlyBeyondTheGrillAndMapsBackE
     }
     holder.SetActive(false);
     EXPECT_EQ(VRTabletopPresentation::ToDisplay(scene, {0.4f, 0, 0}), Vec3(0.4f, 0, 0));
+}
+
+TEST_F(VRGeometryTest, ADisplayAnchorTakesTheDrawnChildrenAndLeavesTheNetworkedOnes) {
+    Object& head = Object::Create("Head");
+    Object& model = Object::Create("Model", &head);
+    Object& synced = Object::Create("Synced", &head);
+    synced.AddComponent<net::NetworkObject>();
+    Transform* display = VRTabletopAnchor::Create(&head.GetTransform());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetObject().Name(), "TabletopDisplay");
+    EXPECT_EQ(model.Parent(), &display->GetObject());
+    EXPECT_EQ(synced.Parent(), &head);
+    EXPECT_EQ(VRTabletopAnchor::Create(nullptr), nullptr);
 }
 
 }  // namespace

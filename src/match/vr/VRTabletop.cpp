@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
 #include "match/table/Dish.h"
 #include "match/table/Veggy.h"
@@ -166,11 +167,8 @@ bool VRTabletopProp::RaycastDishContacts(const Ray& ray, float maxDistance, cons
 namespace {
 
 bool HoldsNetworked(const Object& object) {
-    for (const auto& c : object.Components()) {
-        const Component& component = *c;
-        if (std::string_view(typeid(component).name()).find("NetworkObject") != std::string_view::npos)
-            return true;
-    }
+    if (object.GetComponent<net::NetworkObject>() || object.GetComponent<net::NetworkBehaviour>())
+        return true;
     for (size_t i = 0; i < object.ChildCount(); ++i)
         if (HoldsNetworked(object.Child(i))) return true;
     return false;
