@@ -44,7 +44,7 @@ protected:
         Object& o = NetworkTemplates::Instantiate(AvatarAddress);
         auto& sync = *o.GetComponent<PlayerAvatarSync>();
         if (seat >= 0) sync.ConfigureServerProfile(seat, name);
-        EXPECT_TRUE(server->Server().Spawn(o, server->Server().FindClient(owner)));
+        EXPECT_TRUE(server->Server().Spawn(o, owner >= 0 ? server->Server().FindClient(owner) : nullptr));
         return sync;
     }
     std::vector<PlayerAvatarSync*> spawns, despawns;
@@ -105,13 +105,14 @@ TEST_F(PlayerAvatarSyncTest, AnAvatarWhoseSeatNeverComesIsNeverAnnounced) {
     Peer host = MakePeer(network, "Host");
     Peer guest = MakePeer(network, "Guest");
     Connect(host, {&guest}, true);
-    engine::Ref<PlayerAvatarSync> server(SpawnAvatar(host, guest.Id(), -1, ""));
+    // Owned by nobody, so nobody sends a profile for it either.
+    engine::Ref<PlayerAvatarSync> server(SpawnAvatar(host, -1, -1, ""));
     const int id = server->GetNetworkObject()->ObjectId();
     ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
     Run(0.3);
     EXPECT_TRUE(spawns.empty());
-    // The host may already have let it go; either way nobody hears of it leaving.
-    if (server) host->Server().Despawn(*server->GetNetworkObject());
+    ASSERT_TRUE(server);
+    host->Server().Despawn(*server->GetNetworkObject());
     Run(0.3);
     EXPECT_TRUE(despawns.empty());
 }
