@@ -1,14 +1,72 @@
 #include "tools/tour/Stops.h"
 
+#include <memory>
+
+#include "content/Scenes.h"
 #include "engine/input/Key.h"
+#include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/modes/GameController_Combo.h"
+#include "shell/app/SystemManager.h"
+#include "shell/menus/MenuPause.h"
+#include "shell/menus/Result.h"
+#include "shell/title/ScoreBoard.h"
+#include "shell/title/Title.h"
 #include "tests/play/GamePlayer.h"
 #include "tests/play/MatchDriver.h"
+#include "tests/shell/ShellFixture.h"
 
 namespace qz::tour {
 
 namespace {
+
+// The application around a stop: a fresh data folder and the service on this machine, as a first start.
+std::unique_ptr<testing::ShellWorld> world;
+
+std::string LocaleOf(const std::string& language) {
+    if (language == "ja") return "ja_JP.UTF-8";
+    if (language == "zh-Hans") return "zh_CN.UTF-8";
+    if (language == "zh-Hant") return "zh_TW.UTF-8";
+    return "en_US.UTF-8";
+}
+
+void Require(bool done, const char* what) {
+    if (!done) throw std::runtime_error(std::string("did not come up: ") + what);
+}
+
+void StartApplication(Context& c) {
+    world.reset();
+    world = std::make_unique<testing::ShellWorld>(true, LocaleOf(c.language));
+    content::RegisterScenes();  // the world stands in a splash of its own
+    Require(testing::RunFramesUntil([] {
+                (void)SystemManager::CreateIfNeededAsync();
+                return SystemManager::IsInitialized();
+            }),
+            "the start-up");
+}
+
+Title& OpenTitle(Context& c) {
+    StartApplication(c);
+    c.player.Load("Title");
+    c.player.Step(30);
+    Require(Title::Instance(), "the title");
+    return *Title::Instance();
+}
+
+GameManager& OpenTable(Context& c) {
+    Title& title = OpenTitle(c);
+    title.uiParam.buttonFreeMode->Click();
+    Require(testing::RunFramesUntil(
+                [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 30),
+            "the table");
+    c.player.Step(30);
+    return *GameManager::Instance();
+}
+
+void GivePoints(Title& title, int32_t points) {
+    (void)testing::Await(SystemManager::Current()->SendEarnedMeatPointsAsync(points));
+    title.UpdateUI();
+}
 
 // Starts a mode and grills one piece until it is eaten where `area` says, so that its floating label
 // shows in the picture.
@@ -75,8 +133,109 @@ const std::vector<Stop>& Stops() {
                  return play::MatchDriver::BothDone(meat) ? std::optional<int>(2) : std::nullopt;
              });
          }},
+        // The screens from the splash to the result, each on a first start of the application; after the
+        // tables above, which run without one.
+        {"splash",
+         [](Context& c) {
+             world.reset();
+             world = std::make_unique<testing::ShellWorld>(true, LocaleOf(c.language));
+             content::RegisterScenes();
+             c.player.Load("Logo");
+             c.player.Step(5);
+         }},
+        {"title", [](Context& c) { OpenTitle(c); }},
+        {"title-challenge",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonChallenge->Click();
+             c.player.Step(10);
+         }},
+        {"title-ranking",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonChallenge->Click();
+             title.uiParam.buttonRanking->Click();
+             ScoreBoard* board = title.uiParam.objRanking->GetComponent<ScoreBoard>();
+             c.player.Step(2);
+             Require(testing::RunFramesUntil([board] { return !board->isLoading; }, 30), "the boards");
+             c.player.Step(30);
+         }},
+        {"title-settings",
+         [](Context& c) {
+             OpenTitle(c).uiParam.buttonGameSettings->Click();
+             c.player.Step(20);
+         }},
+        {"title-quit",
+         [](Context& c) {
+             OpenTitle(c).BackMenu();
+             c.player.Step(10);
+         }},
+        {"title-lottery",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             GivePoints(title, 500);
+             title.uiParam.buttonGacha->Click();
+             c.player.Step(10);
+         }},
+        {"title-lottery-draw",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             GivePoints(title, 500);
+             title.uiParam.buttonGacha->Click();
+             title.uiParam.menuGacha.buttonGacha->Click();
+             c.player.Step(30);
+         }},
+        {"title-lottery-rates",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonGacha->Click();
+             title.uiParam.menuGacha.buttonGachaRate->Click();
+             c.player.Step(10);
+         }},
+        {"title-collection",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             GivePoints(title, 500);
+             title.uiParam.buttonGacha->Click();
+             title.uiParam.menuGacha.buttonGacha->Click();
+             c.player.Step(10);
+             title.uiParam.menuGacha.gachaResult.buttonExit->Click();
+             title.uiParam.menuGacha.buttonGachaCollection->Click();
+             c.player.Step(20);
+         }},
+        {"title-shop",
+         [](Context& c) {
+             OpenTitle(c).uiParam.buttonShop->Click();
+             c.player.Step(70);
+         }},
+        {"table-pause",
+         [](Context& c) {
+             OpenTable(c).buttonPause->Click();
+             c.player.Step(20);
+         }},
+        {"table-pause-settings",
+         [](Context& c) {
+             OpenTable(c).buttonPause->Click();
+             c.player.Step(2);
+             engine::World::FindAll<MenuPause>(true).at(0)->uiParam.buttonGameSettings->Click();
+             c.player.Step(20);
+         }},
+        {"table-result",
+         [](Context& c) {
+             OpenTable(c);
+             Result& result = *engine::World::FindAll<Result>(true).at(0);
+             result.Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
+             Require(testing::RunFramesUntil(
+                         [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30),
+                     "the result's boards");
+             c.player.Step(30);
+         }},
     };
     return stops;
+}
+
+void Finish() {
+    world.reset();
 }
 
 }  // namespace qz::tour

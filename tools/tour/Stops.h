@@ -23,5 +23,7 @@ struct Stop {
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();
+// Ends what the last stop left running (its application and service); after the last picture.
+void Finish();
 
 }  // namespace qz::tour

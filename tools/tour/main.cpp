@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
+    tour::Finish();
     std::printf("%d pictures, %d failed\n", taken, failed);
     return failed == 0 ? 0 : 1;
 }

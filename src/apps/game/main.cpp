@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/xr/SimulatorDriver.h"
 #include "engine/xr/XrSystem.h"
+#include "shell/menus/Settings.h"
 #include "shell/title/Title.h"
 
 namespace {
@@ -54,6 +55,8 @@ int Run(const apps::GameOptions& options) {
 
     apps::StartApplication(options, services, &platform);
     Title::quitApplication = [&platform] { platform.RequestQuit(); };
+    Settings::isFullScreen = [&platform] { return platform.IsFullscreen(); };
+    Settings::setFullScreen = [&platform](bool on) { platform.SetFullscreen(on); };
     SceneManager::Load(apps::FirstScene());
     apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();
