@@ -208,6 +208,11 @@ const std::vector<Stop>& Stops() {
              OpenTitle(c).uiParam.buttonShop->Click();
              c.player.Step(70);
          }},
+        {"title-chopsticks",
+         [](Context& c) {
+             OpenTitle(c).uiParam.buttonCustom->Click();
+             c.player.Step(10);
+         }},
         {"table-pause",
          [](Context& c) {
              OpenTable(c).buttonPause->Click();

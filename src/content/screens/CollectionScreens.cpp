@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "content/screens/ScreenKit.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/ui/GridScroller.h"
 #include "engine/ui/ScrollRect.h"
 #include "shell/app/SystemManager.h"
 #include "shell/collection/AtlasManagerKM.h"
 #include "shell/collection/ListCollectionGridAdapter.h"
+#include "shell/title/CustomItem.h"
 #include "shell/title/Shop.h"
 #include "shell/title/Title.h"
 
@@ -242,6 +244,41 @@ void AddShop(Object& canvas, Title& title) {
     ui.objTips = Ref<Object>(tips);
     tips.SetActive(false);
     title.uiParam.objShop = Ref<Object>(root);
+    root.SetActive(false);
+}
+
+void AddChopsticks(Object& canvas, Title& title) {
+    Object& root = FullScreen(canvas, "Menu_Custom");
+    Image& card = AddPanel(root, "Card", {1500, 640}, {0, 0});
+    AddLabel(card.GetObject(), "Title_Text", {700, 90}, {0, 245}, 60, 603, "", Palette::Gold);
+    for (int i = 0; i < 6; ++i) {
+        Image& face =
+            AddPaper(card.GetObject(), "Item", {210, 300}, {-575 + 230.0f * static_cast<float>(i), 20});
+        face.color = Colors::Hex(0x3A2820);
+        face.outlineColor = Palette::Gold;
+        auto& button = face.GetObject().AddComponent<Button>();
+        button.targetGraphic = Ref<Graphic>(face);
+        Image& picture = Icon(face.GetObject(), "Icon", {190, 280}, {0, 0});
+        try {
+            picture.sprite.texture =
+                LoadTextureNow("cursor/chopsticks_" + std::to_string(i) + "_neutral.png");
+            picture.sprite.textureSize = Vec2(static_cast<float>(picture.sprite.texture->Width()),
+                                              static_cast<float>(picture.sprite.texture->Height()));
+        } catch (const std::exception&) {
+            picture.color = Palette::Muted;  // without its picture the pair shows as a plain stick
+        }
+        auto& item = face.GetObject().AddComponent<CustomItem>();
+        item.uiParam.button = Ref<Button>(button);
+        Image& cover = AddPanel(face.GetObject(), "Disable", {210, 300}, {0, 0});
+        cover.color = Colors::Hex(0x140E0C, 0.85f);
+        cover.cornerRadius = 22;
+        item.uiParam.objDisable = Ref<Object>(cover.GetObject());
+        cover.GetObject().SetActive(i != 0);
+        title.uiParam.menuCustom.chopSticks.push_back(Ref<CustomItem>(item));
+    }
+    title.uiParam.buttonExitCustom = Ref<Button>(AddButton(
+        card.GetObject(), "Button_Exit", {300, 80}, {0, -250}, TextIdClose, "", ButtonStyle::Paper, 36));
+    title.uiParam.objCustom = Ref<Object>(root);
     root.SetActive(false);
 }
 

@@ -12,5 +12,6 @@ namespace qz::content::screens {
 
 void AddLotteryScreens(engine::Object& canvas, Title& title);
 void AddShop(engine::Object& canvas, Title& title);
+void AddChopsticks(engine::Object& canvas, Title& title);
 
 }  // namespace qz::content::screens

@@ -56,18 +56,23 @@ protected:
         if (!m || !menu) return;
         Ref<MenuPause> p = pause;
         Ref<Result> r = result;
-        menu->Initialize([this](bool isPause, bool withEffect) {
-            fromMenu = true;
-            if (GameManager* gm = manager.Get()) gm->OnPause(isPause, withEffect);
-            fromMenu = false;
+        // The hooks outlive nothing they reach: each finds the seam again and stops when it has gone.
+        Ref<MatchSeam> self(*this);
+        menu->Initialize([self](bool isPause, bool withEffect) {
+            MatchSeam* seam = self.Get();
+            if (!seam) return;
+            seam->fromMenu = true;
+            if (GameManager* gm = seam->manager.Get()) gm->OnPause(isPause, withEffect);
+            seam->fromMenu = false;
         });
         m->screens.pauseMenuOpen = [p] { return p && p->IsActive(); };
         // The manager pauses from the back, Plus and Minus keys too: those requests go through the menu, so
         // that its banners and back-stack entry come and go with it.
-        m->screens.setPauseMenuOpen = [this](bool open) {
-            MenuPause* menu = pause.Get();
+        m->screens.setPauseMenuOpen = [self](bool open) {
+            MatchSeam* seam = self.Get();
+            MenuPause* menu = seam ? seam->pause.Get() : nullptr;
             if (!menu) return;
-            if (fromMenu) {
+            if (seam->fromMenu) {
                 menu->GetObject().SetActive(open);
                 return;
             }
@@ -75,11 +80,11 @@ protected:
             Object* settings = menu->SettingsObject();
             bool onSettings = settings && settings->ActiveSelf();
             menu->SetPause(open, true);
-            if (!open && onSettings) {
+            if (!open && onSettings && self) {
                 // Only the settings page closed: play stays paused behind the menu.
-                fromMenu = true;
-                if (GameManager* gm = manager.Get()) gm->OnPause(true, true);
-                fromMenu = false;
+                seam->fromMenu = true;
+                if (GameManager* gm = seam->manager.Get()) gm->OnPause(true, true);
+                seam->fromMenu = false;
             }
         };
         m->screens.resultShowing = [r] { return r && r->IsActive(); };

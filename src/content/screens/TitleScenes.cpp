@@ -192,6 +192,7 @@ void BuildTitle(Scene&) {
     AddRankingPanel(canvas, title);
     AddLotteryScreens(canvas, title);
     AddShop(canvas, title);
+    AddChopsticks(canvas, title);
     SettingsPage settings = AddSettingsPage(canvas, true);
     ui.objMenuGameSettings = Ref<Object>(*settings.page);
     ui.buttonExitGameSettings = Ref<Button>(*settings.close);

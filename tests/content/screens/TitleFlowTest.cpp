@@ -13,6 +13,7 @@
 #include "shell/collection/ListCollectionGridAdapter.h"
 #include "shell/menus/Settings.h"
 #include "shell/text/TextUtils.h"
+#include "shell/title/CustomItem.h"
 #include "shell/title/Logo.h"
 #include "shell/title/ScoreBoard.h"
 #include "shell/title/Shop.h"
@@ -371,6 +372,21 @@ TEST_F(TitleScreenTest, TheShopCountsDownFromTheLastBonus) {
     EXPECT_FALSE(shop.uiParam.objTips->ActiveSelf());
     PressKey(engine::input::Key::Escape);
     EXPECT_FALSE(title.uiParam.objShop->ActiveSelf());
+    EXPECT_TRUE(title.menuStacks.empty());
+}
+
+TEST_F(TitleScreenTest, AChosenPairOfChopsticksIsKeptWhenTheMenuCloses) {
+    Title& title = OpenTitle();
+    ASSERT_EQ(title.uiParam.menuCustom.chopSticks.size(), 6u);
+    title.uiParam.buttonCustom->Click();
+    CustomItem& gold = *title.uiParam.menuCustom.chopSticks[3];
+    EXPECT_EQ(gold.id, 3);
+    EXPECT_FALSE(gold.uiParam.objDisable->ActiveSelf());
+    gold.uiParam.button->Click();
+    save::SettingsSaveData& settings = *SystemManager::Current()->SaveData->settings;
+    EXPECT_EQ(settings.chopStickId, 3);
+    title.uiParam.buttonExitCustom->Click();
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
     EXPECT_TRUE(title.menuStacks.empty());
 }
 
