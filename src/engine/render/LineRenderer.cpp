@@ -22,14 +22,7 @@ LineRenderer::LineRenderer(const LineRenderer& other)
       mesh(Mesh::Create({}, true)) {}
 
 std::shared_ptr<Material> LineRenderer::DefaultMaterial() {
-    static const auto material = [] {
-        auto m = Material::Create("line", "Default-Line");
-        m->blend = BlendMode::Alpha;
-        m->queue = RenderQueue::Transparent;
-        m->depthWrite = false;
-        m->cull = CullMode::Off;
-        return m;
-    }();
+    static const auto material = Material::CreateTransparent("line", "Default-Line");
     return material;
 }
 

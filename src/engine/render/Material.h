@@ -53,6 +53,16 @@ public:
     static std::shared_ptr<Material> Create(std::string shaderName, std::string name = {}) {
         return std::make_shared<Material>(std::move(shaderName), std::move(name));
     }
+    // A material that blends over what is behind it, seen from both sides, writing no depth: what
+    // sprites, particles and lines draw with.
+    static std::shared_ptr<Material> CreateTransparent(std::string shaderName, std::string name = {}) {
+        auto material = Create(std::move(shaderName), std::move(name));
+        material->blend = BlendMode::Alpha;
+        material->queue = RenderQueue::Transparent;
+        material->depthWrite = false;
+        material->cull = CullMode::Off;
+        return material;
+    }
     // A new material with this one's shader, state and values, and an id of its own.
     std::shared_ptr<Material> Copy() const;
     // Takes the other material's values, keywords and state (but keeps its own shader and name).

@@ -43,12 +43,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 
 std::shared_ptr<Material> ParticleSystem::DefaultMaterial() {
     static const auto material = [] {
-        auto m = Material::Create("particle", "Default-Particle");
+        auto m = Material::CreateTransparent("particle", "Default-Particle");
         m->EnableKeyword("SOFT_DISC");
-        m->blend = BlendMode::Alpha;
-        m->queue = RenderQueue::Transparent;
-        m->depthWrite = false;
-        m->cull = CullMode::Off;
         return m;
     }();
     return material;

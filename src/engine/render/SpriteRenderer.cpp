@@ -23,14 +23,7 @@ SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
       mesh(Mesh::Create({}, true)) {}
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() {
-    static const auto material = [] {
-        auto m = Material::Create("unlit", "Default-Sprite");
-        m->blend = BlendMode::Alpha;
-        m->queue = RenderQueue::Transparent;
-        m->depthWrite = false;
-        m->cull = CullMode::Off;
-        return m;
-    }();
+    static const auto material = Material::CreateTransparent("unlit", "Default-Sprite");
     return material;
 }
 
