@@ -187,7 +187,8 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
     data.ray = sample.ray;
     data.used = false;
 
-    std::vector<UiHit> hits = sample.ray ? RaycastAll(*sample.ray) : RaycastAll(sample.position);
+    std::vector<UiHit> hits =
+        sample.ray ? RaycastAll(*sample.ray, sample.maxDistance) : RaycastAll(sample.position);
     data.hit = hits.empty() ? std::nullopt : std::optional<UiHit>(hits.front());
     Ref<Object> target(hits.empty() ? nullptr : &hits.front().graphic->GetObject());
 

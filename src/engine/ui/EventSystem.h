@@ -25,6 +25,7 @@ struct PointerSample {
     bool held = false;
     PointerEventData::Button button = PointerEventData::Button::Left;
     Vec2 scroll{0.0f};
+    float maxDistance = 100.0f;  // metres a ray reaches
 };
 
 class EventSystem final : public Component {
