@@ -19,7 +19,7 @@ namespace {
 void BuildGameFree(Scene&) {
     TableBase base = BuildTableBase();
     base.manager->playerNum = 4;
-    BuildTableFlat(base);
+    BuildTableAddOn(base);
     screens::AddMatchScreens(base);
     AddOnlineAvatars(base.manager->playerNum);
     AddFreeTable(base);

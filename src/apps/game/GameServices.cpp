@@ -7,6 +7,7 @@
 
 #include "apps/game/MatchBridge.h"
 #include "backend/PlayfabManager.h"
+#include "content/vr/TableVR.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/OpenUrl.h"
@@ -92,7 +93,10 @@ void StartApplication(const GameOptions& options, const GameServices& services,
                       engine::desktop::DesktopPlatform* platform) {
     core::ResourceManager::Initialize();
     PlayfabManager::Configure(services.Backend());
-    SystemManager::Configure(MakeEnvironment(options, services, platform));
+    AppEnvironment environment = MakeEnvironment(options, services, platform);
+    // In a headset every grilling table is dressed for it: the same scenes, with hands in the room.
+    if (environment.startedInVR) content::UseHeadsetTables();
+    SystemManager::Configure(std::move(environment));
     SystemManager::RegisterTemplate();
     InstallMatchServices();
 

@@ -61,7 +61,7 @@ void SetPerfectBonus(int bonus) {
 // (the interface parts of the mode are its descendants). The cursor's root stays the top layer.
 template <typename Controller>
 Controller& BuildModeTable(TableBase& base, const char* controllerName) {
-    BuildTableFlat(base);
+    BuildTableAddOn(base);
     hud::EnsureCommonSprites();
     Object& canvas = hud::CanvasOf();
     Object& modeObject = Object::Create(controllerName, &canvas);

@@ -90,7 +90,23 @@ Object& BuildCursor(Object* parent) {
     return root;
 }
 
+std::function<void(TableBase&)>& InstalledAddOn() {
+    static std::function<void(TableBase&)> addOn;
+    return addOn;
+}
+
 }  // namespace
+
+void SetTableAddOn(std::function<void(TableBase&)> addOn) {
+    InstalledAddOn() = std::move(addOn);
+}
+
+void BuildTableAddOn(TableBase& base) {
+    if (InstalledAddOn())
+        InstalledAddOn()(base);
+    else
+        BuildTableFlat(base);
+}
 
 void RegisterCursorTemplate() {
     Template::Register(CursorTemplateAddress, [](Object* parent) -> Object& { return BuildCursor(parent); });

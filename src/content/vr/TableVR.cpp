@@ -1,0 +1,75 @@
+#include "content/vr/TableVR.h"
+
+#include "content/table/TableFlat.h"
+#include "content/vr/RoomVR.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/xr/XrRig.h"
+#include "vr/hands/interaction/VRHandRig.h"
+#include "vr/scene/VRNetBootstrap.h"
+#include "vr/scene/VRSceneBootstrap.h"
+
+namespace qz::content {
+
+using namespace engine;
+
+namespace {
+
+// The near seat, where a solo player sits: the rig's origin stands on the floor under the eyes.
+const Vec3 NearSeat{0.0f, 0.0f, -0.70f};
+
+// The fixed camera keeps its pose for the network's projection and hands the screen to the head.
+void RetireFixedCamera() {
+    Object* fixed = World::FindWithTag("MainCamera", true);
+    if (!fixed) return;
+    fixed->SetTag("Untagged");
+    if (auto* camera = fixed->GetComponent<Camera>()) camera->SetEnabled(false);
+    if (auto* listener = fixed->GetComponent<AudioListener>()) listener->SetEnabled(false);
+}
+
+void TurnOffTableEatArea() {
+    if (GameManager::OnlineModeSelected()) return;
+    if (Object* area = World::Find("Table/EatArea_0")) area->SetActive(false);
+}
+
+xr::XrRig& AddRig() {
+    xr::XrRig& rig = xr::XrRig::Create();
+    rig.GetTransform().SetPosition(NearSeat);
+    if (rig.head) rig.head->GetObject().AddComponent<AudioListener>();
+    vr::VRHandRig::Attach(rig);
+    return rig;
+}
+
+void AddBootstrap(xr::XrRig& rig) {
+    Object& object = Object::Create("VRSceneBootstrap");
+    auto& bootstrap = object.AddComponent<vr::VRSceneBootstrap>();
+    bootstrap.xrOrigin = Ref<xr::XrRig>(rig);
+    if (EventSystem* events = World::FindFirst<EventSystem>(true))
+        bootstrap.xrEventSystem = Ref<EventSystem>(*events);
+    bootstrap.tableTopY = 0;
+}
+
+void AddAdapter() {
+    Object::Create("VRNetBootstrap").AddComponent<vr::VRNetBootstrap>();
+}
+
+}  // namespace
+
+void BuildTableVR(TableBase& base) {
+    BuildTableFlat(base);
+    RetireFixedCamera();
+    TurnOffTableEatArea();
+    AddRoomVR();
+    xr::XrRig& rig = AddRig();
+    AddBootstrap(rig);
+    AddAdapter();
+}
+
+void UseHeadsetTables() {
+    SetTableAddOn(BuildTableVR);
+}
+
+}  // namespace qz::content

@@ -1,0 +1,112 @@
+// Turns a grilling scene of the flat game into a headset scene, from outside the flat game: it installs
+// the flat game's hooks for the headset (the fade around scene changes, the title load, the fixed
+// camera for the network's projection, the cursor's world mapping, the slower pan snap), hangs the flat
+// interface in the room, and creates the headset-only parts of a grilling table. When its scene ends
+// it takes every hook away again.
+//
+// Each piece of the headset table has one place here: pieces made with the scene in OnCreated's list,
+// those that need the first frame in OnStart's, each as one call in its turn.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace qz {
+class GameControllerBase;
+class PlayerAvatarSync;
+}  // namespace qz
+
+namespace qz::engine {
+class Camera;
+class Canvas;
+class Graphic;
+namespace input {
+class InputAction;
+}
+}  // namespace qz::engine
+
+namespace qz::vr {
+
+class VRNetBootstrap : public engine::Component {
+public:
+    static constexpr float VRPanSnapDuration = 0.2f;  // s; the flat table's is 0.15
+    static constexpr float SoloCursorOverlayWaitSeconds = 10;
+    static constexpr float TrashCanGapFromTable = 0.45f;   // m
+    static constexpr float TrashCanForwardOffset = 0.25f;  // m
+    static constexpr float FallbackFloorY = -0.72f;
+    static constexpr float PCTargetHeadHeight = 1.3f;  // m: a flat player's avatar is scaled against it
+    static constexpr float FallbackTableHeight = 0;
+    static constexpr const char* ModalRootName = "VRModalRoot";
+    static constexpr const char* DimObjectName = "Bg";
+    static constexpr engine::Vec2 HeaterHudPosition{560, 40};
+    static constexpr std::array<std::string_view, 2> ScoreUINames{"GameScore_Template",
+                                                                  "Target_Score_Template"};
+    static constexpr std::array<std::string_view, 3> TimeUINames{"GameTimer_Root", "GameTimer_Template",
+                                                                 "Game_Timer_Template"};
+    // How the hanging interface sits before the seat until it follows the head.
+    static constexpr float CanvasDistance = 1.25f, CanvasHeightOffset = -0.3f, CanvasPitch = 10;
+    static constexpr float CanvasScale = 0.0006f;  // m a canvas unit
+
+    // Whether this is online play: the application's online mode once it is up, else a running network.
+    static bool IsOnline();
+    // The table top's world bounds, from the table's collider in this scene.
+    bool TryResolveTabletopBounds(engine::Bounds& bounds) const;
+    // The interface's root canvas, once it hangs in the room.
+    engine::Canvas* WorldCanvas() const { return worldCanvas.Get(); }
+
+    // The flat mode's HUD parts that the room shows: found by name among the controller's rectangles.
+    struct HudParts {
+        engine::RectTransform* score = nullptr;
+        engine::RectTransform* time = nullptr;
+        engine::RectTransform* comboOrder = nullptr;
+        engine::RectTransform* comboIndicator = nullptr;
+    };
+    static HudParts FindHudParts(GameControllerBase& controller);
+    // The camera the network's projection uses: the first one authored in `scene` outside the rig that
+    // draws to the screen. The fade's black camera and off-screen cameras never count.
+    static engine::Camera* FindReferenceCamera(const engine::Scene* scene);
+    // A modal of the flat interface (pause menu, result) prepared to hang in the room: its dimmer hidden
+    // and its children moved under one root that can be scaled and lifted.
+    static void PrepareModal(engine::Object& modal, bool isResult);
+
+    // Keeps a dark card behind the result's visible texts and buttons, 40 canvas units around them.
+    class ResultBackdrop : public engine::Component {
+    public:
+        static constexpr const char* BackdropName = "VRResultBackdrop";
+        static constexpr float Padding = 40;
+        static inline const engine::Vec4 BackdropColor{0.05f, 0.05f, 0.07f, 0.8f};
+
+        engine::Ref<engine::RectTransform> content, backdrop;
+
+        static void Attach(engine::Object& host, engine::RectTransform& content);
+        void Fit();
+
+    protected:
+        void OnLateStep() override { Fit(); }
+    };
+
+protected:
+    void OnCreated() override;
+    void OnStart() override;
+    void OnDestroyed() override;
+
+private:
+    void InstallHooks();
+    void MoveInterfaceIntoWorld();
+    void FitCountdown();
+    void FitGameplayHud();
+    void HangCanvasBeforeSeat();
+    engine::Task<> HideSoloCursorOverlayAsync();
+
+    int panSnapDurationOverrideToken = 0;
+    engine::Ref<engine::Canvas> worldCanvas;
+    int recenteredSubscription = -1;
+};
+
+}  // namespace qz::vr
