@@ -7,6 +7,7 @@
 #include "content/table/MeatCuts.h"
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
+#include "content/vrtable/VRTableModels.h"
 #include "engine/scene/Scene.h"
 
 namespace qz::content {
@@ -31,6 +32,7 @@ void RegisterScenes() {
     RegisterMeatTemplates();
     RegisterCursorTemplate();
     RegisterAvatarTemplates();
+    RegisterVRTableTemplates();
     SceneManager::Register("Logo", screens::BuildLogo);
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);

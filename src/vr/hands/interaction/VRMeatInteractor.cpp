@@ -17,6 +17,10 @@
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/table/VRHeatControlBox.h"
+#include "vr/table/VRPanPlacementAssist.h"
+#include "vr/table/VRShichirinLayout.h"
+#include "vr/table/VRTrashCan.h"
 
 namespace qz::vr {
 
@@ -84,7 +88,11 @@ void VRMeatInteractor::ClearHover() {
 }
 
 void VRMeatInteractor::Pulse() {
-    if (haptics) xr::XrSystem::SendHaptic(hand, hapticAmplitude, hapticDuration);
+    SendHaptic(hapticAmplitude, hapticDuration);
+}
+
+void VRMeatInteractor::SendHaptic(float amplitude, float duration) {
+    if (haptics) xr::XrSystem::SendHaptic(hand, amplitude, duration);
 }
 
 void VRMeatInteractor::Forget() {
@@ -136,6 +144,10 @@ void VRMeatInteractor::SearchHover() {
                 collider = found;
             }
         }
+    }
+    if (!target) {
+        target = VRHeatControlBox::FindHoverButton(&attach);
+        collider = nullptr;
     }
     hoverTarget = Ref<Component>(target);
     hoverCollider = Ref<Collider>(target ? collider : nullptr);
@@ -264,6 +276,8 @@ void VRMeatInteractor::Press(Component* target, Collider* collider) {
         if (Meat* made = dish->CreateMeat(contact, attach.Position(), isEndress, true)) GrabMeat(*made);
     } else if (auto* veggy = dynamic_cast<Veggy*>(target)) {
         veggy->OnClick();
+    } else if (auto* button = dynamic_cast<VRHeatControlBox::PressButton*>(target)) {
+        button->Press(this);
     }
 }
 
@@ -349,8 +363,20 @@ void VRMeatInteractor::Release() {
         Pulse();
         return;
     }
+    if (VRTrashCan* can = nullptr; VRTrashCan::TryFindDropAbove(at, can)) {
+        can->Consume(meat, &settings);
+        Forget();
+        Pulse();
+        return;
+    }
     meat->RebaseRotation();
-    meat->RequestStayPutOnRelease();
+    VRPanPlacementAssist::TrySnapToPan(meat, panSnapMargin);
+    Vec3 rest;
+    if (VRShichirinLayout* layout = VRShichirinLayout::ForScene(GetObject().GetScene());
+        layout && layout->TryResolveRestSurface(meat->GetTransform().Position(), rest))
+        meat->RequestStayPutOnRelease(rest);
+    else
+        meat->RequestStayPutOnRelease();
     meat->EndMove();
     Forget();
     Pulse();
@@ -373,7 +399,11 @@ bool VRMeatInteractor::ShouldThrow(const Meat& meat, Vec3 v, const MeatThrowSett
     }
     if (!settings.IsThrowGesture(v)) return false;
     if (!settings.suppressThrowOverSurface) return true;
-    const bool overSurface = IsOverPan(at, panSnapMargin) || Meat::IsAboveTable(at);
+    bool overSurface = IsOverPan(at, panSnapMargin);
+    if (!overSurface) {
+        const VRShichirinLayout* layout = VRShichirinLayout::ForScene(scene);
+        overSurface = layout ? layout->IsAboveSupport(at) : Meat::IsAboveTable(at);
+    }
     return !ShouldSuppressThrowOverSurface(
         overSurface, v, settings.minThrowUpwardSpeed,
         settings.swingThrowSpeedThreshold * settings.overPanThrowSpeedMultiplier, ThrowForward(this),
@@ -398,11 +428,7 @@ bool VRMeatInteractor::ShouldSuppressThrowOverSurface(bool isOverSurface, Vec3 v
 }
 
 bool VRMeatInteractor::IsOverPan(Vec3 point, float margin) {
-    Object* pan = World::FindWithTag("pan_area");
-    auto* capsule = pan ? pan->GetComponent<CapsuleCollider>() : nullptr;
-    if (!capsule) return false;
-    const Vec3 d = point - capsule->WorldBounds().Center();
-    return std::sqrt(d.x * d.x + d.z * d.z) <= capsule->WorldRadius() + margin;
+    return VRPanPlacementAssist::IsOverPan(point, margin);
 }
 
 }  // namespace qz::vr

@@ -68,6 +68,8 @@ public:
     Meat* HeldMeat() const { return heldMeat.Get(); }
     engine::Component* CurrentHoverTarget() const override { return hoverTarget.Get(); }
     const std::vector<MeatHoverDebugEntry>& HoverDebugEntries() const { return debugEntries; }
+    // A buzz on this hand's controller, when its haptics are on.
+    void SendHaptic(float amplitude, float duration);
 
     static const std::vector<VRMeatInteractor*>& Active() { return active; }
 

@@ -14,9 +14,13 @@
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
 #include "match/table/EatAreaCollider.h"
+#include "online/player/PlayerAvatarSync.h"
 #include "shell/sound/SoundManager.h"
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
+#include "vr/hands/throwing/MeatFaceHit.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/table/VRShichirinLayout.h"
+#include "vr/table/VRTrashCan.h"
 
 namespace qz::vr {
 
@@ -102,10 +106,13 @@ MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowS
             v = steered;
         }
     }
+    flight.layout = Ref<VRShichirinLayout>(
+        piece->IsNetworkSpawned() ? nullptr : VRShichirinLayout::ForScene(piece->GetObject().GetScene()));
     flight.velocity = v;
     flight.phase = Phase::Flight;
     flight.baseScale = piece->GetTransform().LocalScale();
     flight.throwerOwnerId = thrower;
+    if (piece->IsNetworkSpawned()) flight.CollectFaceTargets();
     const Vec3 h = Flat(v);
     flight.spinAxis =
         glm::dot(h, h) > 1e-4f ? glm::cross(glm::normalize(h), Math::Up) : piece->GetTransform().Right();
@@ -144,12 +151,17 @@ void MeatThrowController::OnStep() {
         case Phase::WallStick: UpdateWallStick(dt); break;
         case Phase::WallSlide: UpdateWallSlide(dt); break;
         case Phase::FloorRest: UpdateFloorRest(dt); break;
-        case Phase::Vanish:
-        case Phase::FaceStick: break;
+        case Phase::FaceStick: UpdateFaceStick(dt); break;
+        case Phase::Vanish: break;
     }
 }
 
 std::optional<RaycastHit> MeatThrowController::Sweep(Vec3 origin, Vec3 direction, float distance) const {
+    if (const VRShichirinLayout* table = layout.Get()) {
+        RaycastHit hit;
+        if (table->SphereCast(origin, settings->castRadius, direction, distance, HitMask, hit)) return hit;
+        return std::nullopt;
+    }
     return Physics::SphereCast(Ray(origin, direction), settings->castRadius, distance, HitMask,
                                TriggerQuery::Ignore);
 }
@@ -173,6 +185,16 @@ void MeatThrowController::StepFlight(float dt) {
     velocity.y -= gravity * dt;
     const float speed = glm::length(velocity);
     if (speed <= 0) return;
+    const Vec3 next = p + velocity * dt;
+    if (PlayerAvatarSync* face = nullptr; !faceTargets.empty() && TryFindFaceHit(p, next, face)) {
+        EnterFaceStick(*face);
+        return;
+    }
+    if (VRTrashCan* can = nullptr; VRTrashCan::TryCapture(p, next, can)) {
+        Log("Captured by trash can at " + Show(can->GetTransform().Position()));
+        can->Consume(meat.Get(), settings.Get());
+        return;
+    }
     const Vec3 dir = velocity / speed;
     if (auto hit = Sweep(p - dir * tuning.castRadius, dir, speed * dt + tuning.castRadius)) {
         HandleHit(*hit, p);
@@ -186,13 +208,38 @@ void MeatThrowController::FlyOn(const RaycastHit& hit) {
     meat->GetTransform().SetPosition(hit.point + hit.normal * settings->castRadius);
 }
 
-void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3) {
+void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3 from) {
     const Collider* collider = hit.collider.Get();
     if (!collider) return;
     const Vec3 n = hit.normal;
-    const bool table = IsTableSurface(*collider);
+    if (VRTrashCan* can = VRTrashCan::FromCollider(collider)) {
+        const Vec3 base = can->GetTransform().Position();
+        if (VRTrashCan::IsNearMouth(from, base, settings->castRadius)) {
+            Log("Hit trash can near the mouth -> consume");
+            can->Consume(meat.Get(), settings.Get());
+            return;
+        }
+        Log("Hit trash can side -> drop outside");
+        ReportHit(hit);
+        const Vec3 outside = VRTrashCan::PushOutside(from, base, settings->castRadius);
+        meat->GetTransform().SetPosition(outside);
+        Vec3 away = Flat(outside - base);
+        away = glm::dot(away, away) < 1e-10f ? Vec3(0.0f) : glm::normalize(away);
+        velocity = away * TrashCanBounceSpeed + Math::Up * std::min(velocity.y, 0.0f);
+        return;
+    }
+    const VRShichirinLayout* table = layout.Get();
+    if (table && table->IsSupport(collider) && std::abs(n.y) < GroundNormalMinY) {
+        Log("Hit side of " + collider->GetObject().Name() + " -> drop outside");
+        Vec3 out = Flat(n);
+        out = glm::dot(out, out) < 1e-10f ? Vec3(0.0f) : glm::normalize(out);
+        meat->GetTransform().SetPosition(hit.point + n * (settings->castRadius + SupportSideSkin));
+        velocity = out * SupportSideBounceSpeed + Math::Up * std::min(velocity.y, 0.0f);
+        return;
+    }
+    const bool tableSurface = IsTableSurface(*collider) || (table && table->IsSupport(collider));
     if (n.y >= GroundNormalMinY) {
-        if (table) {
+        if (tableSurface) {
             LandOnTable(hit);
             return;
         }
@@ -206,7 +253,7 @@ void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3) {
         FlyOn(hit);
         return;
     }
-    if (n.y <= settings->wallNormalMaxY && n.y > -0.5f && !table) {
+    if (n.y <= settings->wallNormalMaxY && n.y > -0.5f && !tableSurface) {
         EnterWallStick(hit);
         return;
     }
@@ -244,7 +291,12 @@ void MeatThrowController::LandOnTable(const RaycastHit& hit) {
     piece.GetTransform().SetPositionAndRotation(hit.point, LyingRotation());
     piece.RebaseRotation();
     if (!piece.IsNetworkSpawned()) {
-        piece.RequestStayPutOnRelease();
+        if (Vec3 surface; TryResolveLandingSurface(hit, surface)) {
+            piece.SetVRPlacement(true);
+            piece.RequestStayPutOnRelease(surface);
+        } else {
+            piece.RequestStayPutOnRelease();
+        }
     } else if (IsOverEatArea(hit.point)) {
         // An online throw never feeds anyone.
         Log("Landed on eat area -> vanish");
@@ -252,6 +304,20 @@ void MeatThrowController::LandOnTable(const RaycastHit& hit) {
         return;
     }
     Terminate("land on table", [this] { meat->EndMove(); });
+}
+
+bool MeatThrowController::TryResolveLandingSurface(const RaycastHit& hit, Vec3& surface) const {
+    surface = hit.point;
+    VRShichirinLayout* table = layout.Get();
+    if (!table) return false;
+    if (table->IsSupport(hit.collider.Get())) {
+        const Vec3 probe = hit.point + hit.normal * settings->castRadius;
+        if (Vec3 below;
+            table->TrySupportDirectlyBelow(probe, below) && hit.point.y - below.y < settings->castRadius)
+            surface = below;
+        return true;
+    }
+    return table->TryResolveRestSurface(hit.point, surface);
 }
 
 void MeatThrowController::EnterFloorRest(const RaycastHit& hit) {

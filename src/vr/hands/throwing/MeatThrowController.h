@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/physics/Physics.h"
@@ -15,11 +16,13 @@
 
 namespace qz {
 class Meat;
-}
+class PlayerAvatarSync;
+}  // namespace qz
 
 namespace qz::vr {
 
 class MeatThrowSettings;
+class VRShichirinLayout;
 
 class MeatThrowController : public engine::Component {
 public:
@@ -34,6 +37,9 @@ public:
     static constexpr float CatchResumeVelocityRate = 0.3f;
     static constexpr float ThinLedgeDepth = 0.1f;  // m: a ledge shallower than this is skimmed over
     static constexpr float StallDistanceSqr = 1e-8f;
+    static constexpr float TrashCanBounceSpeed = 0.25f;  // m/s sideways off the bin's side
+    static constexpr float SupportSideBounceSpeed = 0.25f;
+    static constexpr float SupportSideSkin = 0.005f;
 
     // Raised at most once a flight, at its first contact that counts.
     static engine::Event<Meat*, engine::RaycastHit>& Hit();
@@ -62,6 +68,14 @@ public:
     static float DepthAlongDirection(const engine::Collider& collider, engine::Vec3 direction);
     static bool IsOverEatArea(engine::Vec3 point);
 
+    // Face hits: a head within this of a flight step is hit.
+    float FaceHitRadius() const;
+    bool TryFindFaceHit(engine::Vec3 from, engine::Vec3 to, PlayerAvatarSync*& face);
+    void EnterFaceStick(PlayerAvatarSync& face);
+    void UpdateFaceStick(float dt);
+    PlayerAvatarSync* StuckFace() const { return stuckFace.Get(); }
+    size_t FaceTargetCount() const { return faceTargets.size(); }
+
 protected:
     void OnStep() override;
     void OnDestroyed() override;
@@ -79,6 +93,8 @@ private:
     void UpdateWallStick(float dt);
     void UpdateWallSlide(float dt);
     void StepOverLedge(const engine::Collider& ledge);
+    bool TryResolveLandingSurface(const engine::RaycastHit& hit, engine::Vec3& surface) const;
+    void CollectFaceTargets();
     void Squash();
     void BeginVanish();
     void Abort(const std::string& reason);
@@ -91,6 +107,10 @@ private:
 
     engine::Ref<Meat> meat;
     engine::Ref<MeatThrowSettings> settings;
+    engine::Ref<VRShichirinLayout> layout;
+    std::vector<engine::Ref<PlayerAvatarSync>> faceTargets;
+    engine::Ref<PlayerAvatarSync> stuckFace;
+    engine::Vec3 stuckFaceLocalOffset{0.0f};
     Phase phase = Phase::Flight;
     float gravity = 9.81f;
     engine::Vec3 velocity{0.0f};

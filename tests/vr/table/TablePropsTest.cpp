@@ -1,0 +1,276 @@
+// The headset table's own props at the real table, driven by poses and buttons alone, and their rules.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "match/table/Dish.h"
+#include "tests/vr/table/TableFixture.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/table/VRHeaterFixedPanel.h"
+#include "vr/table/VRLemonDish.h"
+#include "vr/table/VRPanPlacementAssist.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using vr::VRHeatControlBox;
+using xr::Hand;
+
+namespace {
+
+const Quat Down = Math::Euler(60, 0, 0);
+
+// The tool pointing straight down, so that its tip comes onto a button from above.
+const Quat Poke = Math::Euler(80, 0, 0);
+
+}  // namespace
+
+class TableProps : public TablePropsTest {
+protected:
+    Vec3 ButtonTop(int direction) const { return box->ButtonFor(direction)->Top->Position(); }
+
+    Meat* TakeFromDish(Hand hand = Hand::Right) {
+        PlaceTip(hand, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
+        Frames(2);
+        Grip(hand, true);
+        return (hand == Hand::Right ? hands.right : hands.left)->HeldMeat();
+    }
+};
+
+TEST_F(TableProps, TheHeatBoxStandsAtTheNearEdgeAndItsButtonsTurnTheHeatByTouch) {
+    EXPECT_NEAR(box->GetTransform().Position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(box->GetTransform().Position().z, -0.36f, 1e-3f) << "in front of the grill, inside the edge";
+    EXPECT_EQ(heat->HeatLevel(), 3);
+    EXPECT_EQ(box->ShownLevel(), 3);
+
+    // Touch plus from above: one step; resting there steps no more.
+    const int pulses = Pulses(Hand::Right);
+    MoveTip(Hand::Right, ButtonTop(1) + Vec3(0.0f, 0.08f, 0.0f), 0.3f, Poke);
+    MoveTip(Hand::Right, ButtonTop(1) + Vec3(0.0f, 0.01f, 0.0f), 0.3f, Poke);
+    EXPECT_EQ(heat->HeatLevel(), 4);
+    EXPECT_EQ(Pulses(Hand::Right), pulses + 1) << "a press buzzes the pressing hand";
+    Run(0.5f);
+    EXPECT_EQ(heat->HeatLevel(), 4);
+    // Away past the release radius and back: a second step, up to the top and no further.
+    for (int level : {5, 5}) {
+        MoveTip(Hand::Right, ButtonTop(1) + Vec3(0.0f, 0.14f, 0.0f), 0.2f, Poke);
+        MoveTip(Hand::Right, ButtonTop(1) + Vec3(0.0f, 0.01f, 0.0f), 0.2f, Poke);
+        EXPECT_EQ(heat->HeatLevel(), level);
+    }
+    // The lamps show the level: all five lit at the top.
+    auto lamp = [&](int i) {
+        const auto* renderer = World::Find("VRHeatControlBox/HeatControl/Lamp_" + std::to_string(i))
+                                   ->GetComponent<MeshRenderer>();
+        return const_cast<MeshRenderer*>(renderer)->Overrides().GetVector(
+            ShaderProperty::Id(VRHeatControlBox::LampColorProperty));
+    };
+    EXPECT_EQ(box->ShownLevel(), 5);
+    EXPECT_EQ(lamp(5), VRHeatControlBox::LampOn[4]);
+
+    // Minus by a grab: the hand hovers the button and grips; three steps take the heat to 2.
+    MoveTip(Hand::Right, ButtonTop(-1) + Vec3(0.0f, 0.1f, 0.0f), 0.3f, Poke);
+    MoveTip(Hand::Right, ButtonTop(-1) + Vec3(0.0f, 0.06f, 0.0f), 0.2f, Poke);
+    ASSERT_EQ(hands.right->CurrentHoverTarget(), box->ButtonFor(-1));
+    for (int i = 0; i < 3; ++i) {
+        Grip(Hand::Right, true);
+        Grip(Hand::Right, false);
+    }
+    EXPECT_EQ(heat->HeatLevel(), 2);
+    EXPECT_EQ(lamp(2), VRHeatControlBox::LampOn[1]);
+    EXPECT_EQ(lamp(3), VRHeatControlBox::LampOff);
+}
+
+TEST_F(TableProps, AHandHoldingMeatOrAPausedGamePressesNothing) {
+    Meat* meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    MoveTip(Hand::Right, ButtonTop(1) + Vec3(0.0f, 0.08f, 0.0f), 0.4f, Poke);
+    MoveTip(Hand::Right, ButtonTop(1), 0.3f, Poke);
+    EXPECT_TRUE(hands.right->IsHolding());
+    EXPECT_EQ(heat->HeatLevel(), 3) << "a hand holding meat is no tool for buttons";
+    MoveTip(Hand::Right, {0.3f, 0.1f, -0.3f}, 0.3f, Down);
+    Grip(Hand::Right, false);
+    Run(1.0f);
+
+    manager->OnPause(true, false);
+    MoveTip(Hand::Left, ButtonTop(-1) + Vec3(0.0f, 0.08f, 0.0f), 0.3f, Poke);
+    MoveTip(Hand::Left, ButtonTop(-1), 0.3f, Poke);
+    EXPECT_EQ(heat->HeatLevel(), 3);
+    EXPECT_TRUE(box->ButtonFor(-1)->Armed) << "touches while paused keep the button armed";
+    manager->OnPause(false, false);
+    Frames(2);
+    EXPECT_EQ(heat->HeatLevel(), 2) << "once play resumes the resting tool presses";
+}
+
+TEST_F(TableProps, APieceLetGoOverTheBinIsSuckedInAndFinished) {
+    Meat* meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    const Vec3 mouth = bin->RimCenter();
+    MoveTip(Hand::Right, mouth + Vec3(0.05f, 0.5f, 0.0f), 1.0f, Down);
+    MoveTip(Hand::Right, mouth + Vec3(0.05f, 0.25f, 0.0f), 0.5f, Down);
+    Grip(Hand::Right, false);
+    EXPECT_FALSE(vr::MeatThrowController::IsThrown(meat));
+    EXPECT_NE(meat->GetComponent<vr::VRTrashCan::ConsumeGuard>(), nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_TRUE(mode->bites.empty()) << "trashed, not eaten";
+}
+
+TEST_F(TableProps, APieceThrownIntoTheBinIsCaught) {
+    const Vec3 mouth = bin->RimCenter();
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    Meat* piece = dish->CreateMeat(DishPoint("Dish_Tongue"), mouth + Vec3(-0.25f, 0.3f, 0.0f), true, false);
+    ASSERT_NE(piece, nullptr);
+    Tween::Cancel(piece->GetObject());
+    piece->GetTransform().SetPosition(mouth + Vec3(-0.25f, 0.3f, 0.0f));
+    ASSERT_NE(vr::MeatThrowController::Launch(piece, {1.0f, 0.5f, 0.0f}, nullptr, -1), nullptr);
+    Run(1.5f);
+    for (Meat* left : Pieces()) EXPECT_NE(left, piece) << "the thrown piece ended in the bin";
+    EXPECT_TRUE(mode->bites.empty());
+}
+
+TEST_F(TableProps, TheWatchdogFinishesAnOrphanAndLowersAFloatingPiece) {
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    // Made for a grip that never comes: moving, held by nobody.
+    Meat* orphan = dish->CreateMeat(DishPoint("Dish_Tongue"), {0.3f, 0.3f, -0.2f}, true, false);
+    ASSERT_NE(orphan, nullptr);
+    const Ref<Meat> kept(*orphan);
+    Run(1.7f);
+    EXPECT_TRUE(kept) << "not before two seconds";
+    Run(0.6f);
+    EXPECT_FALSE(kept) << "finished on the eighth scan";
+
+    // A piece resting 0.1 m above the table's top off the grate is lowered onto it after two seconds.
+    Meat* floating = dish->CreateMeat(DishPoint("Dish_Tongue"), {0.3f, 0.1f, -0.2f}, true, false);
+    ASSERT_NE(floating, nullptr);
+    floating->SetMoveState(MoveState::Wait);
+    Tween::Cancel(floating->GetObject());
+    Run(1.7f);
+    EXPECT_NEAR(floating->GetTransform().Position().y, 0.1f, 1e-4f);
+    Run(1.0f);
+    const float bottom = floating->meshRenderer->WorldBounds().min.y;
+    EXPECT_NEAR(std::min(bottom, floating->GetTransform().Position().y), 0.0f, 2e-3f)
+        << "its bottom on the top";
+}
+
+TEST_F(TableProps, TheWatchdogCountsNothingWhilePaused) {
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    Meat* orphan = dish->CreateMeat(DishPoint("Dish_Tongue"), {0.3f, 0.3f, -0.2f}, true, false);
+    ASSERT_NE(orphan, nullptr);
+    GameDeltaTime::IsPause = true;
+    Run(5.0f);
+    EXPECT_FALSE(orphan->GetObject().IsBeingDestroyed());
+    GameDeltaTime::IsPause = false;
+    Run(2.5f);
+    EXPECT_TRUE(Pieces().empty());
+}
+
+TEST_F(TableProps, TheLemonBecomesADishOnceAndGivesLemonPieces) {
+    EXPECT_EQ(vr::VRLemonDish::Setup(), 1);
+    EXPECT_EQ(vr::VRLemonDish::Setup(), 0) << "a lemon that has its dish gets no second one";
+    Object* lemonDish = World::Find("Table/Plate_lemon/LemonDish");
+    ASSERT_NE(lemonDish, nullptr);
+    int dishes = 0;
+    for (Dish* d : World::FindAll<Dish>()) dishes += d->GetObject().Name() == "LemonDish";
+    EXPECT_EQ(dishes, 1);
+    auto* trigger = lemonDish->GetComponent<BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger);
+    EXPECT_GE(trigger->size.y, vr::VRLemonDish::MinHeight - 1e-5f);
+
+    PlaceTip(Hand::Left, lemonDish->GetTransform().Position() + Vec3(0.0f, 0.02f, 0.0f), Down);
+    Frames(2);
+    EXPECT_EQ(hands.left->CurrentHoverTarget(), lemonDish->GetComponent<Dish>());
+    Grip(Hand::Left, true);
+    ASSERT_NE(hands.left->HeldMeat(), nullptr);
+    EXPECT_TRUE(hands.left->HeldMeat()->IsLemon());
+}
+
+// ---- Rules ----
+
+TEST(TableRules, PanSnapPullsAPieceInFromTheRingOnly) {
+    const Vec3 c(0.0f);
+    struct Case {
+        float out, extent;
+        std::optional<float> to;
+    };
+    const float hole = 0.15f * vr::VRPanPlacementAssist::TableHoleRadiusRatio;
+    for (const Case& k : std::initializer_list<Case>{{0.20f, 0.03f, 0.146f},
+                                                     {0.24f, 0.03f, 0.146f},
+                                                     {0.26f, 0.03f, std::nullopt},
+                                                     {0.13f, 0.08f, 0.1119f},
+                                                     {0.10f, 0.03f, std::nullopt},
+                                                     {0.0f, 0.03f, std::nullopt}}) {
+        const Vec3 at = glm::normalize(Vec3(0.6f, 0.0f, 0.8f)) * k.out + Vec3(0.0f, 0.02f, 0.0f);
+        const auto snapped = vr::VRPanPlacementAssist::SolveSnap(at, c, 0.15f, hole, k.extent, 0.1f);
+        ASSERT_EQ(snapped.has_value(), k.to.has_value()) << k.out;
+        if (!snapped) continue;
+        EXPECT_NEAR(std::hypot(snapped->x, snapped->z), *k.to, 2e-4f);
+        EXPECT_NEAR(snapped->x / snapped->z, 0.75f, 1e-4f) << "along the same bearing";
+        EXPECT_EQ(snapped->y, 0.02f);
+    }
+}
+
+TEST(TableRules, TheBinsMouthCatchesReleasesStepsAndHitsNearIt) {
+    using vr::VRTrashCan;
+    const Vec3 base(0.0f);
+    struct Step {
+        Vec3 from, to;
+        bool captured;
+    };
+    for (const Step& s : std::initializer_list<Step>{{{0, 0.8f, 0}, {0.1f, 0.5f, 0}, true},
+                                                     {{0.3f, 0.8f, 0}, {0.3f, 0.5f, 0}, false},
+                                                     {{0.05f, 0.5f, 0}, {0.06f, 0.4f, 0}, true},
+                                                     {{0.05f, 0.5f, 0}, {0.06f, 0.2f, 0}, false},
+                                                     {{0, 0.9f, 0}, {0, 0.7f, 0}, false}})
+        EXPECT_EQ(VRTrashCan::SolveCapture(s.from, s.to, base, 0.58f, 0.19f, 0.35f), s.captured)
+            << s.from.x << "," << s.from.y << " -> " << s.to.x << "," << s.to.y;
+    EXPECT_TRUE(VRTrashCan::IsNearMouth({0.25f, 0.4f, 0}, base, 0.03f));
+    EXPECT_FALSE(VRTrashCan::IsNearMouth({0.25f, 0.3f, 0}, base, 0.03f));
+    const Vec3 out = VRTrashCan::PushOutside({0.25f, 0.3f, 0}, base, 0.03f);
+    EXPECT_NEAR(out.x, 0.24f, 1e-6f);
+    EXPECT_EQ(out.y, 0.3f);
+    EXPECT_NEAR(VRTrashCan::PushOutside({0, 0.3f, 0}, base, 0.03f).x, 0.24f, 1e-6f)
+        << "off the axis along +x";
+    const Vec3 placed =
+        VRTrashCan::SolvePlacement({{-0.6f, 0.68f, -0.4f}, {0.6f, 0.72f, 0.4f}}, -0.72f, 0.45f, 0.25f);
+    EXPECT_NEAR(placed.x, 1.05f, 1e-6f);
+    EXPECT_EQ(placed.y, -0.72f);
+    EXPECT_NEAR(placed.z, 0.25f, 1e-6f);
+}
+
+TEST(TableRules, WatchdogReasonsAndTheFloatingBand) {
+    using vr::VRMeatOrphanWatch;
+    using R = VRMeatOrphanWatch::Reason;
+    // moveStart, held, thrown, consuming, controllable, tweening
+    EXPECT_EQ(VRMeatOrphanWatch::Solve(true, false, false, false, true, false), R::Orphan);
+    EXPECT_EQ(VRMeatOrphanWatch::Solve(false, false, false, false, false, false), R::Stuck);
+    EXPECT_EQ(VRMeatOrphanWatch::Solve(false, false, false, false, false, true), std::nullopt);
+    for (bool held : {true, false})
+        for (bool thrown : {true, false})
+            for (bool consuming : {true, false})
+                if (held || thrown || consuming)
+                    EXPECT_EQ(VRMeatOrphanWatch::Solve(true, held, thrown, consuming, false, false),
+                              std::nullopt);
+    EXPECT_TRUE(VRMeatOrphanWatch::IsFloating(0.1f, 0.0f));
+    EXPECT_FALSE(VRMeatOrphanWatch::IsFloating(0.02f, 0.0f));
+    EXPECT_FALSE(VRMeatOrphanWatch::IsFloating(0.6f, 0.0f));
+}
+
+TEST(TableRules, HeatBoxSegmentsAndThePanelsTilt) {
+    EXPECT_NEAR(VRHeatControlBox::SegmentDistance({0, 0, 0}, {0, 0, 1}, {0.1f, 0, 0.5f}), 0.1f, 1e-6f);
+    EXPECT_NEAR(VRHeatControlBox::SegmentDistance({0, 0, 0}, {0, 0, 1}, {0, 0, 1.5f}), 0.5f, 1e-6f);
+    EXPECT_NEAR(VRHeatControlBox::SegmentDistance({1, 1, 1}, {1, 1, 1}, {1, 1, 2}), 1.0f, 1e-6f);
+    const Vec3 axis = VRHeatControlBox::PressAxisLocal();
+    EXPECT_NEAR(axis.y, 0.9632f, 1e-4f);
+    EXPECT_NEAR(axis.z, 0.2689f, 1e-4f);
+    // A head 0.6 m above and 0.3 m in front: atan2(0.6, 0.3) is 63.4 degrees, held to 55.
+    const Quat r = vr::VRHeaterFixedPanel::SolveRotation({0, 0, 0}, {0, 0.6f, -0.3f}, {0, 0, -1});
+    EXPECT_NEAR(Math::EulerAngles(r).x, 55.0f, 0.01f);
+    EXPECT_EQ(vr::VRHeaterFixedPanel::ClampInside(0.3f, -0.1f, 0.1f, 0.2f), 0.0f) << "too narrow: centred";
+}
+
+}  // namespace qz::testing
