@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/screens/CollectionScreens.h"
+#include "content/screens/OnlineScreens.h"
 #include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
 #include "content/screens/SettingsPage.h"
@@ -149,8 +150,6 @@ void BuildTitle(Scene&) {
     ui.buttonFreeMode = Ref<Button>(MenuButton(left, "Button_FreeMode", 115, 101));
     ui.buttonOnline = Ref<Button>(MenuButton(left, "Button_Online", 5, 104));
     ui.buttonGacha = Ref<Button>(MenuButton(left, "Button_Gacha", -105, TextId::Lottery));
-    // The online menu is not part of this title yet: its button waits, greyed, rather than opening nothing.
-    ui.buttonOnline->SetInteractable(false);
     ui.buttonShop = Ref<Button>(MenuButton(right, "Button_Shop", 225, 103, ButtonStyle::Lacquer));
     ui.buttonSignWall =
         Ref<Button>(MenuButton(right, "Button_SignWall", 115, TextId::SignWall, ButtonStyle::Lacquer));
@@ -193,6 +192,7 @@ void BuildTitle(Scene&) {
     AddLotteryScreens(canvas, title);
     AddShop(canvas, title);
     AddChopsticks(canvas, title);
+    AddOnlineScreens(canvas, title);
     SettingsPage settings = AddSettingsPage(canvas, true);
     ui.objMenuGameSettings = Ref<Object>(*settings.page);
     ui.buttonExitGameSettings = Ref<Button>(*settings.close);

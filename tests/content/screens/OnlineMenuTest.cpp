@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "backend/WorldMeatCounter.h"
+#include "content/Scenes.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "net/NetworkSetup.h"
+#include "net/OnlinePlatform.h"
+#include "shell/app/SystemManager.h"
+#include "shell/online/Online.h"
+#include "shell/online/Password.h"
+#include "shell/title/Title.h"
+#include "tests/backend/BackendFixture.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace qz {
+namespace {
+
+using engine::Button;
+using engine::FrameLoop;
+using engine::SceneManager;
+using testing::RunFramesUntil;
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
+}
+
+// The title's online menu, driven as a player drives it: the mouse over the real title.
+class OnlineMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorldMeatCounter::ResetForTests();
+        content::RegisterScenes();
+        engine::Canvas::SetScreenSize({1280, 720});
+        auto& input = engine::input::InputSystem::Main();
+        input.DeviceConnected(engine::input::Device::Keyboard, true);
+        input.DeviceConnected(engine::input::Device::Mouse, true);
+        // The same online login the program installs, against the test service.
+        network::OnlinePlatform::Configure({OnlineServiceReachable()
+                                                ? testing::BackendWorld::ClientOptions(*world.Service())
+                                                : testing::BackendWorld::Unreachable(),
+                                            [] { return std::string("online-menu-device-00000001"); }});
+        SystemManager::networkLogin = [this](std::string name, std::string bucket) -> engine::Task<bool> {
+            if (!networkMade) network::CreateNetworkObjects();
+            networkMade = true;
+            return network::LoginWithDeviceAsync(std::move(name), std::move(bucket));
+        };
+        ASSERT_TRUE(RunFramesUntil([] {
+            (void)SystemManager::CreateIfNeededAsync();
+            return SystemManager::IsInitialized();
+        }));
+        OpenTitle();
+    }
+    void TearDown() override { SystemManager::networkLogin = nullptr; }
+    // The lobbies and relay; the accounts stay reachable, since the start-up waits for them.
+    virtual bool OnlineServiceReachable() const { return true; }
+
+    void OpenTitle() {
+        SceneManager::Load("Title");
+        Frames(3);
+        ASSERT_NE(Title::Instance(), nullptr);
+    }
+    Title::UIParam& Ui() { return Title::Instance()->uiParam; }
+    Online& Menu() { return *Ui().objOnline->GetComponent<Online>(); }
+    Password& Entry() { return *Ui().objPassword->GetComponent<Password>(); }
+    SystemManager& System() { return *SystemManager::Current(); }
+
+    // A press and release of the left button over the middle of an element, as the window reports them.
+    void ClickAt(engine::Object& target) {
+        auto corners = engine::RectOf(target)->WorldCorners();
+        engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        auto& input = engine::input::InputSystem::Main();
+        input.MouseMoved(at, at - mouse);
+        mouse = at;
+        Frames(1);
+
+        input.MouseButtonChanged(engine::input::MouseButton::Left, true);
+        Frames(1);
+        input.MouseButtonChanged(engine::input::MouseButton::Left, false);
+        Frames(1);
+    }
+    void ClickAt(const engine::Ref<Button>& button) { ClickAt(button->GetObject()); }
+    void Type(std::string_view text) {
+        engine::input::InputSystem::Main().TextEntered(text);
+        Frames(1);
+    }
+    void PressKey(engine::input::Key key) {
+        auto& input = engine::input::InputSystem::Main();
+        input.KeyChanged(key, true);
+        Frames(1);
+        input.KeyChanged(key, false);
+        Frames(1);
+    }
+    bool Shown(const engine::Ref<engine::Object>& object) { return object && object->ActiveInHierarchy(); }
+    std::string Validation() { return Entry().uiParam.textValidation->Text(); }
+
+    testing::ShellWorld world{true};
+    engine::Vec2 mouse{0, 0};
+    bool networkMade = false;
+};
+
+TEST_F(OnlineMenuTest, EachWayInRecordsItsModeAndLoadsTheTableOrAsksForTheRoom) {
+    struct Case {
+        engine::Ref<Button> Online::UIParam::* button;
+        OnlineMode mode;
+        bool asksForRoom;
+        const char* heading;
+    };
+    const std::vector<Case> cases{
+        {&Online::UIParam::buttonQuickMatch, OnlineMode::Quick, false, ""},
+        {&Online::UIParam::buttonFriendMatch_Host, OnlineMode::Friend_Host, false, ""},
+        {&Online::UIParam::buttonFriendMatch_Client, OnlineMode::Friend_Client, true, "F RIEND  MATCH"},
+        {&Online::UIParam::buttonFreeMulti_Quick, OnlineMode::FreeMulti_Quick, false, ""},
+        {&Online::UIParam::buttonFreeMulti_Host, OnlineMode::FreeMulti_Host, false, ""},
+        {&Online::UIParam::buttonFreeMulti_Client, OnlineMode::FreeMulti_Client, true, "B RASOLIN  PARTY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        OpenTitle();
+        System().onlineMode = OnlineMode::None;
+        ASSERT_TRUE(Ui().buttonOnline->IsInteractable());
+        ClickAt(Ui().buttonOnline);
+        ASSERT_TRUE(Shown(Ui().objOnline));
+        EXPECT_FALSE(Title::Instance()->GetObject().ActiveSelf());
+        ClickAt(Menu().uiParam.*c.button);
+        if (!c.asksForRoom) {
+            ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "GameFree"; }));
+            EXPECT_EQ(System().onlineMode, c.mode);
+            EXPECT_TRUE(System().OnlinePassword.empty());
+            continue;
+        }
+        ASSERT_TRUE(RunFramesUntil([&] { return Shown(Ui().objPassword); }));
+        EXPECT_FALSE(Shown(Ui().objOnline));
+        EXPECT_EQ(System().onlineMode, c.mode);
+        EXPECT_EQ(Entry().TargetMode, c.mode);
+        EXPECT_EQ(Entry().uiParam.textTitle->Text(), c.heading);
+        EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    }
+}
+
+TEST_F(OnlineMenuTest, TheRoomNumberKeepsFiveDigitsAndOnlyFiveDigitsLetTheGuestIn) {
+    ClickAt(Ui().buttonOnline);
+    ClickAt(Menu().uiParam.buttonFriendMatch_Client);
+    ASSERT_TRUE(RunFramesUntil([&] { return Shown(Ui().objPassword); }));
+    Password& entry = Entry();
+    engine::TextField& field = *entry.uiParam.inputField;
+    Button& enter = *entry.uiParam.buttonEnter;
+    EXPECT_FALSE(enter.IsInteractable());
+    EXPECT_EQ(Validation(), "");  // an empty field asks nothing yet
+
+    ClickAt(field.GetObject());
+    ASSERT_TRUE(field.IsFocused());
+    Type("123");
+    EXPECT_EQ(field.Text(), "123");
+    EXPECT_FALSE(enter.IsInteractable());
+    EXPECT_EQ(Validation(), "Enter the 5-digit room number");
+    // Enter on the field with three digits: the prompt again, and the field keeps the keys.
+    PressKey(engine::input::Key::Enter);
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    EXPECT_TRUE(field.IsFocused());
+    EXPECT_EQ(Validation(), "Enter the 5-digit room number");
+
+    field.SetText("");
+    EXPECT_EQ(Validation(), "");
+    Type("12x34567");  // pasted with a stray letter and too many digits
+    EXPECT_EQ(field.Text(), "12345");
+    EXPECT_TRUE(enter.IsInteractable());
+    EXPECT_EQ(Validation(), "");
+    Type("9");
+    EXPECT_EQ(field.Text(), "12345");
+
+    // Leaving forgets the number but keeps the guest mode until the online menu closes.
+    System().OnlinePassword = "99999";
+    ClickAt(entry.uiParam.buttonExit);
+    EXPECT_FALSE(Shown(Ui().objPassword));
+    EXPECT_TRUE(Shown(Ui().objOnline));
+    EXPECT_TRUE(System().OnlinePassword.empty());
+    EXPECT_EQ(System().onlineMode, OnlineMode::Friend_Client);
+    ClickAt(Ui().buttonExitOnline);
+    EXPECT_EQ(System().onlineMode, OnlineMode::None);
+    EXPECT_TRUE(Title::Instance()->GetObject().ActiveSelf());
+
+    // In again, as the free table's guest: the typed number comes back with it, and Enter goes in.
+    ClickAt(Ui().buttonOnline);
+    ClickAt(Menu().uiParam.buttonFreeMulti_Client);
+    ASSERT_TRUE(RunFramesUntil([&] { return Shown(Ui().objPassword); }));
+    EXPECT_EQ(entry.uiParam.textTitle->Text(), "B RASOLIN  PARTY");
+    EXPECT_TRUE(enter.IsInteractable());
+    ClickAt(enter.GetObject());
+    EXPECT_EQ(SceneManager::ActiveName(), "GameFree");
+    EXPECT_EQ(System().OnlinePassword, "12345");
+    EXPECT_EQ(System().onlineMode, OnlineMode::FreeMulti_Client);
+}
+
+class OfflineMenuTest : public OnlineMenuTest {
+protected:
+    bool OnlineServiceReachable() const override { return false; }
+};
+
+TEST_F(OfflineMenuTest, WithoutTheOnlineServiceTheMenuSaysSoAndStaysUsable) {
+    testing::LogLines log;
+    ClickAt(Ui().buttonOnline);
+    Online& menu = Menu();
+    ClickAt(menu.uiParam.buttonQuickMatch);
+    EXPECT_FALSE(menu.uiParam.buttonFriendMatch_Host->IsInteractable());  // one start at a time
+    ASSERT_TRUE(RunFramesUntil(
+        [&] { return menu.networkUnavailableText && Shown(menu.networkUnavailableText->GetObject()); }, 20));
+    EXPECT_TRUE(log.Contains("[Online] EOSへログインできないためオンラインを開始できません。"));
+    EXPECT_EQ(menu.networkUnavailableText->Text(),
+              "Cannot connect to the online service.\nCheck your connection and try again.");
+    Frames(2);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    EXPECT_EQ(System().onlineMode, OnlineMode::None);
+    for (auto* button : {&menu.uiParam.buttonQuickMatch, &menu.uiParam.buttonFreeMulti_Client})
+        EXPECT_TRUE((*button)->IsInteractable());
+
+    // A second failure two seconds later keeps the message up until three seconds after it.
+    Frames(120);
+    ClickAt(menu.uiParam.buttonFreeMulti_Host);
+    ASSERT_TRUE(RunFramesUntil(
+        [&] {
+            return menu.networkMessageGeneration == 2 && menu.uiParam.buttonFreeMulti_Host->IsInteractable();
+        },
+        20));
+    Frames(90);  // past the first message's three seconds
+    EXPECT_TRUE(Shown(menu.networkUnavailableText->GetObject()));
+    Frames(120);
+    EXPECT_FALSE(Shown(menu.networkUnavailableText->GetObject()));
+    EXPECT_EQ(System().onlineMode, OnlineMode::None);
+}
+
+}  // namespace
+}  // namespace qz
