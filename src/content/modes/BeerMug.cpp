@@ -44,7 +44,7 @@ std::shared_ptr<AnimatorController> MugController() {
     up(*drink, 1, 1, 1);
     auto lower = Clip("Lower", false);
     up(*lower, 1, 0, LiftSeconds);
-    lower->AddEvent(0.01f, "stop_consume");  // an event at the very start would never be passed
+    lower->AddEvent(0, "stop_consume");
     lower->AddEvent(LiftSeconds, "reset_consume");
 
     auto controller = std::make_shared<AnimatorController>();

@@ -101,7 +101,7 @@ void Animator::Rebind() {
 }
 
 void Animator::Enter(int layer, int state, float time) {
-    layers[layer] = {state, time};
+    layers[layer] = {state, time, true};
     auto& list = bound[layer];
     list.clear();
     const AnimatorState* s = CurrentState(layer);
@@ -182,18 +182,20 @@ bool Animator::TryTransitions(int layer, const std::vector<AnimatorTransition>& 
 void Animator::FireEvents(int layer, float from, float to) {
     const AnimatorState* s = CurrentState(layer);
     if (!s || !s->clip || s->clip->events.empty() || to <= from) return;
+    // Each step passes the events after where it began and up to where it ends; the first step of a
+    // state also passes those at the very time it began, so that an event at a clip's start fires.
+    const bool fromIncluded = layers[layer].fresh;
+    layers[layer].fresh = false;
+    auto within = [&](float at) { return (at > from || (fromIncluded && at == from)) && at <= to; };
     float length = s->clip->Length();
     for (const AnimationEvent& e : s->clip->events) {
         // A looping clip passes each event once a lap.
         bool passed = false;
         if (s->clip->loop && length > 0) {
             float lapFrom = std::floor(from / length), lapTo = std::floor(to / length);
-            for (float lap = lapFrom; lap <= lapTo && !passed; ++lap) {
-                float at = lap * length + e.time;
-                passed = at > from && at <= to;
-            }
+            for (float lap = lapFrom; lap <= lapTo && !passed; ++lap) passed = within(lap * length + e.time);
         } else {
-            passed = e.time > from && e.time <= to;
+            passed = within(e.time);
         }
         if (!passed) continue;
         Ref<Animator> self(this);

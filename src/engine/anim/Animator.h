@@ -121,6 +121,9 @@ private:
     struct LayerState {
         int state = 0;
         float time = 0;  // seconds into the state
+        // Entered and not yet advanced: an event at the very time it was entered at (a clip's start) is
+        // still to come.
+        bool fresh = true;
     };
     struct Bound {
         PropertySetter set;

@@ -63,6 +63,44 @@ TEST_F(AnimTest, StatesFollowParametersAndPlayTheirCurvesWithEvents) {
     EXPECT_EQ(animator.GetCurrentStateInfo().nameHash, Animator::StringToHash("In"));
 }
 
+// Events at a clip's very start fire on its first step, whether the state was played, entered through a
+// transition or is the first state; a looping clip passes each of its events once a lap.
+TEST_F(AnimTest, AnEventAtAClipsStartFiresOnceEachTimeTheClipBegins) {
+    auto once = std::make_shared<AnimationClip>();
+    once->Add("", "localPosition.y", AnimationCurve::Linear(0, 0, 1, 1))
+        .AddEvent(0, "start")
+        .AddEvent(1, "end");
+    auto lap = std::make_shared<AnimationClip>();
+    lap->Add("", "localPosition.y", AnimationCurve::Linear(0, 0, 0.5f, 1)).AddEvent(0, "lap");
+    lap->loop = true;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddParameter("go", AnimatorParameter::Type::Trigger);
+    controller->AddState("Once", once).transitions.push_back({"Lap", {{"go", AnimatorCondition::Mode::If}}});
+    controller->AddState("Lap", lap);
+
+    Object& mug = Object::Create("Mug");
+    auto& listener = mug.AddComponent<Listener>();
+    auto& animator = mug.AddComponent<Animator>();
+    animator.controller = controller;
+    animator.Rebind();
+    FrameLoop::RunFrame(0.1);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"start"}));  // the first state, from time 0
+    FrameLoop::RunFrames(12, 0.1);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"start", "end"}));
+    animator.Play("Once");
+    animator.Update(0);  // applying the pose passes no time and fires nothing
+    EXPECT_EQ(listener.heard.size(), 2u);
+    FrameLoop::RunFrame(0.1);
+    EXPECT_EQ(listener.heard.back(), "start");
+    EXPECT_EQ(listener.heard.size(), 3u);
+
+    listener.heard.clear();
+    animator.SetTrigger("go");
+    FrameLoop::RunFrame(0.1);       // into the looping state through the transition
+    FrameLoop::RunFrames(10, 0.1);  // 1.1 s: laps begin at 0, 0.5 and 1.0
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"lap", "lap", "lap"}));
+}
+
 TEST_F(AnimTest, CurvesInterpolateSmoothlyAndHoldTheirEnds) {
     AnimationCurve ease = AnimationCurve::Smooth({{0, 0}, {1, 10}});
     EXPECT_EQ(ease.Evaluate(-1), 0);
