@@ -15,6 +15,8 @@
 #include "match/cursor/Cursor.h"
 #include "net/SessionManager.h"
 #include "shell/app/AppServices.h"
+#include "shell/menus/MenuPause.h"
+#include "shell/menus/Result.h"
 
 namespace qz {
 
@@ -61,25 +63,34 @@ bool GameManager::IsBattleMatchingWait() const {
     return isMatchWait && IsBattleMode();
 }
 
+bool GameManager::PauseMenuOpen() const {
+    const MenuPause* menu = menuPause.Get();
+    return (menu && menu->IsActive()) || (screens.pauseMenuOpen && screens.pauseMenuOpen());
+}
+
+bool GameManager::ResultShowing() const {
+    const Result* board = result.Get();
+    return board && board->IsActive();
+}
+
 bool GameManager::IsResultPhase() const {
-    return isGameOver || (screens.resultShowing && screens.resultShowing());
+    return isGameOver || ResultShowing();
 }
 
 bool GameManager::CanInput() const {
     if (!isInitialized || isGameOver) return false;
-    if (screens.resultShowing && screens.resultShowing()) return false;
-    if (screens.pauseMenuOpen && screens.pauseMenuOpen()) return false;
+    if (ResultShowing() || PauseMenuOpen()) return false;
     if (screens.countdownActive && screens.countdownActive()) return false;
     return !MatchServices::IsPause();
 }
 
 bool GameManager::CanAdjustVRTable() const {
     if (!isInitialized) return false;
-    if (screens.pauseMenuOpen && screens.pauseMenuOpen()) return false;
+    if (PauseMenuOpen()) return false;
     return !(screens.countdownActive && screens.countdownActive());
 }
 
-int GameManager::GetMeatPoint() const {
+int32_t GameManager::GetMeatPoint() const {
     return gameController ? gameController->GetMeatPoint() : 0;
 }
 
@@ -104,6 +115,7 @@ void GameManager::OnStart() {
 
 Task<> GameManager::StartupAsync() {
     instance = Ref<GameManager>(this);
+    IMatch::SetCurrent(this);
     const CancellationToken token = DestroyToken();
     Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}",
                  SystemManager::Current() ? std::to_string(static_cast<int>(CurrentOnlineMode())) : "",
@@ -126,7 +138,9 @@ Task<> GameManager::StartupAsync() {
 
     if (NetIsSinglePlayer() && buttonPause) {
         buttonPause->GetObject().SetActive(true);
-        buttonPause->onClick.AddListener([this] { OnPause(true, true); });
+        buttonPause->onClick.AddListener([this] {
+            if (MenuPause* menu = menuPause.Get(); menu && !menu->IsActive()) menu->SetPause(true, true);
+        });
     }
 
     if (OnlineModeSelected() && onlineTable)
@@ -137,6 +151,12 @@ Task<> GameManager::StartupAsync() {
     burn_count = 0;
     raw_eat = 0;
     onPanMeats.clear();
+    if (MenuPause* menu = menuPause.Get()) {
+        Ref<GameManager> self(*this);
+        menu->Initialize([self](bool isPause, bool withControllEffect) {
+            if (GameManager* manager = self.Get()) manager->OnPause(isPause, withControllEffect);
+        });
+    }
     if (gameController) {
         gameController->Initialize();
         if (gameController->IsEnableCountdown() && screens.countdownShowAsync)
@@ -189,6 +209,7 @@ void GameManager::OnDestroyed() {
     StopSizzle();
     if (onlineTable) onlineTable->Unregister(*this);
     connectCts.reset();
+    if (IMatch::Current() == this) IMatch::SetCurrent(nullptr);
     if (instance.Identity() == static_cast<const Lifetime*>(this)) instance = nullptr;
 }
 
@@ -225,12 +246,15 @@ void GameManager::OnStep() {
     }
     if (NetIsSinglePlayer()) {
         isGameOver = true;
-        if (!(screens.resultShowing && screens.resultShowing())) {
-            gameController->OnResult();
-            gameController->GetLeaderBoardId();
-            gameController->GenerateRankingDetail();
-            gameController->IsResultTime();
-            gameController->GetMeatPoint();
+        if (!ResultShowing()) {
+            const int32_t score = gameController->OnResult();
+            std::string board = gameController->GetLeaderBoardId();
+            const std::array<int, 4> details = gameController->GenerateRankingDetail();
+            const bool isTime = gameController->IsResultTime();
+            const int32_t meatPoint = gameController->GetMeatPoint();
+            if (Result* shown = result.Get())
+                shown->Show(std::move(board), score, std::vector<int32_t>(details.begin(), details.end()),
+                            isTime, meatPoint);
         }
     } else if (onlineTable) {
         onlineTable->OnGameOver(*this);
@@ -241,7 +265,7 @@ void GameManager::OnStep() {
 
 void GameManager::OnPause(bool isPause, bool withControllEffect) {
     MatchServices::SetPause(isPause);
-    if (screens.setPauseMenuOpen) screens.setPauseMenuOpen(isPause);
+    if (MenuPause* menu = menuPause.Get()) menu->GetObject().SetActive(isPause);
     if (sizzling && withControllEffect) {
         if (isPause) {
             sizzling->Pause();
@@ -255,8 +279,11 @@ void GameManager::OnPause(bool isPause, bool withControllEffect) {
 
 void GameManager::TogglePause() {
     engine::input::InputSystem::Main().SetPointerVisible(false);
-    const bool open = screens.pauseMenuOpen ? screens.pauseMenuOpen() : MatchServices::IsPause();
-    OnPause(!open, true);
+    // Through the menu, so that its banners and its entry on the back stack come and go with it.
+    if (MenuPause* menu = menuPause.Get())
+        menu->SetPause(!menu->IsActive(), true);
+    else
+        OnPause(!MatchServices::IsPause(), true);
 }
 
 void GameManager::BackMenu() {
@@ -367,6 +394,11 @@ void GameManager::RunSceneTransition(std::function<void()> load) {
         SceneTransitionOverride(std::move(load));
     else
         load();
+}
+
+void GameManager::Replay() {
+    std::string scene = SceneManager::ActiveName();
+    RunSceneTransition([scene] { SceneManager::Load(scene); });
 }
 
 void GameManager::ExitToTitle() {

@@ -19,21 +19,24 @@
 #include "match/MatchServices.h"
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
+#include "shell/IMatch.h"
 #include "shell/app/SystemManager.h"
 
 namespace qz {
 
 class Cursor;
+class MenuPause;
+class Result;
 
-// The scene's 3-2-1 before the match, and the screens that hold play while they show; each is the
-// widget's own, reached through these so that the manager can ask without knowing them.
+// The scene's 3-2-1 before the match, and a pause screen of the presentation's own (the headset's) beside
+// the pause menu; each holds play while it shows, and is reached through these so that the manager can
+// ask without knowing it.
 struct MatchScreens {
     std::function<engine::Task<>()> countdownShowAsync;
-    std::function<bool()> countdownActive, pauseMenuOpen, resultShowing;
-    std::function<void(bool open)> setPauseMenuOpen;
+    std::function<bool()> countdownActive, pauseMenuOpen;
 };
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public IMatch {
 public:
     static constexpr const char* SERVER_VERSION = "3";
     static constexpr int MaxOnPan = 29;
@@ -42,6 +45,8 @@ public:
     engine::Ref<GameControllerBase> gameController;
     std::shared_ptr<engine::Template> cursorTemplate;
     engine::Ref<engine::ParticleSystem> ptcSmoke, ptcSmokeOneShot, ptcFire;
+    engine::Ref<MenuPause> menuPause;
+    engine::Ref<Result> result;  // the single-player result board
     engine::Ref<engine::Button> buttonPause;
     MatchScreens screens;
     int playerNum = 1;
@@ -68,8 +73,8 @@ public:
     static bool IsStandaloneSession();
 
     // ---- Operations ----
-    int GetMeatPoint() const;
-    void OnPause(bool isPause, bool withControllEffect);
+    int32_t GetMeatPoint() const override;
+    void OnPause(bool isPause, bool withControllEffect) override;
     void BackMenu();
     void AddScore(int type, Meat::Grade grade, int add, int eat_pos_id, int input_level);
     void NotifyMeatDropped(Meat* meat);
@@ -78,9 +83,13 @@ public:
     void AddBurn(Meat& meat);
     void PlaySmokeOneShot(engine::Vec3 position);
     void CloseGrill();
-    void ExitToTitle();
-    void PushMenu(engine::Button& close) { menuStacks.push_back(engine::Ref<engine::Button>(close)); }
-    void PopMenu();
+    void ExitToTitle() override;
+    // Loads this scene again, through the scene-change hook when one is set.
+    void Replay() override;
+    void PushMenu(engine::Button& close) override {
+        menuStacks.push_back(engine::Ref<engine::Button>(close));
+    }
+    void PopMenu() override;
 
     // Hooks of the headset layer: a title load of its own, and a wrap around every scene change.
     static inline std::function<void()> TitleLoadOverride;
@@ -109,6 +118,8 @@ private:
     engine::Task<> StartupAsync();
     engine::Task<> ExitSequenceAsync();
     void TogglePause();
+    bool PauseMenuOpen() const;
+    bool ResultShowing() const;
     void StopSizzle();
     static void SetAchievement(const char* key);
 

@@ -6,8 +6,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "match/GameManager.h"
-#include "match/modes/GameControllerBase.h"
-#include "shell/IMatch.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
 
@@ -20,97 +18,6 @@ namespace {
 constexpr int TextIdPause = 2029, TextIdContinue = 619, TextIdRetry = 403, TextIdSettings = 102,
               TextIdExitToTitle = 2030, TextIdReplay = 620, TextIdTitle = 2083, TextIdScore = 401,
               TextIdHighScore = 402, TextIdNewRecord = 2082, TextIdConnecting = 2090, TextIdBonus = 621;
-
-// What the screens ask of the game manager, and the game over that brings up the result.
-class MatchSeam final : public Component, public IMatch {
-public:
-    Ref<GameManager> manager;
-    Ref<MenuPause> pause;
-    Ref<Result> result;
-    bool resultShown = false;
-    bool fromMenu = false;
-
-    void ExitToTitle() override {
-        if (GameManager* m = manager.Get()) m->ExitToTitle();
-    }
-    void Replay() override {
-        std::string scene = SceneManager::ActiveName();
-        GameManager::RunSceneTransition([scene] { SceneManager::Load(scene); });
-    }
-    int32_t GetMeatPoint() const override { return manager ? manager->GetMeatPoint() : 0; }
-    void PushMenu(Button& close) override {
-        if (GameManager* m = manager.Get()) m->PushMenu(close);
-    }
-    void PopMenu() override {
-        if (GameManager* m = manager.Get()) m->PopMenu();
-    }
-    void OnPause(bool isPause, bool withControllEffect) override {
-        if (GameManager* m = manager.Get()) m->OnPause(isPause, withControllEffect);
-    }
-
-protected:
-    void OnCreated() override {
-        IMatch::SetCurrent(this);
-        GameManager* m = manager.Get();
-        MenuPause* menu = pause.Get();
-        if (!m || !menu) return;
-        Ref<MenuPause> p = pause;
-        Ref<Result> r = result;
-        // The hooks outlive nothing they reach: each finds the seam again and stops when it has gone.
-        Ref<MatchSeam> self(*this);
-        menu->Initialize([self](bool isPause, bool withEffect) {
-            MatchSeam* seam = self.Get();
-            if (!seam) return;
-            seam->fromMenu = true;
-            if (GameManager* gm = seam->manager.Get()) gm->OnPause(isPause, withEffect);
-            seam->fromMenu = false;
-        });
-        m->screens.pauseMenuOpen = [p] { return p && p->IsActive(); };
-        // The manager pauses from the back, Plus and Minus keys too: those requests go through the menu, so
-        // that its banners and back-stack entry come and go with it.
-        m->screens.setPauseMenuOpen = [self](bool open) {
-            MatchSeam* seam = self.Get();
-            MenuPause* menu = seam ? seam->pause.Get() : nullptr;
-            if (!menu) return;
-            if (seam->fromMenu) {
-                menu->GetObject().SetActive(open);
-                return;
-            }
-            if (open && menu->IsActive()) return;  // the menu itself asked for this pause
-            Object* settings = menu->SettingsObject();
-            bool onSettings = settings && settings->ActiveSelf();
-            menu->SetPause(open, true);
-            if (!open && onSettings && self) {
-                // Only the settings page closed: play stays paused behind the menu.
-                seam->fromMenu = true;
-                if (GameManager* gm = seam->manager.Get()) gm->OnPause(true, true);
-                seam->fromMenu = false;
-            }
-        };
-        m->screens.resultShowing = [r] { return r && r->IsActive(); };
-        if (m->buttonPause) {
-            m->buttonPause->onClick.RemoveAllListeners();
-            m->buttonPause->onClick.AddListener([p] {
-                if (MenuPause* menu = p.Get(); menu && !menu->IsActive()) menu->SetPause(true, true);
-            });
-        }
-    }
-    void OnDestroyed() override {
-        if (IMatch::Current() == this) IMatch::SetCurrent(nullptr);
-    }
-    void OnLateStep() override {
-        GameManager* m = manager.Get();
-        Result* board = result.Get();
-        if (resultShown || !m || !board || !m->IsGameOver() || !GameManager::NetIsSinglePlayer()) return;
-        GameControllerBase* mode = m->gameController.Get();
-        if (!mode) return;
-        resultShown = true;
-        std::array<int, 4> details = mode->GenerateRankingDetail();
-        board->Show(mode->GetLeaderBoardId(), mode->GetResult(),
-                    std::vector<int32_t>(details.begin(), details.end()), mode->IsResultTime(),
-                    mode->GetMeatPoint());
-    }
-};
 
 Object* FindCanvas() {
     for (Canvas* canvas : World::FindAll<Canvas>(true))
@@ -229,10 +136,8 @@ MatchScreenSet AddMatchScreens(TableBase& base) {
     for (Object* screen : {&pauseButton.GetObject(), &pause.GetObject(), settings.page, &result.GetObject()})
         if (before >= 0) screen->SetSiblingIndex(before++);
 
-    auto& seam = base.manager->GetObject().AddComponent<MatchSeam>();
-    seam.manager = Ref<GameManager>(*base.manager);
-    seam.pause = Ref<MenuPause>(pause);
-    seam.result = Ref<Result>(result);
+    base.manager->menuPause = Ref<MenuPause>(pause);
+    base.manager->result = Ref<Result>(result);
     made.pause = &pause;
     made.result = &result;
     return made;

@@ -1,6 +1,5 @@
 // The screens of a grilling scene's flat presentation: the pause button, the pause menu with its own
-// settings page, and the single-player result board; and the seam through which those screens reach the
-// scene's game manager.
+// settings page, and the single-player result board, handed to the scene's game manager.
 #pragma once
 
 #include "content/table/TableBase.h"
