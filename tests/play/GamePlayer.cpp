@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/input/VirtualMouse.h"
 
 namespace qz::play {
 
@@ -25,9 +26,9 @@ GamePlayer::GamePlayer(Options chosen) : options(chosen) {
     renderer = std::make_unique<apps::GameRenderer>(options.draw);
     RenderTarget::SetScreen(context ? context->Screen().Framebuffer() : 0, options.size);
     Canvas::SetScreenSize(Vec2(options.size));
-    auto& input = input::InputSystem::Main();
-    input.DeviceConnected(input::Device::Mouse, true);
-    input.DeviceConnected(input::Device::Keyboard, true);
+    auto& input = engine::input::InputSystem::Main();
+    input.DeviceConnected(engine::input::Device::Mouse, true);
+    input.DeviceConnected(engine::input::Device::Keyboard, true);
     MoveTo(Vec2(options.size) * 0.5f);
 }
 
@@ -59,24 +60,24 @@ bool GamePlayer::RunUntil(const std::function<bool()>& done, double timeoutSecon
 }
 
 void GamePlayer::MoveTo(Vec2 at) {
-    input::InputSystem::Main().MouseMoved(at, at - mouse);
+    engine::input::InputSystem::Main().MouseMoved(at, at - mouse);
     mouse = at;
 }
 
 void GamePlayer::Press() {
-    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, true);
+    engine::input::InputSystem::Main().MouseButtonChanged(engine::input::MouseButton::Left, true);
 }
 
 void GamePlayer::Release() {
-    input::InputSystem::Main().MouseButtonChanged(input::MouseButton::Left, false);
+    engine::input::InputSystem::Main().MouseButtonChanged(engine::input::MouseButton::Left, false);
 }
 
-void GamePlayer::KeyDown(input::Key key) {
-    input::InputSystem::Main().KeyChanged(key, true);
+void GamePlayer::KeyDown(engine::input::Key key) {
+    engine::input::InputSystem::Main().KeyChanged(key, true);
 }
 
-void GamePlayer::KeyUp(input::Key key) {
-    input::InputSystem::Main().KeyChanged(key, false);
+void GamePlayer::KeyUp(engine::input::Key key) {
+    engine::input::InputSystem::Main().KeyChanged(key, false);
 }
 
 void GamePlayer::Click(Vec2 at) {
@@ -100,6 +101,61 @@ void GamePlayer::Drag(Vec2 from, Vec2 to, double seconds) {
     }
     Release();
     Step();
+}
+
+namespace {
+constexpr int PadId = 1;
+}
+
+void GamePlayer::PadButton(engine::input::GamepadButton button, bool down) {
+    auto& input = engine::input::InputSystem::Main();
+    if (!padConnected) input.GamepadConnected(PadId, "Test pad", engine::input::GamepadFamily::Xbox);
+    padConnected = true;
+    input.GamepadButtonChanged(PadId, button, down);
+}
+
+void GamePlayer::PadStick(Vec2 stick) {
+    auto& input = engine::input::InputSystem::Main();
+    if (!padConnected) input.GamepadConnected(PadId, "Test pad", engine::input::GamepadFamily::Xbox);
+    padConnected = true;
+    input.GamepadAxisMoved(PadId, engine::input::GamepadAxis::LeftX, stick.x);
+    input.GamepadAxisMoved(PadId, engine::input::GamepadAxis::LeftY, stick.y);
+}
+
+void GamePlayer::PadTap(engine::input::GamepadButton button) {
+    PadButton(button, true);
+    Step();
+    PadButton(button, false);
+    Step();
+}
+
+Vec2 GamePlayer::PointerPosition() const {
+    if (auto* pointer = World::FindFirst<qz::input::VirtualMouse>()) {
+        Vec3 p = pointer->Position();
+        return {p.x, p.y};
+    }
+    return mouse;
+}
+
+bool GamePlayer::PadMoveTo(Vec2 at, double timeoutSeconds, float tolerance) {
+    for (double waited = 0; waited <= timeoutSeconds; waited += options.frameSeconds) {
+        Vec2 delta = at - PointerPosition();
+        float distance = glm::length(delta);
+        if (distance <= tolerance) {
+            PadStick({0, 0});
+            Step();
+            if (glm::length(at - PointerPosition()) <= tolerance) return true;
+            continue;
+        }
+        // Full lean far away, easing off over the last 30 pixels; past the pad's dead zone.
+        float lean = std::min(1.0f, distance / 30.0f);
+        float raw = engine::input::StickDeadZone + (1.0f - engine::input::StickDeadZone) * lean;
+        PadStick(delta / distance * raw);
+        Step();
+    }
+    PadStick({0, 0});
+    Step();
+    return glm::length(at - PointerPosition()) <= tolerance;
 }
 
 std::optional<Vec2> GamePlayer::ScreenPoint(const Vec3& world) const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 
 namespace qz::engine {
@@ -58,6 +59,18 @@ public:
     void KeyDown(engine::input::Key key);
     void KeyUp(engine::input::Key key);
 
+    // A game pad, connected at the first call; each call takes effect in the next frame. The stick is the
+    // left one, each axis -1 to 1 with up positive, before the pad's dead zone.
+    void PadButton(engine::input::GamepadButton button, bool down);
+    void PadStick(Vec2 stick);
+    // Leans the left stick toward `at` as a thumb would, easing off near it, until the on-screen pointer
+    // rests within `tolerance` pixels of it; false when it did not within `timeoutSeconds`.
+    bool PadMoveTo(Vec2 at, double timeoutSeconds = 4, float tolerance = 2.5f);
+    // Presses and lets go of a pad button over two frames.
+    void PadTap(engine::input::GamepadButton button);
+    // Where the game's on-screen pointer is (the mouse's place until the application has made one).
+    Vec2 PointerPosition() const;
+
     // Where a point of the world shows on the screen, through the main camera; none behind it.
     std::optional<Vec2> ScreenPoint(const Vec3& world) const;
     engine::IVec2 ScreenSize() const { return options.size; }
@@ -67,6 +80,7 @@ public:
 private:
     Options options;
     Vec2 mouse{0.0f};
+    bool padConnected = false;
     std::unique_ptr<engine::HeadlessContext> context;
     std::unique_ptr<apps::GameRenderer> renderer;
 };

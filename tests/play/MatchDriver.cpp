@@ -48,28 +48,46 @@ Vec2 MatchDriver::NextSpot() {
 }
 
 void MatchDriver::Move(Vec2 at) {
-    player.MoveTo(at);
+    if (byPad)
+        player.PadMoveTo(at);
+    else
+        player.MoveTo(at);
 }
 
 void MatchDriver::Press(Vec2 at) {
     Move(at);
     player.Step();
-    player.Press();
+    if (byPad)
+        player.PadButton(engine::input::GamepadButton::South, true);
+    else
+        player.Press();
     player.Step();
 }
 
 void MatchDriver::Release() {
-    player.Release();
+    if (byPad)
+        player.PadButton(engine::input::GamepadButton::South, false);
+    else
+        player.Release();
     player.Step();
 }
 
-void MatchDriver::Drag(Vec2 from, Vec2 to) {
-    Press(from);
+void MatchDriver::Travel(Vec2 from, Vec2 to) {
+    // A pad's pointer goes at the stick's pace; the mouse in eighteen even steps.
+    if (byPad) {
+        player.PadMoveTo(to);
+        return;
+    }
     const int frames = 18;
     for (int i = 1; i <= frames; ++i) {
         Move(glm::mix(from, to, static_cast<float>(i) / frames));
         player.Step();
     }
+}
+
+void MatchDriver::Drag(Vec2 from, Vec2 to) {
+    Press(from);
+    Travel(from, to);
     Release();
 }
 
@@ -96,11 +114,7 @@ Meat* MatchDriver::Take(const std::string& dishPath, std::optional<int> type, in
             player.RunFor(0.3);
             continue;
         }
-        const int frames = 18;
-        for (int i = 1; i <= frames; ++i) {
-            Move(glm::mix(dish, spotAt, static_cast<float>(i) / frames));
-            player.Step();
-        }
+        Travel(dish, spotAt);
         Release();
         player.RunFor(0.2);
         return taken;

@@ -61,6 +61,7 @@ private:
     void Press(Vec2 at);
     void Release();
     void Move(Vec2 at);
+    void Travel(Vec2 from, Vec2 to);  // with the press held
     void Drag(Vec2 from, Vec2 to);
     GamePlayer& player;
     int spot = 0;

@@ -135,11 +135,30 @@ void VirtualMouse::ClampCursorPositionToBounds() {
 void VirtualMouse::SwitchToMouse() {
     if (auto* events = GetObject().GetComponent<engine::EventSystem>()) events->SetEnabled(false);
     if (auto* module = mouseInputModule.Get()) module->SetActive(true);
+    WakeSceneEventSystems();
 }
 
 void VirtualMouse::SwitchToController() {
     if (auto* module = mouseInputModule.Get()) module->SetActive(false);
+    RestSceneEventSystems();
     if (auto* events = GetObject().GetComponent<engine::EventSystem>()) events->SetEnabled(true);
+}
+
+void VirtualMouse::RestSceneEventSystems() {
+    for (engine::EventSystem* events : engine::World::FindAll<engine::EventSystem>()) {
+        if (&events->GetObject() == &GetObject() || !events->IsActiveAndEnabled()) continue;
+        events->SetEnabled(false);
+        restedEventSystems.emplace_back(*events);
+    }
+}
+
+void VirtualMouse::WakeSceneEventSystems() {
+    for (const auto& rested : restedEventSystems)
+        if (engine::EventSystem* events = rested.Get()) events->SetEnabled(true);
+    restedEventSystems.clear();
+    // A scene built while the pad played found this module's event system and made none of its own.
+    if (!engine::EventSystem::Current() && !mouseInputModule)
+        engine::Object::Create("EventSystem").AddComponent<engine::EventSystem>();
 }
 
 void VirtualMouse::UpdateMode() {
@@ -168,6 +187,8 @@ void VirtualMouse::UpdateMode() {
 void VirtualMouse::OnStep() {
     engine::input::InputSystem::Main().SetPointerVisible(false);
     if (isAllowChange) UpdateMode();
+    // A scene loaded in pad mode brings its own event system, which rests too.
+    if (mInputState == InputState::Pad) RestSceneEventSystems();
     isPressNow = false;
     if (Held(ButtonID::A) || Held(ButtonID::ZL) || Held(ButtonID::ZR)) {
         if (!isPressing) {

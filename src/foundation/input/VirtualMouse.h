@@ -3,12 +3,14 @@
 // move it, it glides towards the button or the piece of meat it comes near, and pressing A, ZL or ZR over
 // a button submits that button, so that menus and grilling can be played without a mouse.
 //
-// It is the input module of the event system on its own object; positions are screen pixels, except the
+// It is the input module of the event system on its own object, which lives across scenes; the scenes'
+// own event systems serve the mouse and rest while a pad plays. Positions are screen pixels, except the
 // cursor's anchored position, which is in units of its canvas.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/ui/EventSystem.h"
@@ -70,6 +72,9 @@ private:
     engine::Vec2 ScreenPosition() const;
     void UpdateMode();
     void Snap(engine::Vec2 q);
+    // The scenes' event systems: at rest in pad mode, so that a press reaches the interface once.
+    void RestSceneEventSystems();
+    void WakeSceneEventSystems();
 
     engine::Vec2 mMinPos{0, 0}, mMaxPos{0, 0};
     float mMovementX = 0, mMovementY = 0;
@@ -81,6 +86,7 @@ private:
     engine::Ref<engine::Object> snapTarget;
     float snapTimer = 0;
     engine::Vec2 snapPoint{0, 0};
+    std::vector<engine::Ref<engine::EventSystem>> restedEventSystems;
     static inline std::array<engine::Ref<engine::Collider>, 16> colliders;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/core/ResourceManager.h"
@@ -74,6 +75,47 @@ engine::Object& MakeLoadingIcon(engine::Object& parent) {
     return icon;
 }
 
+// The flat game's pointer over every screen: a canvas in front of all others with a pair of chopsticks
+// whose tips are the pointer, and beside it the event system that a pad drives (each scene's own event
+// system serves the mouse). The match's chopstick cursor hides these while it draws its own.
+input::VirtualMouse& MakeVirtualMouse(engine::Object& parent) {
+    engine::Object& root = engine::Object::Create("VirtualMouse", &parent);
+    root.SetLayer(5);
+    engine::AddRect(root);
+    engine::EventSystem& events = root.AddComponent<engine::EventSystem>();
+    events.SetEnabled(false);  // until a pad is used
+    engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 32000;
+    engine::Object& bounds = engine::Object::Create("Bounds", &root);
+    engine::AddRect(bounds).Stretch();
+    // A small rectangle centred on the tips, so that the clamp keeps them within a few pixels of the edge.
+    engine::Object& cursor = engine::Object::Create("Cursor", &bounds);
+    engine::AddRect(cursor).Place({0.5f, 0.5f}, {8, 8}, {0, 0});  // in the frame of the bounds' rectangle
+    engine::Object& sticks = engine::Object::Create("Chopsticks", &cursor);
+    engine::AddRect(sticks).Place({0.5f, 0.5f}, {8, 8});
+    engine::Image* first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        engine::Object& stick = engine::Object::Create(i == 0 ? "Stick_0" : "Stick_1", &sticks);
+        engine::RectTransform& rect = engine::AddRect(stick);
+        rect.Place({0.5f, 0.5f}, {9, 120}, {0, 0}, {0.5f, 0.0f});
+        engine::Image& image = stick.AddComponent<engine::Image>();
+        image.color = i == 0 ? engine::Color{0.48f, 0.18f, 0.11f, 1} : engine::Color{0.55f, 0.22f, 0.13f, 1};
+        image.cornerRadius = 4;
+        image.outlineWidth = 2;
+        image.outlineColor = engine::Color{0.89f, 0.69f, 0.29f, 1};
+        image.raycastTarget = false;
+        stick.GetTransform().SetLocalRotation(
+            engine::Math::AngleAxis(i == 0 ? -28.0f : -40.0f, engine::Math::Forward));
+        if (!first) first = &image;
+    }
+    input::VirtualMouse& mouse = root.AddComponent<input::VirtualMouse>();
+    mouse.cursorRect = engine::Ref<engine::RectTransform>(*engine::RectOf(cursor));
+    mouse.boundaries = engine::Ref<engine::RectTransform>(*engine::RectOf(bounds));
+    mouse.cursorObject = engine::Ref<engine::Object>(cursor);
+    mouse.imageCursor = engine::Ref<engine::Image>(*first);
+    return mouse;
+}
+
 AppEnvironment& EnvironmentStore() {
     static AppEnvironment environment;
     return environment;
@@ -115,6 +157,7 @@ void SystemManager::RegisterTemplate() {
         engine::Object& icon = MakeLoadingIcon(root);
         SystemManager& manager = root.AddComponent<SystemManager>();
         manager.objSaveing = engine::Ref<engine::Object>(&icon);
+        manager.virsualMouse = engine::Ref<input::VirtualMouse>(MakeVirtualMouse(root));
         std::filesystem::path data = engine::Assets::Root() / "data";
         manager.CommonData = std::make_shared<SD_CommonData>(SD_CommonData::Load(data / "CommonData.json"));
         manager.GachaData = std::make_shared<SD_GachaData>(SD_GachaData::Load(data / "GachaData.json"));
@@ -413,7 +456,7 @@ void SystemManager::PlayDecideSE() {
 }
 
 input::VirtualMouse* SystemManager::GetVirsualMouse() const {
-    return engine::World::FindFirst<input::VirtualMouse>();
+    return virsualMouse.Get();
 }
 
 std::string SystemManager::GetNickName() const {

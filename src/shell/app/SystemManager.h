@@ -74,7 +74,8 @@ public:
     static inline std::string EncryptIv;
 
     // ---- State that outlives a scene ----
-    engine::Ref<engine::Object> objSaveing;  // the saving/loading icon; may be absent
+    engine::Ref<input::VirtualMouse> virsualMouse;  // the flat game's pointer, in the template
+    engine::Ref<engine::Object> objSaveing;         // the saving/loading icon; may be absent
     std::shared_ptr<const SD_CommonData> CommonData;
     std::shared_ptr<const SD_GachaData> GachaData;
     std::string OnlinePassword;
@@ -120,7 +121,7 @@ public:
     void SetEnableLoadingIcon(bool show) override;
     void PlayDecideSE();
     std::string GetNickName() const override;
-    // The flat game's on-screen pointer, when the scene has one.
+    // The flat game's on-screen pointer.
     input::VirtualMouse* GetVirsualMouse() const;
     bool GetEffectiveFreeModeNotBurn() const;
     void InvokeLanguageChanged();
