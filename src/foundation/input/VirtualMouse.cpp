@@ -1,5 +1,6 @@
 #include "foundation/input/VirtualMouse.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerInputModule.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "foundation/input/InputDeviceState.h"
 #include "foundation/input/InputManager.h"
@@ -147,6 +149,13 @@ void VirtualMouse::SwitchToController() {
 void VirtualMouse::RestSceneEventSystems() {
     for (engine::EventSystem* events : engine::World::FindAll<engine::EventSystem>()) {
         if (&events->GetObject() == &GetObject() || !events->IsActiveAndEnabled()) continue;
+        // Only those of the mouse: an event system fed by a module of its own (a headset's rays) stays.
+        std::vector<engine::InputModule*> modules;
+        events->GetObject().GetComponents(modules);
+        if (std::any_of(modules.begin(), modules.end(), [](engine::InputModule* module) {
+                return !dynamic_cast<engine::PointerInputModule*>(module);
+            }))
+            continue;
         events->SetEnabled(false);
         restedEventSystems.emplace_back(*events);
     }
