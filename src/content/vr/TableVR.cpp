@@ -2,15 +2,19 @@
 
 #include "content/table/TableFlat.h"
 #include "content/vr/RoomVR.h"
+#include "content/vrtable/VRTableModels.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/xr/XrRig.h"
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/table/VRShichirinLayout.h"
 
 namespace qz::content {
 
@@ -50,6 +54,19 @@ void AddBootstrap(xr::XrRig& rig) {
     if (EventSystem* events = World::FindFirst<EventSystem>(true))
         bootstrap.xrEventSystem = Ref<EventSystem>(*events);
     bootstrap.tableTopY = 0;
+    bootstrap.trashCanTemplate = Assets::LoadNow(TrashCanTemplateAddress).Result<Template>();
+}
+
+// What the hands and throws ask of the table: the pan, the table's slab, and the top where pieces rest.
+void AddTableLayout(Object* pan, Object* table) {
+    Object& top = Object::Create(vr::VRShichirinLayout::TabletopName);
+    top.SetLayer(vr::VRShichirinLayout::SurfaceLayer);
+    top.GetTransform().SetPosition({0.0f, -0.01f, 0.0f});
+    auto& box = top.AddComponent<BoxCollider>();
+    box.size = {1.80f, 0.02f, 0.88f};
+    auto& layout = Object::Create("VRShichirinLayout").AddComponent<vr::VRShichirinLayout>();
+    layout.Configure(pan ? pan->GetComponent<CapsuleCollider>() : nullptr,
+                     {table ? table->GetComponent<Collider>() : nullptr}, {&box}, &box, nullptr, {});
 }
 
 void AddAdapter() {
@@ -65,6 +82,7 @@ void BuildTableVR(TableBase& base) {
     AddRoomVR();
     xr::XrRig& rig = AddRig();
     AddBootstrap(rig);
+    AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));
     AddAdapter();
 }
 

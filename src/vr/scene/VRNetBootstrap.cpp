@@ -27,6 +27,7 @@
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
+#include "vr/table/VRTableProps.h"
 
 namespace qz::vr {
 
@@ -191,6 +192,7 @@ void VRNetBootstrap::OnCreated() {
     MoveInterfaceIntoWorld();
     FitCountdown();
     FitGameplayHud();
+    if (!IsOnline()) VRTableProps::AddHeatControl();
 }
 
 void VRNetBootstrap::InstallHooks() {
@@ -271,6 +273,7 @@ void VRNetBootstrap::FitGameplayHud() {
 
 void VRNetBootstrap::OnStart() {
     if (!IsOnline()) StartRoutine([this] { return HideSoloCursorOverlayAsync(); });
+    VRTableProps::AddSoloProps(GetObject());
 }
 
 Task<> VRNetBootstrap::HideSoloCursorOverlayAsync() {

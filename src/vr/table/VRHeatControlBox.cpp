@@ -15,6 +15,7 @@
 #include "match/vr/VRTabletop.h"
 #include "vr/hands/interaction/HoverHighlight.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/scene/VRSceneBootstrap.h"
 #include "vr/table/VRHeaterFixedPanel.h"
 #include "vr/table/VRTemplates.h"
 
@@ -23,6 +24,11 @@ namespace qz::vr {
 using namespace engine;
 
 bool ResolveSeatForward(Vec3& forward) {
+    if (VRSceneBootstrap* bootstrap = VRSceneBootstrap::Find()) {
+        forward = bootstrap->SeatForward();
+        return true;
+    }
+    // A table without a bootstrap (a test's) sits the player where the rig stands.
     xr::XrRig* rig = xr::XrRig::Current();
     if (!rig) return false;
     Vec3 f = rig->GetTransform().Forward();

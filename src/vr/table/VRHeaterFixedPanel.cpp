@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "match/table/EatAreaCollider.h"
 #include "match/vr/VRTabletop.h"
+#include "vr/scene/VRSceneBootstrap.h"
 
 namespace qz::vr {
 
@@ -85,6 +86,15 @@ bool VRHeaterFixedPanel::TryAttach(Object* widget) {
     widget->GetTransform().SetLocalScale(Vec3(1.0f));
     root.AddComponent<VRHeaterFixedPanel>();
     return true;
+}
+
+void VRHeaterFixedPanel::OnEnabled() {
+    recenteredSubscription = VRSceneBootstrap::Recentered().Subscribe(this, [this] { Unplace(); });
+}
+
+void VRHeaterFixedPanel::OnDisabled() {
+    if (recenteredSubscription >= 0) VRSceneBootstrap::Recentered().Unsubscribe(recenteredSubscription);
+    recenteredSubscription = -1;
 }
 
 void VRHeaterFixedPanel::OnLateStep() {

@@ -45,9 +45,12 @@ public:
     }
 
 protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnLateStep() override;
 
 private:
+    int recenteredSubscription = -1;
     engine::Ref<engine::Transform> head;
     float poseWaitTimer = 0;
     bool placed = false;

@@ -11,6 +11,7 @@
 #include "match/table/Dish.h"
 #include "match/vr/VRTabletop.h"
 #include "vr/hands/interaction/HoverHighlight.h"
+#include "vr/scene/VRNetBootstrap.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTemplates.h"
 
@@ -19,7 +20,7 @@ namespace qz::vr {
 using namespace engine;
 
 bool IsOnlineTable() {
-    return GameManager::OnlineModeSelected() || GameManager::NetIsRunning();
+    return VRNetBootstrap::IsOnline();
 }
 
 Vec3 VRLemonDish::OppositeOnPlate(Vec3 point, Vec3 plateCenter) {

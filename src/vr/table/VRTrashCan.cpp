@@ -6,9 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "match/meat/Meat.h"
+#include "match/table/EatAreaCollider.h"
 #include "shell/sound/SoundManager.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
@@ -101,6 +103,17 @@ Vec3 VRTrashCan::SolvePlacement(const Bounds& tabletopBounds, float floorY, floa
                                 float forwardOffset) {
     const Vec3 c = tabletopBounds.Center(), e = tabletopBounds.Extents();
     return {c.x + e.x + gapFromTableEdge, floorY, c.z + forwardOffset};
+}
+
+VRTrashCan* VRTrashCan::PlaceBesideTable(const Template& bin, const Bounds& tabletopBounds, float floorY,
+                                         float gapFromTableEdge, float forwardOffset) {
+    Vec3 at = SolvePlacement(tabletopBounds, floorY, gapFromTableEdge, forwardOffset);
+    const Ray down(at + Vec3(0.0f, 1.0f, 0.0f), -Math::Up);
+    if (auto floor = Physics::Raycast(down, 3.0f, Physics::LayerBit(TableLayers::Room), TriggerQuery::Ignore))
+        at.y = floor->point.y;
+    Object& made = bin.Instantiate();
+    made.GetTransform().SetPosition(at);
+    return made.GetComponent<VRTrashCan>();
 }
 
 void VRTrashCan::Consume(Meat* meat, const MeatThrowSettings* settings) {

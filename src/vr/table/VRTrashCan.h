@@ -9,6 +9,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
 
 namespace qz {
 class Meat;
@@ -59,6 +60,10 @@ public:
     static engine::Vec3 SolvePlacement(const engine::Bounds& tabletopBounds, float floorY,
                                        float gapFromTableEdge, float forwardOffset);
     static const std::vector<VRTrashCan*>& Registered() { return active; }
+    // A copy of the bin's template beside the table's +x edge, standing on the floor found below (else at
+    // `floorY`).
+    static VRTrashCan* PlaceBesideTable(const engine::Template& bin, const engine::Bounds& tabletopBounds,
+                                        float floorY, float gapFromTableEdge, float forwardOffset);
 
     void Consume(Meat* meat, const MeatThrowSettings* settings);
 

@@ -51,7 +51,8 @@ float MeatThrowController::FaceHitRadius() const {
 void MeatThrowController::CollectFaceTargets() {
     faceTargets.clear();
     for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>()) {
-        if (!avatar->LogicalHeadAnchor()) continue;
+        // The host flies the piece, so the heads that count are its own copies of the avatars.
+        if (!avatar->LogicalHeadAnchor() || !avatar->IsServer()) continue;
         const net::NetworkObject* object = avatar->GetNetworkObject();
         const int owner = object ? object->OwnerId() : -1;
         if (MeatFaceHit::IsCandidate(owner, avatar->IsBot(), throwerOwnerId))

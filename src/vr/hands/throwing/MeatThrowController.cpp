@@ -69,7 +69,8 @@ bool MeatThrowController::LaunchFromNetwork(Meat& meat, Vec3 velocity, Vec3 orig
 
 bool MeatThrowController::HasAuthority(const Meat* meat) {
     if (!meat) return false;
-    if (meat->IsNetworkSpawned()) return GameManager::NetIsServer();
+    // A networked piece flies where its shared state is written: on the host's copy.
+    if (meat->IsNetworkSpawned()) return meat->IsServer();
     return GameManager::IsStandaloneSession();
 }
 

@@ -1,0 +1,23 @@
+// Puts the headset table's own props into a grilling scene: the heat control when the scene is made,
+// and on its first frame the lemon dish, the bin beside the table and the stray-meat watchdog (solo
+// tables only; online the host's game owns the meat).
+#pragma once
+
+#include "engine/scene/Object.h"
+
+namespace qz::vr {
+
+class VRTableProps {
+public:
+    static constexpr float TrashCanGapFromTable = 0.45f;   // m beyond the table's +x edge
+    static constexpr float TrashCanForwardOffset = 0.25f;  // m
+    static constexpr float FallbackFloorY = -0.72f;
+
+    // The heat box, else the flat dial on a panel by the table; false when both failed (the dial then
+    // stays where the scene hung it).
+    static bool AddHeatControl();
+    // The props of a solo table; `host` carries the watchdog.
+    static void AddSoloProps(engine::Object& host);
+};
+
+}  // namespace qz::vr
