@@ -26,7 +26,8 @@ void main() {
     float faceEdge = 0.5 - _FaceDilate * 0.25;
     float outlineEdge = faceEdge - _OutlineWidth * 0.5;
     float face = smoothstep(faceEdge - width, faceEdge + width, field);
-    float outline = smoothstep(outlineEdge - width, outlineEdge + width, field);
+    // Nothing reaches the quad's border, where the field is 0, however small the text is drawn.
+    float outline = smoothstep(max(outlineEdge - width, 0.004), max(outlineEdge + width, 0.008), field);
 
     vec4 top = Premultiplied(_FaceColor * vColor) * face +
                Premultiplied(_OutlineColor * vec4(1.0, 1.0, 1.0, vColor.a)) * max(outline - face, 0.0);
@@ -36,7 +37,7 @@ void main() {
         float under = texture(_MainTex, vUv - _UnderlayOffset.xy).a;
         float edge = outlineEdge - _UnderlayDilate * 0.25;
         float soft = max(width, _UnderlaySoftness * 0.5);
-        float amount = smoothstep(edge - soft, edge + soft, under);
+        float amount = smoothstep(max(edge - soft, 0.004), max(edge + soft, 0.008), under);
         result += Premultiplied(_UnderlayColor * vec4(1.0, 1.0, 1.0, vColor.a)) * amount * (1.0 - top.a);
     }
     vec2 inside = step(_ClipRect.xy, vLocal) * step(vLocal, _ClipRect.zw);

@@ -27,7 +27,7 @@ const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8
 constexpr int LabelPool = 8;
 
 void Outline(Label& label, float width = 0.12f) {
-    label.effects.outlineWidth = label.Settings().fontSize >= 44 ? 0.0f : width;
+    label.effects.outlineWidth = width;
     label.effects.outlineColor = {0.10f, 0.05f, 0.03f, 1.0f};
 }
 

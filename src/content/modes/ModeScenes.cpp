@@ -148,10 +148,10 @@ void BuildGameCombo(Scene&) {
     AddRect(indicatorObject).Place({0.5f, 0.5f}, {360, 220}, {690, 40});
     Label& number = AddLabel(indicatorObject, "Text", {360, 150}, {0, 20}, 140, "0", Gold);
     number.EditSettings().bold = true;
-    number.effects.outlineWidth = 0.0f;
+    number.effects.outlineWidth = 0.12f;
     number.effects.outlineColor = {0.35f, 0.06f, 0.02f, 1.0f};
     Label& caption = AddLabel(indicatorObject, "Caption", {360, 60}, {0, -70}, 48, "COMBO", Paper);
-    caption.effects.outlineWidth = 0.0f;
+    caption.effects.outlineWidth = 0.12f;
     caption.effects.outlineColor = {0.10f, 0.05f, 0.03f, 1.0f};
     auto& indicator = indicatorObject.AddComponent<ComboIndicator>();
     indicator.uiParam.text = Ref<Label>(number);

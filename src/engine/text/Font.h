@@ -34,7 +34,7 @@ struct FontOptions {
     int samplePixels = 48;  // the em size glyphs are drawn at before they become distance fields
     // Texels of distance kept on each side of an edge: the widest outline, glow or underlay the shader
     // can draw is spread / samplePixels em.
-    int spread = 6;
+    int spread = 10;
     int pageSize = 1024;  // texels on each side of an atlas page
 };
 

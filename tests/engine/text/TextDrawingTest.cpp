@@ -137,5 +137,42 @@ TEST_F(TextDrawingTest, GlyphsStandUprightInTheirColoursWithAnOutline) {
     }
 }
 
+// A bold label with an outline and an underlay wider than the field holds keeps them round its glyphs:
+// the rest of each glyph's quad stays clear rather than filling with the outline's colour.
+TEST_F(TextDrawingTest, AWideOutlineOnBoldTextLeavesTheQuadClear) {
+    TextSettings s;
+    s.rect = {{-150, -70}, {300, 140}};
+    s.fontSize = 110;
+    s.bold = true;
+    s.horizontal = HorizontalAlign::Center;
+    s.vertical = VerticalAlign::Middle;
+    TextBlock block(TestFonts::Body());
+    block.SetSettings(s);
+    block.SetText("L");
+
+    TextEffects effects;
+    effects.outlineWidth = 0.3f;
+    effects.outlineColor = {0, 0, 1, 1};
+    effects.underlay = true;
+    effects.underlayColor = {0, 1, 0, 1};
+    effects.underlayOffset = {0, 0};
+    effects.underlayDilate = 0.3f;
+    block.SetEffects(effects);
+    testing::Pixels pixels = DrawText(block, block.ShaderParams());
+    pixels.Save("text-wide-outline");
+
+    ASSERT_EQ(block.Characters().size(), 1u);
+    const TextCharacter& l = block.Characters()[0];
+    IVec2 a = ToScreen(l.inkMin), b = ToScreen(l.inkMax);
+    // The outline rings the stem, just left of it.
+    EXPECT_GT(pixels.At(a.x - 4, (a.y + b.y) / 2).b, 128);
+    // The top right of the ink's box lies further from the stem and the foot than the field reaches:
+    // nothing is drawn there, nor beyond the box on that side.
+    for (IVec2 p : {IVec2(b.x - 2, b.y - 2), IVec2(b.x + 6, b.y + 6)}) {
+        glm::u8vec4 colour = pixels.At(p.x, p.y);
+        EXPECT_LT(std::max({colour.r, colour.g, colour.b}), 8) << p.x << "," << p.y;
+    }
+}
+
 }  // namespace
 }  // namespace qz::engine::text

@@ -266,8 +266,9 @@ TEST(TextLayoutTest, BoldSpacesWiderAndThickensInTheShader) {
     EXPECT_EQ(block.ShaderParams().faceDilate, 0.0f);
     block.EditSettings().bold = true;
     EXPECT_NEAR(block.Layout().lines[0].width, plain + 4 * BoldAdvance * 40, 1e-3f);
-    // Half the extra advance on each side, as a fraction of the spread (0.125 em): 0.4.
-    EXPECT_NEAR(block.ShaderParams().faceDilate, 2 * (BoldAdvance / 2) / 0.125f, 1e-5f);
+    // Half the extra advance on each side, as a fraction of the spread.
+    const float spread = block.GetFont()->SpreadEm();
+    EXPECT_NEAR(block.ShaderParams().faceDilate, 2 * (BoldAdvance / 2) / spread, 1e-5f);
 
     TextEffects effects;
     effects.outlineWidth = 0.05f;
@@ -275,13 +276,19 @@ TEST(TextLayoutTest, BoldSpacesWiderAndThickensInTheShader) {
     effects.underlayOffset = {0.1f, -0.1f};
     block.SetEffects(effects);
     TextShaderParams params = block.ShaderParams();
-    EXPECT_NEAR(params.outlineWidth, 0.4f, 1e-5f);
+    EXPECT_NEAR(params.outlineWidth, 0.05f / spread, 1e-5f);
     EXPECT_NEAR(params.underlayOffset.x, 0.1f * 48 / 1024, 1e-6f);  // em to atlas uv
     EXPECT_GT(params.underlayColor.a, 0.0f);
-    effects.outlineWidth = 10;  // wider than the field holds: the outline's edge stops at its end
+    // Wider than the field holds: the outline's edge stops a texel and a half short of the quad's border
+    // (where the field is 0), and the underlay's edge no further out.
+    effects.outlineWidth = 10;
+    effects.underlayDilate = 10;
     block.SetEffects(effects);
     params = block.ShaderParams();
-    EXPECT_NEAR(0.5f - params.faceDilate * 0.25f - params.outlineWidth * 0.5f, 0.0f, 1e-5f);
+    const float texel = 0.5f / (spread * block.GetFont()->Options().samplePixels);
+    const float outlineEdge = 0.5f - params.faceDilate * 0.25f - params.outlineWidth * 0.5f;
+    EXPECT_NEAR(outlineEdge, 1.5f * texel, 1e-5f);
+    EXPECT_GE(outlineEdge - params.underlayDilate * 0.25f, 1.5f * texel - 1e-5f);
 }
 
 TEST(TextLayoutTest, VertexEditsReachTheMeshUntilTheNextLayout) {
