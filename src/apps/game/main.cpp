@@ -9,8 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OpenXrDriver.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/xr/SimulatorDriver.h"
@@ -37,6 +39,25 @@ void OpenHeadset(desktop::DesktopPlatform& platform) {
     platform.SetFrameRateLimit(240);
 }
 
+// The game's icon on its window; a window without one is no reason to stop.
+void SetWindowIcon(desktop::DesktopPlatform& platform) {
+    std::shared_ptr<Texture> icon;
+    try {
+        icon = LoadTextureNow("logo/icon.png");
+    } catch (const std::exception& error) {
+        Log::Warning("[Game] {}", error.what());
+        return;
+    }
+    const size_t row = static_cast<size_t>(icon->Width()) * 4;
+    std::span<const uint8_t> pixels = icon->Pixels();
+    if (pixels.size() != row * static_cast<size_t>(icon->Height())) return;
+    std::vector<uint8_t> topFirst(pixels.size());
+    for (int y = 0; y < icon->Height(); ++y)
+        std::copy_n(pixels.data() + row * static_cast<size_t>(icon->Height() - 1 - y), row,
+                    topFirst.data() + row * static_cast<size_t>(y));
+    platform.SetIcon(icon->Width(), icon->Height(), topFirst);
+}
+
 int Run(const apps::GameOptions& options) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
     apps::RegisterGame();
@@ -54,6 +75,7 @@ int Run(const apps::GameOptions& options) {
     if (options.vrSim) xr::XrSystem::SetDriver(std::make_unique<xr::SimulatorDriver>());
 
     apps::StartApplication(options, services, &platform);
+    SetWindowIcon(platform);
     Title::quitApplication = [&platform] { platform.RequestQuit(); };
     Settings::isFullScreen = [&platform] { return platform.IsFullscreen(); };
     Settings::setFullScreen = [&platform](bool on) { platform.SetFullscreen(on); };

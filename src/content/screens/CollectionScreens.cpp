@@ -191,8 +191,13 @@ void AddLotteryScreens(Object& canvas, Title& title) {
     int price = system && system->CommonData ? system->CommonData->GetInt(210) : 0;
     Button& draw =
         AddButton(c, "Button_Draw", {420, 100}, {-230, -170}, TextIdDraw, "", ButtonStyle::Vermilion, 44);
-    AddLabel(draw.GetObject(), "Price_Text", {140, 50}, {150, -70}, 32, 0, std::to_string(price),
-             Palette::Gold);
+    // What a draw costs, on a gold tag pinned to the button's corner.
+    Image& tag = AddPlate(draw.GetObject(), "Price", {130, 54}, {170, 50});
+    tag.color = Palette::Gold;
+    tag.outlineColor = Palette::Lacquer;
+    tag.raycastTarget = false;
+    AddLabel(tag.GetObject(), "Price_Text", {110, 46}, {0, 0}, 34, 0, std::to_string(price), Palette::Ink)
+        .effects.outlineWidth = 0;
     ui.buttonGacha = Ref<Button>(draw);
     ui.buttonGachaRate = Ref<Button>(
         AddButton(c, "Button_Rate", {420, 100}, {230, -170}, TextIdRates, "", ButtonStyle::Lacquer, 44));

@@ -27,11 +27,10 @@ RankingColumn AddRankingColumn(Object& parent, const char* name, Vec2 size, Vec2
     column.root = &body;
     float first = rowHeight * (static_cast<float>(rows) - 1) * 0.5f;
     for (int i = 0; i < rows; ++i) {
-        Image& stripe = AddPaper(body, "RankingPlate", {size.x - 36, rowHeight - 8},
-                                 {0, first - rowHeight * static_cast<float>(i)});
-        stripe.color = i % 2 == 0 ? Colors::Hex(0x3A2820) : Colors::Hex(0x31221B);
+        Image& stripe = AddRow(body, "RankingPlate", {size.x - 36, rowHeight - 8},
+                               {0, first - rowHeight * static_cast<float>(i)});
+        if (i % 2 == 1) stripe.color = Colors::Hex(0x3C271E);
         stripe.outlineWidth = 0;
-        stripe.cornerRadius = 14;
         stripe.raycastTarget = false;
         Object& row = stripe.GetObject();
         auto& group = row.AddComponent<CanvasGroup>();

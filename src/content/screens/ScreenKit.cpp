@@ -1,6 +1,11 @@
 #include "content/screens/ScreenKit.h"
 
+#include <unordered_map>
+
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "shell/text/TextSetting.h"
@@ -8,6 +13,53 @@
 namespace qz::content::screens {
 
 using namespace engine;
+
+namespace {
+
+// The pictures of the pieces' surfaces.
+constexpr const char* LacquerSurface = "ui/lacquer.png";
+constexpr const char* PaperSurface = "ui/paper.png";
+constexpr const char* FaceSurface = "ui/sheen.png";
+
+// Tints of every button: a warm glow under the pointer, a sink when pressed. Above 1 brightens.
+void Feedback(Selectable& button) {
+    button.tints.normal = Colors::White;
+    button.tints.highlighted = Color(1.22f, 1.14f, 1.02f, 1.0f);
+    button.tints.selected = button.tints.highlighted;
+    button.tints.pressed = Color(0.70f, 0.64f, 0.60f, 1.0f);
+    button.tints.disabled = Color(0.55f, 0.52f, 0.50f, 0.75f);
+    button.tints.fadeSeconds = 0.08f;
+}
+
+// A soft light along the top of a raised face, over any colour.
+void AddGloss(Object& face, Vec2 size, float radius) {
+    Object& gloss = Object::Create("Gloss", &face);
+    const float inset = std::clamp(size.y * 0.09f, 4.0f, 10.0f);
+    AddRect(gloss).Place({0.5f, 1.0f}, {size.x - inset * 2, size.y * 0.42f}, {0, -inset - size.y * 0.21f});
+    auto& image = gloss.AddComponent<Image>();
+    image.color = Color(1.0f, 0.96f, 0.88f, 0.16f);
+    image.cornerRadius = std::max(radius - inset, 2.0f);
+    image.raycastTarget = false;
+}
+
+}  // namespace
+
+Sprite UiSprite(const std::string& file) {
+    // Pictures stay loaded for the whole run; the pieces share them.
+    static std::unordered_map<std::string, Sprite> loaded;
+    if (auto found = loaded.find(file); found != loaded.end()) return found->second;
+    Sprite sprite;
+    try {
+        sprite.texture = LoadTextureNow(file);
+    } catch (const std::exception& error) {
+        Log::Error("[Screens] {}", error.what());
+    }
+    if (sprite.texture)
+        sprite.textureSize =
+            Vec2(static_cast<float>(sprite.texture->Width()), static_cast<float>(sprite.texture->Height()));
+    loaded.emplace(file, sprite);
+    return sprite;
+}
 
 Object& AddCamera() {
     Object& object = Object::Create("Main Camera");
@@ -35,7 +87,8 @@ Object& AddRoot(Object& parent, const char* name, Vec2 size, Vec2 position, Vec2
 Image& AddPanel(Object& parent, const char* name, Vec2 size, Vec2 position, Vec2 anchor) {
     Object& object = AddRoot(parent, name, size, position, anchor);
     auto& image = object.AddComponent<Image>();
-    image.color = Palette::Lacquer;
+    image.sprite = UiSprite(LacquerSurface);
+    image.color = Colors::Hex(0x3A241B);  // the grain's light brings it down to the lacquer's tone
     image.cornerRadius = 36;
     image.outlineWidth = 6;
     image.outlineColor = Palette::Gold;
@@ -44,6 +97,7 @@ Image& AddPanel(Object& parent, const char* name, Vec2 size, Vec2 position, Vec2
 
 Image& AddPaper(Object& parent, const char* name, Vec2 size, Vec2 position) {
     Image& image = AddPanel(parent, name, size, position);
+    image.sprite = UiSprite(PaperSurface);
     image.color = Palette::Paper;
     image.cornerRadius = 22;
     image.outlineWidth = 4;
@@ -80,6 +134,7 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
 Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, int textId,
                   const std::string& text, ButtonStyle style, float fontSize) {
     Image& face = AddPanel(parent, name, size, position);
+    face.sprite = UiSprite(FaceSurface);
     face.cornerRadius = std::min(size.y * 0.5f, 44.0f);
     face.outlineWidth = 5;
     Color textColor = Colors::White;
@@ -91,6 +146,7 @@ Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, in
             face.outlineColor = Palette::Lacquer;
             break;
         case ButtonStyle::Paper:
+            face.sprite = UiSprite(PaperSurface);
             face.color = Palette::Paper;
             face.outlineColor = Palette::Vermilion;
             textColor = Palette::Ink;
@@ -98,9 +154,8 @@ Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, in
     }
     auto& button = face.GetObject().AddComponent<Button>();
     button.targetGraphic = Ref<Graphic>(face);
-    button.tints.highlighted = Colors::Hex(0xFFE9C8);
-    button.tints.pressed = Colors::Hex(0xB8A090);
-    button.tints.selected = Colors::Hex(0xFFE9C8);
+    Feedback(button);
+    if (style != ButtonStyle::Paper) AddGloss(face.GetObject(), size, face.cornerRadius);
     Label& label =
         AddLabel(face.GetObject(), "Text", size - Vec2(40, 16), {0, 0}, fontSize, textId, text, textColor);
     if (style == ButtonStyle::Paper) label.effects.outlineWidth = 0;
@@ -112,6 +167,42 @@ Label* ButtonLabel(Button& button) {
     for (size_t i = 0; i < button.GetObject().ChildCount(); ++i)
         if (button.GetObject().Child(i).Name() == "Text") text = &button.GetObject().Child(i);
     return text ? text->GetComponent<Label>() : nullptr;
+}
+
+Image& AddRow(Object& parent, const char* name, Vec2 size, Vec2 position) {
+    Image& row = AddPanel(parent, name, size, position);
+    row.color = Colors::Hex(0x4A3024);
+    row.cornerRadius = std::min(size.y * 0.5f, 18.0f);
+    row.outlineWidth = 2;
+    row.outlineColor = Colors::Hex(0xE2B04A, 0.55f);
+    return row;
+}
+
+Image& AddPlate(Object& parent, const char* name, Vec2 size, Vec2 position) {
+    Image& plate = AddPanel(parent, name, size, position);
+    plate.sprite = UiSprite(FaceSurface);
+    plate.color = Colors::Hex(0x5A3A2A);
+    plate.cornerRadius = std::min(std::min(size.x, size.y) * 0.2f, 20.0f);
+    plate.outlineWidth = 3;
+    plate.outlineColor = Palette::Gold;
+    return plate;
+}
+
+Button& AddTab(Object& parent, const char* name, Vec2 size, Vec2 position, int textId,
+               const std::string& text, float fontSize) {
+    Button& tab = AddButton(parent, name, size, position, textId, text, ButtonStyle::Vermilion, fontSize);
+    tab.tints.disabled = Color(1.45f, 1.20f, 0.70f, 1.0f);  // the chosen tab glows instead of greying out
+    return tab;
+}
+
+Image& AddLogo(Object& parent, const char* name, float width, Vec2 position, Vec2 anchor) {
+    Sprite sprite = UiSprite("logo/logo.png");
+    const float aspect = sprite.textureSize.x > 1 ? sprite.textureSize.y / sprite.textureSize.x : 0.4375f;
+    Object& object = AddRoot(parent, name, {width, width * aspect}, position, anchor);
+    auto& image = object.AddComponent<Image>();
+    image.sprite = sprite;
+    image.raycastTarget = false;
+    return image;
 }
 
 }  // namespace qz::content::screens

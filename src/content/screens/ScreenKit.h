@@ -1,6 +1,8 @@
 // The pieces every flat screen is built from, in one family: lacquered charcoal panels with a gold rim,
-// paper cards, vermilion buttons with outlined text that lighten under the pointer and darken when
-// pressed. Sizes are in units of the 1920 x 1080 canvas.
+// paper cards, rows, plates and tabs, vermilion buttons with outlined text that glow under the pointer
+// and sink when pressed. The shapes are drawn by the interface shader at any size; their surfaces
+// (lacquer grain, paper fibre, a face lit from above) are pictures under ui/ that the colours tint.
+// Sizes are in units of the 1920 x 1080 canvas.
 #pragma once
 
 #include <string>
@@ -44,5 +46,20 @@ engine::Button& AddButton(engine::Object& parent, const char* name, engine::Vec2
                           ButtonStyle style = ButtonStyle::Vermilion, float fontSize = 44);
 // The label on a button made by AddButton.
 engine::Label* ButtonLabel(engine::Button& button);
+
+// A strip across a list (a settings row, a ranking entry), lighter than the panel it lies on.
+engine::Image& AddRow(engine::Object& parent, const char* name, engine::Vec2 size,
+                      engine::Vec2 position = {0, 0});
+// A small raised plate for a value or a picture: a slot, a name tag, a score.
+engine::Image& AddPlate(engine::Object& parent, const char* name, engine::Vec2 size,
+                        engine::Vec2 position = {0, 0});
+// One of a row of tabs: a vermilion button whose chosen state (made not interactable) glows gold.
+engine::Button& AddTab(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position,
+                       int textId, const std::string& text = "", float fontSize = 30);
+// The game's mark (its name over a grill, with the restaurant's ribbon), `width` wide.
+engine::Image& AddLogo(engine::Object& parent, const char* name, float width, engine::Vec2 position = {0, 0},
+                       engine::Vec2 anchor = {0.5f, 0.5f});
+// A picture under the baked assets as a sprite of its whole size; empty when it cannot be loaded.
+engine::Sprite UiSprite(const std::string& file);
 
 }  // namespace qz::content::screens

@@ -15,10 +15,7 @@ constexpr int TextIdDelete = 618;
 constexpr Vec2 RowSize{1240, 88};
 
 Object& AddRow(Object& root, const char* name, int index, int captionId) {
-    Image& row = AddPanel(root, name, RowSize, {0, 350 - 100.0f * static_cast<float>(index)});
-    row.color = Colors::Hex(0x140E0C);
-    row.outlineWidth = 3;
-    row.cornerRadius = 30;
+    Image& row = screens::AddRow(root, name, RowSize, {0, 350 - 100.0f * static_cast<float>(index)});
     row.raycastTarget = false;
     Label& caption =
         AddLabel(row.GetObject(), "Text", {520, 70}, {-330, 0}, 38, captionId, "", Palette::Paper);

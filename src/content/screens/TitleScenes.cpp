@@ -22,17 +22,6 @@ using namespace engine;
 
 namespace {
 
-Label& AddGameName(Object& parent, Vec2 position, float size) {
-    Label& name =
-        AddLabel(parent, "GameName", {1400, size * 1.3f}, position, size, 0, "Korvamel", Palette::Gold);
-    name.effects.outlineWidth = 0.18f;
-    name.effects.outlineColor = Palette::Lacquer;
-    // The game's name keeps its own face in every language.
-    if (auto asset = Assets::LoadNow(TextSetting::ALPHAMERIC_FONT_NAME_SDF).Result<text::FontAsset>())
-        name.SetFont(asset->font);
-    return name;
-}
-
 Button& MenuButton(Object& parent, const char* name, float y, int textId,
                    ButtonStyle style = ButtonStyle::Vermilion) {
     return AddButton(parent, name, {560, 96}, {0, y}, textId, "", style, 46);
@@ -43,9 +32,12 @@ Button& ChallengeEntry(Object& column, Title& title, const char* name, float y, 
                        UnlockFlags lock) {
     Button& button = AddButton(column, name, {640, 100}, {0, y}, textId, "", ButtonStyle::Vermilion, 46);
     if (lock == UnlockFlags::None) return button;
+    // The name keeps to the middle, clear of the price and the way to pay it.
+    if (Label* name = ButtonLabel(button)) RectOf(name->GetObject())->Place({0.5f, 0.5f}, {300, 80}, {-5, 0});
     Image& cover = AddPanel(button.GetObject(), "Unlock", {640, 100}, {0, 0});
     cover.cornerRadius = 44;
-    cover.color = Colors::Hex(0x140E0C, 0.97f);
+    cover.sprite = {};
+    cover.color = Colors::Hex(0x140E0C, 0.62f);  // the mode's name shows through, dimmed
     auto& unlock = cover.GetObject().AddComponent<UnlockButton>();
     unlock.unlockFlags = lock;
     // The mode's name stays readable in the middle; the price and the way to pay it sit at the ends.
@@ -73,9 +65,8 @@ void AddRankingPanel(Object& canvas, Title& title) {
         {&ScoreBoard::UIParam::buttonMeatPoint, TextId::MeatPoints},
     }};
     for (size_t i = 0; i < tabs.size(); ++i) {
-        Button& tab = AddButton(root, "Tab", {280, 76}, {-725 + 290.0f * static_cast<float>(i), 450},
-                                tabs[i].second, "", ButtonStyle::Vermilion, 30);
-        tab.tints.disabled = Colors::Hex(0xFFD27A);  // the chosen tab glows instead of greying out
+        Button& tab =
+            AddTab(root, "Tab", {280, 76}, {-725 + 290.0f * static_cast<float>(i), 450}, tabs[i].second);
         ui.*tabs[i].first = Ref<Button>(tab);
     }
     ui.buttonScoreAttack->SetInteractable(false);
@@ -121,9 +112,7 @@ void BuildLogo(Scene&) {
     RectOf(splash)->Stretch();
     auto& bg = splash.AddComponent<Image>();
     bg.color = Palette::Charcoal;
-    Image& card = AddPanel(splash, "Card", {1100, 460}, {0, 40});
-    AddGameName(card.GetObject(), {0, 50}, 170);
-    AddLabel(card.GetObject(), "Restaurant", {900, 80}, {-0, -120}, 52, 0, "Brasolin", Palette::Paper);
+    AddLogo(splash, "Logo", 1400, {0, 30});
     auto& logo = splash.AddComponent<Logo>();
     logo.bg1 = Ref<Image>(bg);
 }
@@ -141,9 +130,7 @@ void BuildTitle(Scene&) {
     RectOf(menu)->Stretch();
     auto& title = menu.AddComponent<Title>();
     Title::UIParam& ui = title.uiParam;
-    Image& banner = AddPanel(menu, "Banner", {1000, 230}, {0, -150}, {0.5f, 1.0f});
-    AddGameName(banner.GetObject(), {0, 20}, 130);
-    AddLabel(banner.GetObject(), "Restaurant", {600, 50}, {0, -75}, 36, 0, "Brasolin", Palette::Paper);
+    AddLogo(menu, "Logo", 820, {0, -200}, {0.5f, 1.0f});
     Object& left = AddRoot(menu, "Column_Play", {600, 600}, {-330, -140});
     Object& right = AddRoot(menu, "Column_More", {600, 600}, {330, -140});
     ui.buttonChallenge = Ref<Button>(MenuButton(left, "Button_Challenge", 225, 100));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/desktop/QuitSignals.h"
@@ -395,6 +396,17 @@ std::string DesktopPlatform::RendererName() const {
 
 void DesktopPlatform::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());
+}
+
+void DesktopPlatform::SetIcon(int width, int height, std::span<const uint8_t> topRowFirst) {
+    if (!window || width <= 0 || height <= 0 || topRowFirst.size() != static_cast<size_t>(width) * height * 4)
+        return;
+    std::vector<uint8_t> copy(topRowFirst.begin(), topRowFirst.end());  // SDL wants writable pixels
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace qz::engine::desktop

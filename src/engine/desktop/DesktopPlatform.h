@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -70,6 +71,8 @@ public:
     std::string RendererName() const;
 
     void SetTitle(const std::string& title);
+    // The window's icon from RGBA pixels, rows from the top; ignored when the size does not match.
+    void SetIcon(int width, int height, std::span<const uint8_t> topRowFirst);
 
 private:
     struct Native;
