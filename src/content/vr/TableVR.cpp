@@ -10,9 +10,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrRig.h"
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/scene/VRNetBootstrap.h"
+#include "vr/scene/VRPauseInput.h"
+#include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/table/VRShichirinLayout.h"
 
@@ -44,6 +47,9 @@ xr::XrRig& AddRig() {
     rig.GetTransform().SetPosition(NearSeat);
     if (rig.head) rig.head->GetObject().AddComponent<AudioListener>();
     vr::VRHandRig::Attach(rig);
+    for (xr::Hand hand : {xr::Hand::Left, xr::Hand::Right})
+        if (Transform* controller = rig.Controller(hand))
+            xr::XrRayInteractor::Attach(controller->GetObject(), hand);
     return rig;
 }
 
@@ -73,6 +79,13 @@ void AddAdapter() {
     Object::Create("VRNetBootstrap").AddComponent<vr::VRNetBootstrap>();
 }
 
+// The menu button pauses; the pause menu gets its button that puts the player back in the seat.
+void AddMenuInput() {
+    Object& object = Object::Create("VRMenuInput");
+    object.AddComponent<vr::VRPauseInput>();
+    object.AddComponent<vr::VRRecenterMenuButton>();
+}
+
 }  // namespace
 
 void BuildTableVR(TableBase& base) {
@@ -84,6 +97,7 @@ void BuildTableVR(TableBase& base) {
     AddBootstrap(rig);
     AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));
     AddAdapter();
+    AddMenuInput();
 }
 
 void UseHeadsetTables() {

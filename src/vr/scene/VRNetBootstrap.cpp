@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -188,11 +189,21 @@ void VRNetBootstrap::ResultBackdrop::Fit() {
 // ---- Created ----
 
 void VRNetBootstrap::OnCreated() {
+    KeepHeadToTracking();
     InstallHooks();
     MoveInterfaceIntoWorld();
     FitCountdown();
     FitGameplayHud();
     if (!IsOnline()) VRTableProps::AddHeatControl();
+}
+
+// The flat table may animate its main camera (the beer's sway); in the headset that camera is the
+// head, which only the tracking may move.
+void VRNetBootstrap::KeepHeadToTracking() {
+    for (xr::XrRig* rig : World::FindAll<xr::XrRig>(true))
+        if (Transform* head = rig->head.Get())
+            for (Animator* animator : head->GetObject().GetComponentsInChildren<Animator>(true))
+                Object::DestroyImmediate(*animator);
 }
 
 void VRNetBootstrap::InstallHooks() {

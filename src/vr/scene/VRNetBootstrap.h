@@ -97,6 +97,7 @@ protected:
     void OnDestroyed() override;
 
 private:
+    void KeepHeadToTracking();
     void InstallHooks();
     void MoveInterfaceIntoWorld();
     void FitCountdown();

@@ -12,8 +12,10 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrSystem.h"
 #include "shell/app/SystemManager.h"
+#include "vr/scene/VRRayVisibilityController.h"
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/VRWallColliderInstaller.h"
 
@@ -204,7 +206,16 @@ void VRSceneBootstrap::RepairControllers() {
             Log::Warning("[VRSceneBootstrap] {} not found under XR Origin", name);
 }
 
-void VRSceneBootstrap::TameRays() {}
+void VRSceneBootstrap::TameRays() {
+    xr::XrRig* rig = xrOrigin.Get();
+    if (!rig) return;
+    for (xr::XrRayInteractor* ray : rig->GetObject().GetComponentsInChildren<xr::XrRayInteractor>(true)) {
+        if (!ray->GetObject().ActiveInHierarchy()) continue;
+        // The rays pass through the room's walls, so that they never stand between a hand and a menu.
+        ray->blockingMask &= ~WallLayerBit;
+        ray->GetObject().GetOrAddComponent<VRRayVisibilityController>();
+    }
+}
 
 void VRSceneBootstrap::TuneLights() {
     if (enableTableShadowTuning) {

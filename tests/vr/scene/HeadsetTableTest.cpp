@@ -1,0 +1,195 @@
+// The real grilling scenes dressed for the headset, played by the scripted headset's poses and buttons.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "match/cursor/Cursor.h"
+#include "match/cursor/NetProjection.h"
+#include "match/modes/GameControllerBase.h"
+#include "match/table/Dish.h"
+#include "shell/menus/MenuPause.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/scene/VRRecenterMenuButton.h"
+#include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/VRScreenFader.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+namespace {
+
+const Quat Down = Math::Euler(60, 0, 0);
+const Quat Level = Math::Euler(15, 0, 0);
+
+vr::VRMeatInteractor* RightHand() {
+    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
+        if (hand->HandSide() == Hand::Right) return hand;
+    return nullptr;
+}
+
+}  // namespace
+
+class HeadsetTable : public VRSceneTest {
+protected:
+    Meat* TakeFromDish() {
+        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
+        Frames(2);
+        EXPECT_NE(dynamic_cast<Dish*>(RightHand()->CurrentHoverTarget()), nullptr);
+        Grip(Hand::Right, true);
+        return RightHand()->HeldMeat();
+    }
+};
+
+TEST_F(HeadsetTable, ComesUpSeatedBehindTheFadeWithTheFlatGameHooked) {
+    int recentres = 0;
+    const int subscription = vr::VRSceneBootstrap::Recentered().Subscribe([&] { ++recentres; });
+    SceneManager::Load("GameFree");
+    FrameLoop::RunFrame(Frame);
+    ASSERT_NE(vr::VRScreenFader::Instance(), nullptr);
+    EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 1.0f) << "the first headset scene comes up behind black";
+    for (int i = 0; i < 10 && recentres == 0; ++i) Frames(1);
+    ASSERT_EQ(recentres, 1) << "the head was tracked at once";
+    // The frame of the recentre and the two after it hold black; the fade-in starts on the fourth.
+    int black = 0;
+    while (vr::VRScreenFader::Alpha() >= 1.0f && black < 10) {
+        ++black;
+        Frames(1);
+    }
+    EXPECT_EQ(black, 3);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 0.0f);
+    EXPECT_FALSE(vr::VRScreenFader::IsTransitioning());
+    vr::VRSceneBootstrap::Recentered().Unsubscribe(subscription);
+
+    // The head sits at the near seat, eyes 0.48 m over the table, looking at it.
+    const Vec3 head = HeadPosition();
+    EXPECT_NEAR(head.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(head.y, 0.48f, 1e-4f);
+    EXPECT_NEAR(head.z, -0.70f, 1e-4f);
+    Vec3 look = Rig().head->Forward();
+    look.y = 0;
+    EXPECT_NEAR(glm::dot(glm::normalize(look), Math::Forward), 1.0f, 1e-4f);
+
+    // The head draws; the fixed camera stays for the network's projection only.
+    EXPECT_EQ(Camera::Main(), Rig().camera.Get());
+    EXPECT_TRUE(NetProjection::HasOverride());
+    EXPECT_TRUE(GameManager::TitleLoadOverride && GameManager::SceneTransitionOverride &&
+                Cursor::WorldMapper);
+    EXPECT_TRUE(World::FindAll<Cursor>(true).empty()) << "the hands stand in for the chopsticks";
+    Object* eatArea = World::Find("Table/EatArea_0");
+    ASSERT_NE(eatArea, nullptr);
+    EXPECT_FALSE(eatArea->ActiveSelf()) << "the hands eat at the mouth";
+    // The interface hangs in the room before the seat, and the walls stop what is thrown.
+    Canvas* canvas = Canvas::Of(*World::FindWithTag("cursor_root", true));
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->mode, CanvasMode::World);
+    EXPECT_GT(canvas->GetTransform().Position().z, head.z + 1.0f);
+    Object* wall = World::Find("[VRWallColliders]/VRWallCollider_Wall_N");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->Layer(), 10);
+}
+
+TEST_F(HeadsetTable, TakeGrillFlipByTheWristAndEatForTheModesScore) {
+    LoadScene("GameScore");
+    GameControllerBase* mode = manager->gameController.Get();
+    ASSERT_NE(mode, nullptr);
+    Run(4.0f);  // the countdown
+    Meat* meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    MoveTip(Hand::Right, {0.0f, 0.06f, 0.0f}, 0.8f);
+    Grip(Hand::Right, false);
+    Run(0.5f);
+    ASSERT_TRUE(meat->IsOnPan());
+    // Grill side A, turn it over by the wrist, grill side B.
+    Run(6.0f);
+    PlaceTip(Hand::Right, meat->GetTransform().Position() + Vec3(0.0f, 0.025f, -0.05f), Level);
+    Frames(2);
+    ASSERT_EQ(RightHand()->CurrentHoverTarget(), meat);
+    Grip(Hand::Right, true);
+    for (int degrees = 5; degrees <= 70; degrees += 5) {
+        PlaceTip(Hand::Right, Tip(Hand::Right),
+                 Level * Math::AngleAxis(static_cast<float>(degrees), Math::Forward));
+        Frames(1);
+    }
+    EXPECT_EQ(meat->SideValue(), static_cast<int>(Meat::Side::B));
+    MoveTip(Hand::Right, {0.0f, 0.06f, 0.0f}, 0.3f);
+    Grip(Hand::Right, false);
+    Run(6.0f);
+    ASSERT_GE(meat->GrillProgress(Meat::Side::A), 5.0f);
+    ASSERT_GE(meat->GrillProgress(Meat::Side::B), 5.0f);
+
+    // To the mouth, under the eyes, and let go: eaten and scored by the mode.
+    PlaceTip(Hand::Right, meat->GetTransform().Position() + Vec3(0.0f, 0.025f, -0.05f), Level);
+    Frames(2);
+    Grip(Hand::Right, true);
+    ASSERT_TRUE(RightHand()->IsHolding());
+    MoveTip(Hand::Right, HeadPosition() + Vec3(0.0f, -0.08f, 0.06f), 0.8f);
+    Grip(Hand::Right, false);
+    Run(1.5f);
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_GT(mode->GetResult(), 0);
+}
+
+TEST_F(HeadsetTable, AThrownPieceSticksToTheRoomsWall) {
+    LoadScene("GameFree");
+    Meat* meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    MoveTip(Hand::Right, {0.2f, 0.25f, -0.3f}, 0.6f);
+    for (int i = 0; i < 8; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.02f, 0.06f), Turn(Hand::Right));
+        Frames(1);
+    }
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    Frames(1);
+    auto* flight = meat->GetComponent<vr::MeatThrowController>();
+    ASSERT_NE(flight, nullptr);
+    for (int i = 0; i < 180 && flight->CurrentPhase() == vr::MeatThrowController::Phase::Flight; ++i)
+        Frames(1);
+    ASSERT_EQ(flight->CurrentPhase(), vr::MeatThrowController::Phase::WallStick);
+    // The room's north wall stands at z 2.30, its wainscot and rails a little into the room.
+    EXPECT_GT(meat->GetTransform().Position().z, 2.1f);
+    EXPECT_LT(meat->GetTransform().Position().z, 2.30f);
+}
+
+TEST_F(HeadsetTable, PauseRecentreAndLeave) {
+    LoadScene("GameFree");
+    Run(10.2f);  // without the application the button is built once its wait for it is over
+    MenuPause* pause = World::FindFirst<MenuPause>(true);
+    ASSERT_NE(pause, nullptr);
+
+    PressMenu();
+    EXPECT_TRUE(pause->IsActive());
+    EXPECT_TRUE(GameDeltaTime::IsPause);
+
+    // The room moved the head: the pause menu's button puts it back in the seat and closes the menu as
+    // Continue does, the grill's sizzle going on again.
+    auto* recenter = World::FindFirst<vr::VRRecenterMenuButton>();
+    ASSERT_NE(recenter, nullptr);
+    ASSERT_NE(recenter->Built(), nullptr);
+    driver->head.position += Vec3(0.25f, -0.1f, 0.3f);
+    Frames(2);
+    EXPECT_GT(glm::length(HeadPosition() - Vec3(0.0f, 0.48f, -0.70f)), 0.2f);
+    recenter->Built()->Click();
+    Frames(1);
+    EXPECT_LT(glm::length(HeadPosition() - Vec3(0.0f, 0.48f, -0.70f)), 1e-3f);
+    EXPECT_FALSE(pause->IsActive());
+    EXPECT_FALSE(GameDeltaTime::IsPause);
+
+    // Pause again and leave: the title comes up behind the fade.
+    PressMenu();
+    ASSERT_TRUE(pause->IsActive());
+    pause->uiParam.buttonExitToTitle->Click();
+    for (int i = 0; i < 600 && SceneManager::ActiveName() != "Title"; ++i) Frames(1);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 1.0f) << "the change happened behind black";
+}
+
+}  // namespace qz::testing

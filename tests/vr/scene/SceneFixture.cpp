@@ -1,0 +1,144 @@
+#include "tests/vr/scene/SceneFixture.h"
+
+#include "content/Scenes.h"
+#include "content/table/TableFlat.h"
+#include "content/vr/TableVR.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/xr/XrSystem.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "match/MatchServices.h"
+#include "vr/hands/interaction/VRHandRig.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+void VRSceneTest::SetUp() {
+    FrameLoop::Shutdown();
+    SceneManager::Reset();
+    Time::Reset();
+    GameDeltaTime::ResetPause();
+    MatchServices::ResetProviders();
+    RegisterRenderAssetLoaders();
+    RenderTarget::SetScreen(0, {1280, 720});
+    Canvas::SetScreenSize({1280, 720});
+
+    auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
+    scripted->renderEyes = false;
+    // Wherever the player's room put the head, turned away from the table: the recentre seats it.
+    scripted->head.position = {0.3f, 1.1f, 0.2f};
+    scripted->head.rotation = Math::Euler(25, 70, 0);
+    driver = scripted.get();
+    xr::XrSystem::SetDriver(std::move(scripted));
+    content::RegisterScenes();
+    content::UseHeadsetTables();
+}
+
+void VRSceneTest::TearDown() {
+    FrameLoop::Shutdown();
+    SceneManager::Reset();
+    xr::XrSystem::SetDriver(nullptr);
+    content::SetTableAddOn(nullptr);
+    MatchServices::ResetProviders();
+    GameDeltaTime::ResetPause();
+}
+
+void VRSceneTest::LoadScene(const std::string& name) {
+    SceneManager::Load(name);
+    FrameLoop::RunFrame(Frame);
+    for (int i = 0; i < 30 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized()); ++i)
+        FrameLoop::RunFrame(Frame);
+    manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IsInitialized());
+    // Hands rest low at the sides until a test moves them.
+    const Vec3 seat = HeadPosition();
+    PlaceTip(Hand::Left, seat + Vec3(-0.35f, -0.38f, 0.0f), Math::Identity);
+    PlaceTip(Hand::Right, seat + Vec3(0.35f, -0.38f, 0.0f), Math::Identity);
+    Frames(1);
+}
+
+void VRSceneTest::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Repose();
+        FrameLoop::RunFrame(Frame);
+    }
+}
+
+xr::XrRig& VRSceneTest::Rig() const {
+    xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
+    EXPECT_NE(rig, nullptr);
+    return *rig;
+}
+
+// The hands' tracking-space poses follow the rig, so that a tip stays where the test put it in the world.
+void VRSceneTest::Repose() {
+    xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
+    if (!rig) return;
+    const Transform& origin = rig->GetTransform();
+    for (Hand hand : {Hand::Left, Hand::Right}) {
+        const Placed& p = placed[static_cast<size_t>(hand)];
+        auto& input = driver->hands[static_cast<size_t>(hand)];
+        input.pose.rotation = Math::Inverse(origin.Rotation()) * p.rotation;
+        input.pose.position = origin.InverseTransformPoint(p.tip - p.rotation * vr::VRHandRig::ToolTip);
+    }
+}
+
+void VRSceneTest::PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
+    placed[static_cast<size_t>(hand)] = {tip, rotation};
+    Repose();
+}
+
+Vec3 VRSceneTest::Tip(Hand hand) const {
+    return placed[static_cast<size_t>(hand)].tip;
+}
+
+Quat VRSceneTest::Turn(Hand hand) const {
+    return placed[static_cast<size_t>(hand)].rotation;
+}
+
+void VRSceneTest::MoveTip(Hand hand, Vec3 to, float seconds) {
+    const Vec3 from = Tip(hand);
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / Frame)));
+    for (int i = 1; i <= steps; ++i) {
+        PlaceTip(hand, Math::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)), Turn(hand));
+        Frames(1);
+    }
+}
+
+void VRSceneTest::Grip(Hand hand, bool down) {
+    driver->hands[static_cast<size_t>(hand)].grip = down ? 1.0f : 0.0f;
+    Frames(1);
+}
+
+void VRSceneTest::PressMenu() {
+    driver->hands[static_cast<size_t>(Hand::Left)].menu = true;
+    Frames(1);
+    driver->hands[static_cast<size_t>(Hand::Left)].menu = false;
+    Frames(1);
+}
+
+std::vector<Meat*> VRSceneTest::Pieces() const {
+    std::vector<Meat*> live;
+    for (Meat* meat : World::FindAll<Meat>())
+        if (!meat->GetObject().IsBeingDestroyed()) live.push_back(meat);
+    return live;
+}
+
+Vec3 VRSceneTest::DishPoint(const char* name) const {
+    Object* dish = World::Find(std::string("Table/") + name);
+    return dish ? dish->GetTransform().Position() : Vec3(NAN);
+}
+
+Vec3 VRSceneTest::HeadPosition() const {
+    xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
+    return rig && rig->head ? rig->head->Position() : Vec3(NAN);
+}
+
+}  // namespace qz::testing
