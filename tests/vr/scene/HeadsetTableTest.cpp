@@ -190,6 +190,10 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     for (int i = 0; i < 600 && SceneManager::ActiveName() != "Title"; ++i) Frames(1);
     EXPECT_EQ(SceneManager::ActiveName(), "Title");
     EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 1.0f) << "the change happened behind black";
+    // The flat title has no adapter: no hook of the headset is left behind.
+    EXPECT_FALSE(GameManager::TitleLoadOverride || GameManager::SceneTransitionOverride ||
+                 Cursor::WorldMapper);
+    EXPECT_FALSE(NetProjection::HasOverride());
 }
 
 }  // namespace qz::testing
