@@ -1,0 +1,251 @@
+#include "vr/controllers/VRControllerDevicePoseFallback.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/xr/XrSystem.h"
+
+namespace qz::vr {
+
+using namespace engine;
+
+namespace {
+
+using Devices = std::vector<VRControllerDevice>;
+
+std::string StateText(int state) {
+    const bool p = state & VRControllerDevicePoseFallback::TrackingPosition;
+    const bool r = state & VRControllerDevicePoseFallback::TrackingRotation;
+    return p && r ? "Position, Rotation" : p ? "Position" : r ? "Rotation" : "None";
+}
+
+// The checks both readers make before a device's value is looked at; false with the reason when the
+// device cannot give one.
+bool TrackedFor(const VRControllerDevice& device, int bit, bool deviceView, std::string& reason) {
+    if (deviceView && !device.valid) {
+        reason = device.name + " invalid";
+        return false;
+    }
+    if (!device.isTracked) {
+        reason = device.name + " missing isTracked";
+        return false;
+    }
+    if (!*device.isTracked) {
+        reason = device.name + " isTracked=false";
+        return false;
+    }
+    if (!device.trackingState) {
+        reason = device.name + " missing trackingState";
+        return false;
+    }
+    if (!(*device.trackingState & bit)) {
+        const char* wanted =
+            bit == VRControllerDevicePoseFallback::TrackingPosition ? "Position" : "Rotation";
+        reason = fmt::format("{0} trackingState lacks {1} ({2})", device.name, wanted,
+                             StateText(*device.trackingState));
+        return false;
+    }
+    return true;
+}
+
+bool ReadPosition(const Devices& devices, bool deviceView, Vec3& position, std::string& reason) {
+    for (const VRControllerDevice& device : devices) {
+        if (!device.isController || !device.hasUsage) continue;
+        if (!TrackedFor(device, VRControllerDevicePoseFallback::TrackingPosition, deviceView, reason))
+            continue;
+        if (!device.devicePosition) {
+            reason = device.name + " missing devicePosition";
+            continue;
+        }
+        if (VRControllerDevicePoseFallback::IsFinite(*device.devicePosition)) {
+            position = *device.devicePosition;
+            return true;
+        }
+        reason = fmt::format("{0} invalid devicePosition={1}", device.name,
+                             VRControllerDevicePoseFallback::FormatVector(*device.devicePosition));
+    }
+    position = Vec3(0.0f);
+    return false;
+}
+
+bool ReadRotation(const Devices& devices, bool deviceView, Quat& rotation, std::string& reason) {
+    for (const VRControllerDevice& device : devices) {
+        if (!device.isController || !device.hasUsage) continue;
+        if (!TrackedFor(device, VRControllerDevicePoseFallback::TrackingRotation, deviceView, reason))
+            continue;
+        if (!device.deviceRotation) {
+            reason = device.name + " missing deviceRotation";
+            continue;
+        }
+        const Quat q = *device.deviceRotation;
+        // An all-zero rotation is what a device reports before it knows anything: the search ends there.
+        if (VRControllerDevicePoseFallback::IsZeroQuaternion(q)) {
+            reason = fmt::format("{0} zero deviceRotation={1}", device.name,
+                                 VRControllerDevicePoseFallback::FormatQuaternion(q));
+            rotation = Quat(0, 0, 0, 0);
+            return false;
+        }
+        if (VRControllerDevicePoseFallback::IsFinite(q)) {
+            rotation = q;
+            return true;
+        }
+        reason = fmt::format("{0} invalid deviceRotation={1}", device.name,
+                             VRControllerDevicePoseFallback::FormatQuaternion(q));
+    }
+    rotation = Math::Identity;
+    return false;
+}
+
+xr::Hand HandOf(int node) {
+    return node == VRControllerDevicePoseFallback::LeftHand ? xr::Hand::Left : xr::Hand::Right;
+}
+
+}  // namespace
+
+std::vector<VRControllerDevice> VRControllerDevicePoseFallback::InputDevices(int node) {
+    if (InputDevicesOverride) return InputDevicesOverride(node);
+    if (!xr::XrSystem::IsActive()) return {};
+    // The headset's input for the hand: a pose only while the hand is tracked now.
+    const xr::HandState& hand = xr::XrSystem::GetHand(HandOf(node));
+    VRControllerDevice device;
+    device.name = node == LeftHand ? "XRController(LeftHand)" : "XRController(RightHand)";
+    device.isTracked = hand.tracked;
+    device.trackingState = hand.tracked ? TrackingPosition | TrackingRotation : 0;
+    device.devicePosition = hand.pose.position;
+    device.deviceRotation = hand.pose.rotation;
+    return {device};
+}
+
+std::vector<VRControllerDevice> VRControllerDevicePoseFallback::DeviceViewDevices(int node) {
+    if (DeviceViewOverride) return DeviceViewOverride(node);
+    if (!xr::XrSystem::IsActive()) return {};
+    // The runtime's view of the device: the last pose it still vouches for, tracked now or not.
+    const xr::HandState& hand = xr::XrSystem::GetHand(HandOf(node));
+    VRControllerDevice device;
+    const std::string product = xr::XrSystem::DeviceName();
+    device.name = (product.empty() ? std::string("Controller") : product) +
+                  (node == LeftHand ? " Left Controller" : " Right Controller");
+    device.valid = hand.valid;
+    device.isTracked = hand.valid;
+    device.trackingState = hand.valid ? TrackingPosition | TrackingRotation : 0;
+    device.devicePosition = hand.pose.position;
+    device.deviceRotation = hand.pose.rotation;
+    return {device};
+}
+
+bool VRControllerDevicePoseFallback::TryReadDevicePosition(Vec3& position, std::string& source,
+                                                           std::string& reason) const {
+    const std::string usage = node == LeftHand ? "LeftHand" : "RightHand";
+    std::string inputReason = "no XR controller with usage " + usage;
+    if (ReadPosition(InputDevices(node), false, position, inputReason)) {
+        source = InputReaderLabel;
+        reason = "ok";
+        return true;
+    }
+    std::string deviceReason = fmt::format("no device with characteristics {}", node == LeftHand ? 320 : 576);
+    if (ReadPosition(DeviceViewDevices(node), true, position, deviceReason)) {
+        source = DeviceReaderLabel;
+        reason = "ok";
+        return true;
+    }
+    source = "none";
+    reason = fmt::format("{}={};{}={}", InputReaderLabel, inputReason, DeviceReaderLabel, deviceReason);
+    return false;
+}
+
+bool VRControllerDevicePoseFallback::TryReadDeviceRotation(Quat& rotation, std::string& source,
+                                                           std::string& reason) const {
+    const std::string usage = node == LeftHand ? "LeftHand" : "RightHand";
+    std::string inputReason = "no XR controller with usage " + usage;
+    if (ReadRotation(InputDevices(node), false, rotation, inputReason)) {
+        source = InputReaderLabel;
+        reason = "ok";
+        return true;
+    }
+    std::string deviceReason = fmt::format("no device with characteristics {}", node == LeftHand ? 320 : 576);
+    if (ReadRotation(DeviceViewDevices(node), true, rotation, deviceReason)) {
+        source = DeviceReaderLabel;
+        reason = "ok";
+        return true;
+    }
+    source = "none";
+    reason = fmt::format("{}={};{}={}", InputReaderLabel, inputReason, DeviceReaderLabel, deviceReason);
+    return false;
+}
+
+void VRControllerDevicePoseFallback::ApplyPose() {
+    lastHasPosition = TryReadDevicePosition(lastPosition, lastPositionSource, lastPositionReason);
+    lastHasRotation = TryReadDeviceRotation(lastRotation, lastRotationSource, lastRotationReason);
+    lastAppliedPosition = lastAppliedRotation = false;
+    Transform& t = GetTransform();
+    if (lastHasPosition && ShouldApplyPosition()) {
+        t.SetLocalPosition(lastPosition);
+        lastAppliedPosition = true;
+    }
+    if (lastHasRotation && ShouldApplyRotation()) {
+        t.SetLocalRotation(lastRotation);
+        lastAppliedRotation = true;
+    }
+    if (logFirstPose && !loggedFirstPose) {
+        Log::Info("[VRDiag][Fallback] installed name={} {}", GetObject().Name(), BuildDiagnosticSummary());
+        loggedFirstPose = true;
+    }
+}
+
+std::string VRControllerDevicePoseFallback::FormatVector(Vec3 v) {
+    return fmt::format("({:.3f}, {:.3f}, {:.3f})", v.x, v.y, v.z);
+}
+
+std::string VRControllerDevicePoseFallback::FormatQuaternion(Quat q) {
+    Vec3 e = IsFinite(q) ? Math::EulerAngles(q) : Vec3(0.0f);
+    const std::string angles = fmt::format("({:.1f}, {:.1f}, {:.1f})", e.x, e.y, e.z);
+    return fmt::format("{0}|q={1:.3f},{2:.3f},{3:.3f},{4:.3f}", angles, q.x, q.y, q.z, q.w);
+}
+
+bool VRControllerDevicePoseFallback::IsFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool VRControllerDevicePoseFallback::IsFinite(Quat q) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-6f;
+}
+
+std::string VRControllerDevicePoseFallback::BuildDiagnosticSummary() const {
+    static constexpr const char* Modes[] = {"DiagnosticOnly", "PositionOnly", "PositionAndRotation"};
+    return fmt::format(
+        "node={},mode={},beforeRender={},pos={},posSource={},posReason={},posApplied={},rot={},rotSource={},"
+        "rotReason={},rotApplied={}",
+        NodeName(), Modes[static_cast<int>(poseApplicationMode)], BoolText(applyBeforeRender),
+        lastHasPosition ? FormatVector(lastPosition) : "none", lastPositionSource, lastPositionReason,
+        BoolText(lastAppliedPosition), lastHasRotation ? FormatQuaternion(lastRotation) : "none",
+        lastRotationSource, lastRotationReason, BoolText(lastAppliedRotation));
+}
+
+void VRControllerDevicePoseFallback::OnEnabled() {
+    focusSubscription =
+        xr::XrSystem::FocusChanged().Subscribe([this](bool focused) { OnLifecycle("focus", focused); });
+}
+
+void VRControllerDevicePoseFallback::OnDisabled() {
+    xr::XrSystem::FocusChanged().Unsubscribe(focusSubscription);
+    focusSubscription = -1;
+}
+
+void VRControllerDevicePoseFallback::OnBeforeRender() {
+    if (applyBeforeRender) ApplyPose();
+}
+
+void VRControllerDevicePoseFallback::OnLifecycle(const char* what, bool value) {
+    // Taken off and put on again: the next pose is logged afresh.
+    loggedFirstPose = false;
+    Log::Info("[VRDiag][Lifecycle] fallback={} node={} {}={}", GetObject().Name(), NodeName(), what,
+              BoolText(value));
+}
+
+}  // namespace qz::vr
