@@ -18,6 +18,7 @@
 #include "match/cursor/Cursor.h"
 #include "match/cursor/NetProjection.h"
 #include "match/hud/CountDown.h"
+#include "match/hud/ScoreLabelManager.h"
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/modes/GameController_Combo.h"
@@ -28,6 +29,13 @@
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
+#include "vr/scene/hud/VRHudLock.h"
+#include "vr/scene/hud/VRHudSuppressor.h"
+#include "vr/scene/hud/VRLazyHud.h"
+#include "vr/scene/hud/VRMenuTableClearance.h"
+#include "vr/scene/hud/VRScoreLabelPresenter.h"
+#include "vr/scene/hud/VRUIAlwaysOnTop.h"
+#include "vr/scene/hud/VRUIFollower.h"
 #include "vr/table/VRTableProps.h"
 
 namespace qz::vr {
@@ -122,6 +130,7 @@ VRNetBootstrap::HudParts VRNetBootstrap::FindHudParts(GameControllerBase& contro
 
 void VRNetBootstrap::PrepareModal(Object& modal, bool isResult) {
     if (Object* dim = DirectChild(modal, DimObjectName)) dim->SetActive(false);
+    VRUIAlwaysOnTop::Attach(&modal);
     if (DirectChild(modal, ModalRootName)) return;
     std::vector<Object*> moved;
     for (size_t i = 0; i < modal.ChildCount(); ++i) {
@@ -131,6 +140,7 @@ void VRNetBootstrap::PrepareModal(Object& modal, bool isResult) {
     if (moved.empty()) return;
     RectTransform& root = CreateStretchedRect(modal, ModalRootName);
     for (Object* child : moved) child->SetParent(&root.GetObject(), false);
+    VRMenuTableClearance::Attach(&root);
     if (!isResult) return;
     for (const char* name : {"Score_Root", "Menu_Root"})
         if (Object* part = DirectChild(root.GetObject(), name))
@@ -194,6 +204,7 @@ void VRNetBootstrap::OnCreated() {
     MoveInterfaceIntoWorld();
     FitCountdown();
     FitGameplayHud();
+    FitScoreLabels();
     if (!IsOnline()) VRTableProps::AddHeatControl();
 }
 
@@ -244,6 +255,8 @@ void VRNetBootstrap::MoveInterfaceIntoWorld() {
     HangCanvasBeforeSeat();
     recenteredSubscription =
         VRSceneBootstrap::Recentered().Subscribe(this, [this] { HangCanvasBeforeSeat(); });
+    // Hung before the seat until the headset delivers a pose; from then on it follows the head lazily.
+    VRUIFollower::Attach(canvas, CanvasDistance, CanvasHeightOffset, RootCanvasYawDeadZone, CanvasPitch);
 
     MenuPause* pause = FirstInScenes<MenuPause>();
     Result* result = FirstInScenes<Result>();
@@ -251,8 +264,11 @@ void VRNetBootstrap::MoveInterfaceIntoWorld() {
     if (result) PrepareModal(result->GetObject(), true);
     if (pause)
         for (Object* settings : {pause->SettingsObject(), pause->SettingsObjectPc()})
-            if (settings)
+            if (settings) {
                 if (Object* dim = DirectChild(*settings, DimObjectName)) dim->SetActive(false);
+                VRUIAlwaysOnTop::Attach(settings);
+            }
+    if (pause || result) VRHudSuppressor::Attach(&GetObject(), pause, result, nullptr);
 }
 
 void VRNetBootstrap::HangCanvasBeforeSeat() {
@@ -270,6 +286,7 @@ void VRNetBootstrap::FitCountdown() {
     CountDown* countdown = FirstInScenes<CountDown>();
     if (!countdown) return;
     if (Object* dim = DirectChild(countdown->GetObject(), DimObjectName)) dim->SetActive(false);
+    VRHudLock::GetOrCreate().AttachContent(countdown->GetObject().GetComponent<RectTransform>());
 }
 
 void VRNetBootstrap::FitGameplayHud() {
@@ -278,6 +295,22 @@ void VRNetBootstrap::FitGameplayHud() {
     if (!controller) controller = World::FindFirst<GameControllerBase>();
     if (!controller) return;
     (void)FindHudParts(*controller);
+}
+
+void VRNetBootstrap::FitScoreLabels() {
+    ScoreLabelManager* labels = FirstInScenes<ScoreLabelManager>();
+    if (!labels) return;
+    if (!IsOnline()) {
+        VRScoreLabelPresenter::Create(labels);
+        return;
+    }
+    // Online the flat labels keep their places, over the popup HUD; the pool is the manager's own
+    // rectangle, or else the one that holds its labels.
+    RectTransform* rect = labels->GetObject().GetComponent<RectTransform>();
+    if (!rect && !labels->labels.empty() && labels->labels.front())
+        if (Object* pool = labels->labels.front()->GetObject().Parent())
+            rect = pool->GetComponent<RectTransform>();
+    if (rect) VRLazyHud::GetOrCreate(HudLayer::Popup).AttachOverlay(rect);
 }
 
 // ---- First frame ----

@@ -51,7 +51,8 @@ public:
                                                                  "Game_Timer_Template"};
     // How the hanging interface sits before the seat until it follows the head.
     static constexpr float CanvasDistance = 1.25f, CanvasHeightOffset = -0.3f, CanvasPitch = 10;
-    static constexpr float CanvasScale = 0.0006f;  // m a canvas unit
+    static constexpr float CanvasScale = 0.0006f;       // m a canvas unit
+    static constexpr float RootCanvasYawDeadZone = 40;  // degrees the head turns before the menus follow
 
     // Whether this is online play: the application's online mode once it is up, else a running network.
     static bool IsOnline();
@@ -102,6 +103,7 @@ private:
     void MoveInterfaceIntoWorld();
     void FitCountdown();
     void FitGameplayHud();
+    void FitScoreLabels();
     void HangCanvasBeforeSeat();
     engine::Task<> HideSoloCursorOverlayAsync();
 

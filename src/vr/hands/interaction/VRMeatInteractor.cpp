@@ -17,6 +17,7 @@
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRHeatControlBox.h"
 #include "vr/table/VRPanPlacementAssist.h"
 #include "vr/table/VRShichirinLayout.h"
@@ -290,6 +291,7 @@ void VRMeatInteractor::GrabMeat(Meat& meat) {
     heldMeat = Ref<Meat>(meat);
     heldAdapter = Ref<MeatVRGrabAdapter>(adapter);
     holding = true;
+    VRThrowNotice::Dismiss();
     wristFlip.Begin(meat.SideValue() == static_cast<int>(Meat::Side::B));
     Pulse();
 }
@@ -361,6 +363,7 @@ void VRMeatInteractor::Release() {
         MeatThrowController::Launch(meat, v * settings.throwVelocityScale, &settings, -1)) {
         Forget();
         Pulse();
+        VRThrowNotice::ShowOnce();
         return;
     }
     if (VRTrashCan* can = nullptr; VRTrashCan::TryFindDropAbove(at, can)) {
