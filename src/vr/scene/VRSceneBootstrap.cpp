@@ -15,6 +15,7 @@
 #include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrSystem.h"
 #include "shell/app/SystemManager.h"
+#include "vr/controllers/VRControllerDevicePoseFallback.h"
 #include "vr/scene/VRRayVisibilityController.h"
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/VRWallColliderInstaller.h"
@@ -201,9 +202,17 @@ void VRSceneBootstrap::OnCreated() {
 void VRSceneBootstrap::RepairControllers() {
     xr::XrRig* rig = xrOrigin.Get();
     if (!rig) return;
-    for (const char* name : {"Left Controller", "Right Controller"})
-        if (!FindChildByName(&rig->GetTransform(), name))
+    const std::pair<const char*, int> hands[] = {
+        {"Left Controller", VRControllerDevicePoseFallback::LeftHand},
+        {"Right Controller", VRControllerDevicePoseFallback::RightHand}};
+    for (const auto& [name, node] : hands) {
+        Transform* controller = FindChildByName(&rig->GetTransform(), name);
+        if (!controller) {
             Log::Warning("[VRSceneBootstrap] {} not found under XR Origin", name);
+            continue;
+        }
+        controller->GetObject().GetOrAddComponent<VRControllerDevicePoseFallback>().Configure(node);
+    }
 }
 
 void VRSceneBootstrap::TameRays() {
