@@ -34,6 +34,8 @@ void Require(bool done, const char* what) {
     if (!done) throw std::runtime_error(std::string("did not come up: ") + what);
 }
 
+}  // namespace
+
 void StartApplication(Context& c) {
     world.reset();
     world = std::make_unique<testing::ShellWorld>(true, LocaleOf(c.language));
@@ -44,6 +46,8 @@ void StartApplication(Context& c) {
             }),
             "the start-up");
 }
+
+namespace {
 
 Title& OpenTitle(Context& c) {
     StartApplication(c);
@@ -236,7 +240,12 @@ const std::vector<Stop>& Stops() {
              c.player.Step(30);
          }},
     };
-    return stops;
+    static const std::vector<Stop> all = [] {
+        std::vector<Stop> joined = stops;
+        for (Stop& stop : HeadsetStops()) joined.push_back(std::move(stop));
+        return joined;
+    }();
+    return all;
 }
 
 void Finish() {

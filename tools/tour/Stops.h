@@ -1,6 +1,7 @@
 // The tour's stops: each gets a fresh game, plays its way to one screen and leaves it on show.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,16 @@ struct Context {
 struct Stop {
     std::string name;  // also the picture's file name
     std::function<void(Context&)> visit;
+    // Writes the picture in place of a shot of the screen (a headset's eyes); none: the screen.
+    std::function<bool(const std::filesystem::path&)> picture = {};
+    // Undoes what the stop set beyond its game (a headset); after the picture.
+    std::function<void()> leave = {};
 };
+
+// The application around a stop: a fresh data folder and the service on this machine, as a first start.
+void StartApplication(Context& c);
+// The headset's stops: the seated player's views and both eyes.
+std::vector<Stop> HeadsetStops();
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();

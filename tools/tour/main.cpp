@@ -38,10 +38,13 @@ int main(int argc, char** argv) {
         std::filesystem::path file = std::filesystem::path(folder) / (stop.name + ".png");
         try {
             stop.visit(context);
-            if (!player.Screenshot(file)) throw std::runtime_error("nothing was drawn");
+            const bool drawn = stop.picture ? stop.picture(file) : player.Screenshot(file);
+            if (stop.leave) stop.leave();
+            if (!drawn) throw std::runtime_error("nothing was drawn");
             std::printf("%s\n", file.string().c_str());
             ++taken;
         } catch (const std::exception& error) {
+            if (stop.leave) stop.leave();
             std::fprintf(stderr, "korvamel-tour: %s: %s\n", stop.name.c_str(), error.what());
             ++failed;
         }
