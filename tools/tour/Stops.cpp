@@ -7,9 +7,12 @@
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/modes/GameController_Combo.h"
+#include "online/menu/AvatarSelectMenu.h"
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
+#include "shell/online/Online.h"
+#include "shell/online/Password.h"
 #include "shell/title/ScoreBoard.h"
 #include "shell/title/Title.h"
 #include "tests/play/GamePlayer.h"
@@ -216,6 +219,46 @@ const std::vector<Stop>& Stops() {
          [](Context& c) {
              OpenTitle(c).uiParam.buttonCustom->Click();
              c.player.Step(10);
+         }},
+        {"title-online",
+         [](Context& c) {
+             OpenTitle(c).uiParam.buttonOnline->Click();
+             c.player.Step(10);
+         }},
+        {"title-online-unavailable",
+         [](Context& c) {
+             // This tour runs no online service: a start says so over the menu.
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonOnline->Click();
+             c.player.Step(2);
+             title.uiParam.objOnline->GetComponent<Online>()->uiParam.buttonQuickMatch->Click();
+             c.player.Step(20);
+         }},
+        {"title-room-number",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonOnline->Click();
+             c.player.Step(2);
+             title.uiParam.objOnline->SetActive(false);
+             Password& entry = *title.uiParam.objPassword->GetComponent<Password>();
+             entry.TargetMode = OnlineMode::FreeMulti_Client;
+             title.uiParam.objPassword->SetActive(true);
+             c.player.Step(2);
+             entry.uiParam.inputField->SetText("271");  // short of five: the prompt shows
+             c.player.Step(10);
+         }},
+        {"title-avatar",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonOnline->Click();
+             c.player.Step(2);
+             title.uiParam.buttonAvatar->Click();
+             auto* menu = title.uiParam.objAvatar->GetComponent<avatar::AvatarSelectMenu>();
+             c.player.Step(2);
+             Require(testing::RunFramesUntil(
+                         [menu] { return menu->previewStage && !menu->previewStage->IsLoading(); }, 30),
+                     "the avatar preview");
+             c.player.Step(40);
          }},
         {"table-pause",
          [](Context& c) {

@@ -14,6 +14,7 @@
 #include "foundation/core/ResourceManager.h"
 #include "net/NetworkSetup.h"
 #include "net/OnlinePlatform.h"
+#include "online/avatars/AvatarShareCache.h"
 #include "services/protocol/CertificatePin.h"
 #include "shell/app/DeviceIdentity.h"
 #include "shell/app/SystemManager.h"
@@ -102,6 +103,8 @@ void StartApplication(const GameOptions& options, const GameServices& services,
 
     // Online play: the lobbies and the relay of the same service, with this installation's credential.
     std::filesystem::path dataFolder = services.Folders().data;
+    // Shared avatar files are kept under the same folder.
+    network::avatarshare::AvatarShareCache::SetDataFolder(dataFolder);
     network::OnlinePlatform::Configure(
         {services.Backend(), [dataFolder] { return DeviceIdentity::LoadOrCreate(dataFolder); }});
     SystemManager::networkLogin = [](std::string displayName, std::string bucket) -> engine::Task<bool> {

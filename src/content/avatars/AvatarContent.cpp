@@ -142,7 +142,8 @@ std::shared_ptr<const avatar::AvatarCatalog> BuiltInAvatarCatalog() {
         for (int i = 0; i < BuiltInAvatarCount; ++i) {
             char id[16];
             std::snprintf(id, sizeof id, "builtin/%02d", i);
-            c->builtIns.push_back({id, names[i], 0, AvatarModelAddress(i), std::nullopt});
+            // Names in the player's language: texts 670 to 676.
+            c->builtIns.push_back({id, names[i], 670 + i, AvatarModelAddress(i), std::nullopt});
         }
         return c;
     }();

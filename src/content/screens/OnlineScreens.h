@@ -16,7 +16,7 @@ void AddOnlineScreens(engine::Object& canvas, Title& title);
 namespace OnlineTextId {
 inline constexpr int Online = 104, QuickMatch = 156, CreateRoom = 157, JoinRoom = 158, Versus = 2103,
                      ChooseAvatar = 905, AvatarSettings = 2104, RoomPrompt = 2014, GrillTogether = 660,
-                     VersusHint = 661, GrillTogetherHint = 662;
+                     VersusHint = 661, GrillTogetherHint = 662, AskTheHost = 663, QuickJoin = 664;
 }
 
 }  // namespace qz::content::screens

@@ -286,6 +286,7 @@ void Title::WireButtons() {
         Decide();
         Show(uiParam.objOnline, false);
         Show(uiParam.objAvatar, true);
+        if (AvatarMenuHook* menu = uiParam.menuAvatar.Get()) menu->Open();
         Push(uiParam.buttonExitAvatar.Get());
     });
     Wire(ui.buttonExitAvatar.Get(), [this] {

@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "shell/data/SD_GachaData.h"
+#include "shell/online/AvatarMenuHook.h"
 
 namespace qz {
 
@@ -59,6 +60,8 @@ public:
             std::vector<engine::Ref<CustomItem>> chopSticks;
         } menuCustom;
         std::vector<engine::Ref<UnlockButton>> unlockButtons;
+        // The avatar choice's controller; may be missing.
+        engine::Ref<AvatarMenuHook> menuAvatar;
         engine::Ref<engine::Label> textMeatPoint;
         ObjectRef objMeatPoint;
     };

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "net/NetworkSetup.h"
 #include "net/OnlinePlatform.h"
+#include "online/avatars/AvatarShareCache.h"
+#include "online/menu/AvatarSelectMenu.h"
 #include "shell/app/SystemManager.h"
 #include "shell/online/Online.h"
 #include "shell/online/Password.h"
@@ -33,6 +38,7 @@ class OnlineMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WorldMeatCounter::ResetForTests();
+        engine::RegisterRenderAssetLoaders();  // the avatars' meshes, for the preview
         content::RegisterScenes();
         engine::Canvas::SetScreenSize({1280, 720});
         auto& input = engine::input::InputSystem::Main();
@@ -70,6 +76,9 @@ protected:
 
     // A press and release of the left button over the middle of an element, as the window reports them.
     void ClickAt(engine::Object& target) {
+        // Where the element is now: without drawing, nothing else lays the canvas out before the click.
+        if (engine::Canvas* canvas = engine::Canvas::Of(target))
+            engine::RectOf(canvas->GetObject())->ApplyLayout();
         auto corners = engine::RectOf(target)->WorldCorners();
         engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
         auto& input = engine::input::InputSystem::Main();
@@ -231,6 +240,88 @@ TEST_F(OfflineMenuTest, WithoutTheOnlineServiceTheMenuSaysSoAndStaysUsable) {
     Frames(120);
     EXPECT_FALSE(Shown(menu.networkUnavailableText->GetObject()));
     EXPECT_EQ(System().onlineMode, OnlineMode::None);
+}
+
+TEST_F(OnlineMenuTest, TheAvatarChoiceTakesTheFirstPressUntilItsPreviewIsUpAndIsSaved) {
+    ClickAt(Ui().buttonOnline);
+    ClickAt(Ui().buttonAvatar);
+    ASSERT_TRUE(Shown(Ui().objAvatar));
+    EXPECT_FALSE(Shown(Ui().objOnline));
+    auto& menu = *Ui().objAvatar->GetComponent<avatar::AvatarSelectMenu>();
+    ASSERT_TRUE(menu.adapter && menu.previewStage);
+    avatar::AvatarSelectGridAdapter& grid = *menu.adapter;
+    ASSERT_EQ(grid.Data.size(), 7u);
+    // No folder for avatar files here: only the camera line, and no reload button.
+    ASSERT_TRUE(menu.helpText);
+    EXPECT_EQ(menu.helpText->Text(), "Drag to turn the camera");
+    EXPECT_FALSE(menu.reloadButton);
+    avatar::AvatarPreviewStage& stage = *menu.previewStage;
+    ASSERT_TRUE(RunFramesUntil([&] { return !stage.IsLoading(); }));
+    ASSERT_TRUE(stage.instance);  // nothing saved yet: the avatar the empty id falls back on
+    EXPECT_FALSE(Shown(menu.loadingText->GetObject()));
+
+    auto cell = [&](int index) -> avatar::AvatarSelectCell& {
+        engine::Object* root = grid.grid->CellFor(index);
+        EXPECT_NE(root, nullptr);
+        return *avatar::AvatarSelectGridAdapter::CellOf(*root);
+    };
+    EXPECT_EQ(cell(3).textName->Text(), "Cap");
+    EXPECT_FALSE(cell(3).imageThumbnail->Enabled());  // no picture: the image is off
+    ClickAt(cell(3).button->GetObject());
+    EXPECT_EQ(System().SaveData->settings->avatarId, "builtin/03");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(cell(i).objSelectedMark->ActiveSelf(), i == 3) << i;
+    ASSERT_TRUE(stage.instance && stage.instance->Root());
+    EXPECT_EQ(stage.instance->Root()->Layer(), avatar::AvatarPreviewStage::PreviewLayer);
+    avatar::AvatarInstance* shown = stage.instance.get();
+
+    // A file avatar that another player shared loads from disk, which takes frames. This one is damaged.
+    const std::string broken = "mod/Broken.vrm#00000000";
+    network::avatarshare::AvatarShareCache::SetDataFolder(world.DataFolder());
+    const auto cache = network::avatarshare::AvatarShareCache::CacheDirectory();
+    const auto file = cache / (std::string(64, 'a') + ".vrm");
+    std::filesystem::create_directories(cache);
+    std::ofstream(file) << "not a model";
+    ASSERT_TRUE(avatar::AvatarRegistry::RegisterReceived(broken, file));
+    stage.Show(broken);
+    ASSERT_TRUE(stage.IsLoading());
+    EXPECT_TRUE(Shown(menu.loadingText->GetObject()));
+    EXPECT_EQ(menu.loadingText->Text(), "Loading...");
+    // A press while it loads (the grid's own call, in the same frame) changes neither choice nor preview.
+    grid.onSelect("builtin/05");
+    EXPECT_EQ(System().SaveData->settings->avatarId, "builtin/03");
+    EXPECT_FALSE(cell(5).objSelectedMark->ActiveSelf());
+    // Nothing came of it: the avatar shown so far stays, and the caption goes.
+    ASSERT_TRUE(RunFramesUntil([&] { return !stage.IsLoading(); }));
+    EXPECT_EQ(stage.instance.get(), shown);
+    EXPECT_FALSE(Shown(menu.loadingText->GetObject()));
+
+    // Closing while a preview loads: the caption goes at once, and so does the avatar.
+    ClickAt(cell(1).button->GetObject());
+    EXPECT_EQ(System().SaveData->settings->avatarId, "builtin/01");
+    stage.Show(broken);
+    ASSERT_TRUE(stage.IsLoading());
+    ClickAt(Ui().buttonExitAvatar);
+    EXPECT_FALSE(Shown(Ui().objAvatar));
+    EXPECT_TRUE(Shown(Ui().objOnline));
+    EXPECT_FALSE(stage.IsLoading());
+    EXPECT_FALSE(Shown(menu.loadingText->GetObject()));
+    Frames(30);
+    EXPECT_FALSE(stage.instance);
+    EXPECT_FALSE(stage.IsLoading());
+    std::filesystem::remove(file);
+
+    // The choice outlives the application.
+    world.Restart();
+    ASSERT_TRUE(RunFramesUntil([] {
+        (void)SystemManager::CreateIfNeededAsync();
+        return SystemManager::IsInitialized();
+    }));
+    EXPECT_EQ(SystemManager::Current()->SaveData->settings->avatarId, "builtin/01");
+}
+
+TEST(AvatarHelpTest, ABackslashNAndASpaceBreakTheLine) {
+    EXPECT_EQ(avatar::AvatarSelectMenu::JoinHelp({"Adding avatars", "Put files here:\\n /x"}),
+              "Adding avatars\nPut files here:\n/x");
 }
 
 }  // namespace
