@@ -66,6 +66,7 @@ public:
     void SetEndress() { isEndress = true; }
     bool IsEndress() const { return isEndress; }
     void SetInputSource(class ICursorInputSource* source) { inputSource = source; }
+    class ICursorInputSource* InputSource() const { return inputSource; }
     void SetName(const std::string& name);
     void RequestFlipHeldMeat();
     void SetOverlayVisible(bool visible);
