@@ -7,6 +7,7 @@
 #include "online/avatars/AvatarShareCache.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareClient.h"
+#include "online/share/AvatarShareEndpoints.h"
 #include "online/share/AvatarShareServer.h"
 #include "tests/engine/replication/NetworkFixture.h"
 
@@ -96,6 +97,7 @@ protected:
         Config::ReceiveEnabled = true;
     }
     void TearDown() override {
+        AvatarShareEndpoints::Dispose();
         clients.clear();
         relay.reset();
         Config::ReceiveEnabled = Config::DefaultReceiveEnabled;
@@ -217,6 +219,51 @@ TEST_F(AvatarShareTest, AFileAvatarGoesUpToTheHostAndDownToAnotherPlayerWhole) {
     ASSERT_TRUE(owner->Client().StopConnection());
     ASSERT_TRUE(Until([&] { return !viewerHeard.empty() && viewerHeard.back(); }));
     EXPECT_TRUE(relay->OffersByAvatar().empty());
+}
+
+TEST_F(AvatarShareTest, TheTableMakesNoEndpointsWhileSharingIsOffAndPassesOnAStoppedConnection) {
+    auto& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer player = MakePeer(network, "Player");
+    Connect(host, {&player}, true);
+    seats = {{HostClientId, 0}, {player.Id(), 1}};
+    AvatarShareEndpoints::SetUpServer(host->Server(), [](int32_t, const std::string&) { return 1; }, nullptr);
+    AvatarShareEndpoints::SetUpClient(*host);
+    EXPECT_EQ(AvatarShareEndpoints::Server(), nullptr);
+    EXPECT_EQ(AvatarShareEndpoints::Client(), nullptr);
+    AvatarShareEndpoints::Tick(1.0);  // nothing to reach: nothing happens
+    AvatarShareEndpoints::OnConnectionStopped(player.Id());
+
+    // With a relay in place, a stopped connection withdraws what it offered.
+    AvatarShareEndpoints::Install(
+        std::make_unique<AvatarShareServer>(
+            host->Server(),
+            [this](int32_t connection, const std::string&) -> std::optional<int32_t> {
+                auto it = seats.find(connection);
+                return it == seats.end() ? std::nullopt : std::optional<int32_t>(it->second);
+            },
+            nullptr, Folder("host")),
+        nullptr);
+    AvatarShareServer& installed = *AvatarShareEndpoints::Server();
+    AvatarShareCache::SetDataFolder(Folder("host"));
+    fs::path temp = *AvatarShareCache::CreateTempPath(), stored;
+    const std::vector<uint8_t> content = Pattern(100, 9);
+    std::ofstream(temp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), content.size());
+    const std::string digest = AvatarShareCache::ComputeSha256(temp);
+    ASSERT_TRUE(AvatarShareCache::CompleteTempFile(temp, digest, 100, stored));
+    std::vector<bool> heard;
+    auto announcements = host->Client().RegisterBroadcast<AvatarShareAnnounce>(
+        [&](const AvatarShareAnnounce& m, Channel) { heard.push_back(m.Removed); });
+    player->Client().Broadcast(AvatarShareOffer{BlueId, digest, 100, 1});
+    ASSERT_TRUE(Until([&] { return heard.size() == 1; }));  // in the host's cache already: announced at once
+    EXPECT_FALSE(heard[0]);
+    AvatarShareEndpoints::OnConnectionStopped(player.Id());
+    ASSERT_TRUE(Until([&] { return heard.size() == 2; }));
+    EXPECT_TRUE(heard[1]);
+    EXPECT_TRUE(installed.OffersByAvatar().empty());
+    AvatarShareEndpoints::Dispose();
+    EXPECT_EQ(AvatarShareEndpoints::Server(), nullptr);
 }
 
 // A player who offers something, as raw messages: what the host answers is what it says back.
