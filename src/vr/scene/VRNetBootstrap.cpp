@@ -316,6 +316,7 @@ void VRNetBootstrap::FitScoreLabels() {
 // ---- First frame ----
 
 void VRNetBootstrap::OnStart() {
+    if (IsOnline()) SetupOnlineDriver();
     if (!IsOnline()) StartRoutine([this] { return HideSoloCursorOverlayAsync(); });
     VRTableProps::AddSoloProps(GetObject());
 }
@@ -344,6 +345,7 @@ void VRNetBootstrap::OnDestroyed() {
     Cursor::WorldMapper = nullptr;
     if (recenteredSubscription >= 0) VRSceneBootstrap::Recentered().Unsubscribe(recenteredSubscription);
     recenteredSubscription = -1;
+    UndoOnline();
 }
 
 }  // namespace qz::vr

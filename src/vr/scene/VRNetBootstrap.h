@@ -33,6 +33,9 @@ class InputAction;
 
 namespace qz::vr {
 
+class VRMenuButtonAction;
+class VRNetQuitDialog;
+
 class VRNetBootstrap : public engine::Component {
 public:
     static constexpr float VRPanSnapDuration = 0.2f;  // s; the flat table's is 0.15
@@ -92,6 +95,20 @@ public:
         void OnLateStep() override { Fit(); }
     };
 
+    // ---- Online play (VRNetBootstrapOnline.cpp) ----
+    // On the first frame of an online table: the hands drive the networked cursor, the rig moves to the
+    // player's seat, the other players get name tags and simulated bodies, and the menu button opens
+    // the quit dialog.
+    void SetupOnlineDriver();
+    // Left when the nearest ancestor whose name holds "Controller" and a side says "Left".
+    static bool IsLeftHandInteractor(const engine::Object& interactor);
+    // The table's height under the stage, for the simulated bodies of flat players.
+    float ResolveTableHeight() const;
+    void OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync);
+    void OnAvatarSpawnedForRemoteSim(PlayerAvatarSync& sync);
+    void ApplyRemoteSim(PlayerAvatarSync& sync);
+    VRNetQuitDialog* QuitDialog() const { return quitDialog.Get(); }
+
 protected:
     void OnCreated() override;
     void OnStart() override;
@@ -106,10 +123,20 @@ private:
     void FitScoreLabels();
     void HangCanvasBeforeSeat();
     engine::Task<> HideSoloCursorOverlayAsync();
+    void OnMenuPerformed();
+    void UndoOnline();
 
     int panSnapDurationOverrideToken = 0;
     engine::Ref<engine::Canvas> worldCanvas;
     int recenteredSubscription = -1;
+    // Online.
+    engine::Ref<VRNetQuitDialog> quitDialog;
+    VRMenuButtonAction* menuAction = nullptr;
+    engine::Ref<engine::Component> menuActionOwner;
+    int menuSubscription = -1;
+    std::vector<engine::Ref<PlayerAvatarSync>> remoteSimTargets;
+    std::vector<int> remoteSimSubscriptions;
+    int seatMoveSubscription = -1, remoteSimSubscription = -1;
 };
 
 }  // namespace qz::vr
