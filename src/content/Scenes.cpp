@@ -4,6 +4,7 @@
 #include "content/modes/ModeScenes.h"
 #include "content/screens/MatchScreens.h"
 #include "content/screens/TitleScenes.h"
+#include "content/table/CollectionModels.h"
 #include "content/table/MeatCuts.h"
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
@@ -31,6 +32,7 @@ void BuildGameFree(Scene&) {
 void RegisterScenes() {
     RegisterMeatTemplates();
     RegisterCursorTemplate();
+    RegisterCollectionModels();
     RegisterAvatarTemplates();
     RegisterVRTableTemplates();
     SceneManager::Register("Logo", screens::BuildLogo);

@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
+#include "foundation/core/ResourceManager.h"
 #include "foundation/platform/PlatformServices.h"
 #include "match/cursor/Cursor.h"
 #include "net/SessionManager.h"
@@ -124,6 +125,7 @@ Task<> GameManager::StartupAsync() {
     if (!SystemManager::IsInitialized() && Assets::IsRegistered(SystemManager::TemplateAddress))
         co_await SystemManager::CreateIfNeededAsync();
     token.ThrowIfCancelled();
+    SpawnGachaModelsAsync().Forget();
 
     connectCts = std::make_unique<CancellationSource>(CancellationSource::Linked({token}));
     if (OnlineModeSelected()) {
@@ -163,6 +165,27 @@ Task<> GameManager::StartupAsync() {
             co_await screens.countdownShowAsync();
     }
     isInitialized = true;
+}
+
+Task<> GameManager::SpawnGachaModelsAsync() {
+    const CancellationToken token = DestroyToken();
+    const SystemManager* system = SystemManager::Current();
+    if (gachaModelSpawners.empty() || !system || !system->GachaData) co_return;
+    const std::optional<InventoryData>& inventory = system->netDataCache.inventoryData;
+    if (!inventory || !inventory->collection_slots) co_return;
+    core::ResourceManager* resources = core::ResourceManager::Instance();
+    if (!resources) co_return;
+    // A copy: the slots may change while the models load.
+    const std::vector<int32_t> slots = *inventory->collection_slots;
+    const std::shared_ptr<const SD_GachaData> catalogue = system->GachaData;
+    for (size_t i = 0; i < slots.size() && i < gachaModelSpawners.size(); ++i) {
+        if (slots[i] < 0) continue;
+        const SD_GachaData::Data* row = catalogue->GetData(slots[i]);
+        Transform* place = gachaModelSpawners[i].Get();
+        if (!row || !place) continue;
+        co_await resources->InstantiateAsync(row->MODEL, place, false, token);
+        token.ThrowIfCancelled();
+    }
 }
 
 bool GameManager::HasDirectMeatInteractor() {

@@ -48,6 +48,8 @@ public:
     engine::Ref<MenuPause> menuPause;
     engine::Ref<Result> result;  // the single-player result board
     engine::Ref<engine::Button> buttonPause;
+    // Where the player's collection stands on the table, a place for each slot (may be none).
+    std::vector<engine::Ref<engine::Transform>> gachaModelSpawners;
     MatchScreens screens;
     int playerNum = 1;
 
@@ -116,6 +118,7 @@ protected:
 
 private:
     engine::Task<> StartupAsync();
+    engine::Task<> SpawnGachaModelsAsync();
     engine::Task<> ExitSequenceAsync();
     void TogglePause();
     bool PauseMenuOpen() const;

@@ -80,6 +80,19 @@ void GamePlayer::KeyUp(engine::input::Key key) {
     engine::input::InputSystem::Main().KeyChanged(key, false);
 }
 
+void GamePlayer::Type(const std::string& text) {
+    engine::input::InputSystem::Main().TextEntered(text);
+    Step();
+    KeyDown(engine::input::Key::Enter);
+    Step();
+    KeyUp(engine::input::Key::Enter);
+    Step();
+}
+
+void GamePlayer::Scroll(Vec2 steps) {
+    engine::input::InputSystem::Main().MouseScrolled(steps);
+}
+
 void GamePlayer::Click(Vec2 at) {
     MoveTo(at);
     Step();

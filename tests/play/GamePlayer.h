@@ -58,6 +58,10 @@ public:
     // A key of the keyboard, held from `KeyDown` to `KeyUp`; each takes effect in the next frame.
     void KeyDown(engine::input::Key key);
     void KeyUp(engine::input::Key key);
+    // Text typed on the keyboard into whatever has the focus, then Enter; over a few frames.
+    void Type(const std::string& text);
+    // The mouse wheel, in steps (up positive), over the pointer; takes effect in the next frame.
+    void Scroll(Vec2 steps);
 
     // A game pad, connected at the first call; each call takes effect in the next frame. The stick is the
     // left one, each axis -1 to 1 with up positive, before the pad's dead zone.

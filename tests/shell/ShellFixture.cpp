@@ -48,6 +48,14 @@ ShellWorld::ShellWorld(bool withService, std::string language) {
     Prepare();
 }
 
+ShellWorld::ShellWorld(services::BackendClient::Options server, std::string language) {
+    ::setenv("LC_ALL", language.c_str(), 1);
+    data = folder.Path() / "data";
+    state = folder.Path() / "state";
+    client = std::move(server);
+    Prepare();
+}
+
 void ShellWorld::StartService() {
     server::testing::TestServiceOptions options;
     options.port = client.port;

@@ -29,6 +29,8 @@ class ShellWorld {
 public:
     // With `withService` false the client points at a port where nothing listens yet (see StartService).
     explicit ShellWorld(bool withService = true, std::string language = "en_US.UTF-8");
+    // A player of a service that runs elsewhere (a server program): nothing of it is started here.
+    explicit ShellWorld(services::BackendClient::Options server, std::string language = "en_US.UTF-8");
     ~ShellWorld();
 
     // Starts the service on the port the client was given, on the same database as before.

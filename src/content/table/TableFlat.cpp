@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/table/CollectionModels.h"
 #include "engine/core/Assets.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/ui/Canvas.h"
@@ -122,6 +123,7 @@ void BuildTableFlat(TableBase& base) {
     AddRect(cursorRoot).Stretch();
 
     Object::Create("EventSystem").AddComponent<EventSystem>();
+    AddCollectionPlaces(base);
     base.manager->cursorTemplate = Assets::LoadNow(CursorTemplateAddress).Result<Template>();
 }
 
