@@ -1,0 +1,9 @@
+#include "vr/scene/wall/VRWallSeat.h"
+
+namespace qz::vr {
+
+std::optional<VRWallSeat> VRWallSeat::FromBootstrap(bool) {
+    return std::nullopt;
+}
+
+}  // namespace qz::vr
