@@ -1,6 +1,8 @@
 // A board of lamp dots. _Grid: the face's dots across and down, and the content's size in dots; the
 // picture holds the content with 2 x 2 pixels a dot, its top row at the top. _Scroll: dots a second to
 // the left and the width after which the content repeats, or zero for a still board.
+// Seen from afar, where a dot is smaller than a pixel or two, the lamps blend into their mean colour
+// instead of flickering in a moiré.
 in vec2 vUv;
 in vec4 vColor;
 
@@ -14,20 +16,38 @@ uniform float uTime;
 
 out vec4 fragColor;
 
-void main() {
-    vec2 dots = vUv * _Grid.xy;
+// The lamp of the dot that covers `dots` (in face dots, from the bottom left), lit or off.
+vec3 Lamp(vec2 dots) {
     vec2 cell = floor(dots);
-    vec2 inCell = dots - cell - 0.5;
     float column = cell.x;
     if (_Scroll.x > 0.0 && _Scroll.y > 0.0) column = mod(cell.x + floor(uTime * _Scroll.x), _Scroll.y);
     float rowFromTop = _Grid.y - 1.0 - cell.y;
     vec4 lamp = vec4(0.0);
-    if (column < _Grid.z && rowFromTop < _Grid.w && column >= 0.0) {
+    if (column < _Grid.z && rowFromTop < _Grid.w && column >= 0.0 && rowFromTop >= 0.0) {
         vec2 uv = vec2((column + 0.5) / _Grid.z, 1.0 - (rowFromTop + 0.5) / _Grid.w);
         lamp = texture(_MainTex, uv);
     }
     float lit = clamp(lamp.a, 0.0, 1.0);
-    float round = 1.0 - smoothstep(0.32, 0.45, length(inCell));
-    vec3 color = mix(_OffColor.rgb, lamp.rgb * _Brightness, lit);
+    return mix(_OffColor.rgb, lamp.rgb * _Brightness, lit);
+}
+
+void main() {
+    vec2 dots = vUv * _Grid.xy;
+    vec2 footprint = fwidth(dots);  // dots a pixel covers
+    float spread = max(footprint.x, footprint.y);
+    vec3 color;
+    float round;
+    if (spread < 0.6) {
+        vec2 inCell = dots - floor(dots) - 0.5;
+        color = Lamp(dots);
+        round = 1.0 - smoothstep(0.32, 0.45, length(inCell));
+    } else {
+        // Four lamps under the pixel, and the share of a cell a lamp fills.
+        vec2 q = footprint * 0.25;
+        color = 0.25 * (Lamp(dots + vec2(-q.x, -q.y)) + Lamp(dots + vec2(q.x, -q.y)) +
+                        Lamp(dots + vec2(-q.x, q.y)) + Lamp(dots + vec2(q.x, q.y)));
+        round = mix(1.0 - smoothstep(0.32, 0.45, length(dots - floor(dots) - 0.5)), 0.55,
+                    smoothstep(0.6, 1.2, spread));
+    }
     fragColor = vec4(mix(_Background.rgb, color, round), 1.0) * vColor;
 }

@@ -30,6 +30,8 @@ struct Stop {
 void StartApplication(Context& c);
 // The headset's stops: the seated player's views and both eyes.
 std::vector<Stop> HeadsetStops();
+// The headset's wall displays, each seen from the seat.
+std::vector<Stop> WallStops();
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();

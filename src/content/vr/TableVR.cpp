@@ -3,6 +3,7 @@
 #include "content/table/TableFlat.h"
 #include "content/vr/RoomVR.h"
 #include "content/vrtable/VRTableModels.h"
+#include "content/wall/WallProps.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -101,6 +102,7 @@ void BuildTableVR(TableBase& base) {
 }
 
 void UseHeadsetTables() {
+    RegisterWallTemplates();
     SetTableAddOn(BuildTableVR);
 }
 

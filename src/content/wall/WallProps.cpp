@@ -15,7 +15,8 @@ namespace {
 const Surface DarkPlastic{"common/white.png", {0.09f, 0.085f, 0.08f, 1}, 0.45f, 0.2f};
 const Surface Glass{"common/white.png", {0.02f, 0.022f, 0.026f, 1}, 0.9f, 0.5f};
 const Surface Cable{"common/white.png", {0.05f, 0.05f, 0.05f, 1}, 0.3f, 0.1f};
-const Surface Lacquer{"common/white.png", {0.16f, 0.04f, 0.03f, 1}, 0.7f, 0.35f};  // the board's red-black case
+const Surface Lacquer{
+    "common/white.png", {0.16f, 0.04f, 0.03f, 1}, 0.7f, 0.35f};  // the board's red-black case
 const Surface Brass{"room/metal.png", {0.95f, 0.72f, 0.35f, 1}, 0.6f, 0.45f};
 const Surface Pipe{"room/metal.png", {0.55f, 0.55f, 0.55f, 1}, 0.4f, 0.25f};
 const Surface FrameWood{"wall/frame_wood.png", Vec4(1.0f), 0.35f, 0.12f};

@@ -36,6 +36,8 @@
 #include "vr/scene/hud/VRScoreLabelPresenter.h"
 #include "vr/scene/hud/VRUIAlwaysOnTop.h"
 #include "vr/scene/hud/VRUIFollower.h"
+#include "vr/scene/wall/VRWallGameBoard.h"
+#include "vr/scene/wall/VRWallGuidePoster.h"
 #include "vr/table/VRTableProps.h"
 
 namespace qz::vr {
@@ -294,7 +296,8 @@ void VRNetBootstrap::FitGameplayHud() {
     GameControllerBase* controller = manager ? manager->gameController.Get() : nullptr;
     if (!controller) controller = World::FindFirst<GameControllerBase>();
     if (!controller) return;
-    (void)FindHudParts(*controller);
+    const HudParts parts = FindHudParts(*controller);
+    VRWallGameBoard::Create(controller, parts.score, parts.time, parts.comboOrder, parts.comboIndicator);
 }
 
 void VRNetBootstrap::FitScoreLabels() {
@@ -317,6 +320,9 @@ void VRNetBootstrap::FitScoreLabels() {
 
 void VRNetBootstrap::OnStart() {
     if (IsOnline()) SetupOnlineDriver();
+    const float posterDelay = IsOnline() ? 1.0f : 0.0f;
+    StartRoutine(
+        [this, posterDelay] { return VRWallGuidePoster::CreateWhenReady(posterDelay, DestroyToken()); });
     if (!IsOnline()) StartRoutine([this] { return HideSoloCursorOverlayAsync(); });
     VRTableProps::AddSoloProps(GetObject());
 }

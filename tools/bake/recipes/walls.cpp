@@ -27,8 +27,8 @@ MeshData Face(Vec3 centre, Vec2 size) {
     uint32_t c = b.Vertex(centre + Vec3(hx, hy, 0), n, {0, 1});
     uint32_t d = b.Vertex(centre + Vec3(-hx, hy, 0), n, {1, 1});
     uint32_t e = b.Vertex(centre + Vec3(-hx, -hy, 0), n, {1, 0});
-    // Clockwise seen from +z looking back along -z.
-    b.Quad(a, e, d, c);
+    // Clockwise as the viewer in front sees it: bottom left, top left, top right, bottom right.
+    b.Quad(a, c, d, e);
     return b.Finish();
 }
 
@@ -55,7 +55,8 @@ MeshData RodBetween(Vec3 from, Vec3 to, float radius, int segments = 8) {
 constexpr float MonitorW = 1.644f, MonitorH = 0.962f, MonitorDepth = 0.078f;
 
 MeshData MonitorBody() {
-    MeshData shell = Box({0, 0, MonitorDepth / 2 - 0.004f}, {MonitorW, MonitorH, MonitorDepth - 0.008f}, 0.018f, 3);
+    MeshData shell =
+        Box({0, 0, MonitorDepth / 2 - 0.004f}, {MonitorW, MonitorH, MonitorDepth - 0.008f}, 0.018f, 3);
     MeshData mount = Box({0, 0, 0.006f}, {0.42f, 0.3f, 0.012f}, 0.004f);  // the bracket on the wall
     MeshData logo = Box({0, -MonitorH / 2 + 0.012f, MonitorDepth - 0.002f}, {0.08f, 0.008f, 0.004f});
     std::vector<MeshData> parts{shell, mount, logo};
@@ -88,7 +89,8 @@ constexpr float TickerY = -BoardH / 2 + 0.07f + 30 * Pitch / 2;
 MeshData ScoreboardBody() {
     MeshData frame = Box({0, 0, BoardDepth / 2}, {BoardW, BoardH, BoardDepth}, 0.012f, 2);
     // A brass strip under each face.
-    MeshData trimMain = Box({0, MainY, BoardDepth + 0.001f}, {MainFace.x + 0.03f, MainFace.y + 0.03f, 0.002f});
+    MeshData trimMain =
+        Box({0, MainY, BoardDepth + 0.001f}, {MainFace.x + 0.03f, MainFace.y + 0.03f, 0.002f});
     MeshData trimTicker =
         Box({0, TickerY, BoardDepth + 0.001f}, {TickerFace.x + 0.03f, TickerFace.y + 0.03f, 0.002f});
     std::vector<MeshData> trims{trimMain, trimTicker};
@@ -98,8 +100,9 @@ MeshData ScoreboardBody() {
 
 MeshData Conduit() {
     // A grey pipe from the board's top into the wall above it.
-    std::vector<MeshData> parts{RodBetween({-0.4f, BoardH / 2, 0.02f}, {-0.4f, BoardH / 2 + 0.35f, 0.02f}, 0.011f),
-                                Box({-0.4f, BoardH / 2 + 0.01f, 0.02f}, {0.04f, 0.03f, 0.04f}, 0.005f)};
+    std::vector<MeshData> parts{
+        RodBetween({-0.4f, BoardH / 2, 0.02f}, {-0.4f, BoardH / 2 + 0.35f, 0.02f}, 0.011f),
+        Box({-0.4f, BoardH / 2 + 0.01f, 0.02f}, {0.04f, 0.03f, 0.04f}, 0.005f)};
     return Combine(parts);
 }
 
@@ -132,8 +135,9 @@ MeshData PosterFrame(Vec2 size) {
 // The cord from both upper corners to the nail above the frame's middle.
 MeshData PosterCord(Vec2 size) {
     const Vec3 nail{0, size.y / 2 + 0.16f, 0.012f};
-    std::vector<MeshData> parts{RodBetween({-size.x / 2 + 0.08f, size.y / 2 - 0.01f, 0.012f}, nail, 0.0025f, 6),
-                                RodBetween({size.x / 2 - 0.08f, size.y / 2 - 0.01f, 0.012f}, nail, 0.0025f, 6)};
+    std::vector<MeshData> parts{
+        RodBetween({-size.x / 2 + 0.08f, size.y / 2 - 0.01f, 0.012f}, nail, 0.0025f, 6),
+        RodBetween({size.x / 2 - 0.08f, size.y / 2 - 0.01f, 0.012f}, nail, 0.0025f, 6)};
     return Combine(parts);
 }
 
@@ -141,8 +145,8 @@ MeshData PosterNail(Vec2 size) {
     const Vec2 head[] = {{0.0f, 0.0f}, {0.007f, 0.0f}, {0.007f, 0.003f}, {0.0f, 0.004f}};
     MeshData nail = Lathe(head, 10);
     Transform(nail, Translate({0, size.y / 2 + 0.16f, 0.01f}) * RotateX(90));
-    std::vector<MeshData> parts{nail, RodBetween({0, size.y / 2 + 0.16f, 0.0f}, {0, size.y / 2 + 0.16f, 0.012f},
-                                                 0.0018f, 6)};
+    std::vector<MeshData> parts{
+        nail, RodBetween({0, size.y / 2 + 0.16f, 0.0f}, {0, size.y / 2 + 0.16f, 0.012f}, 0.0018f, 6)};
     return Combine(parts);
 }
 
@@ -182,6 +186,9 @@ MeshData PosterHanger() {
 }
 
 // ---- Pictures ----
+// The share of the sheet's height under the head band: the poster's title line sits in the band.
+constexpr float BandBottom = 1.0f - 0.165f;
+
 Image PaperTexture() {
     Image image(512, 512);
     image.Paint([](Vec2 uv) {
@@ -192,6 +199,13 @@ Image PaperTexture() {
         // Edges aged a little.
         const float edge = std::min(std::min(uv.x, 1 - uv.x), std::min(uv.y, 1 - uv.y));
         c = Mix(Rgb(0xCDB68E), c, Smoothstep(0.0f, 0.06f, edge));
+        // The printed head band the light title stands on, vermilion on charcoal with a gold rule.
+        const float band = uv.y - BandBottom;
+        if (band > 0) {
+            const float shade = Fbm(uv * 20.0f, 3, 303, 20) * 0.04f;
+            c = Mix(Rgb(0x2A1410), Rgb(0x8E2A1C), Smoothstep(0.0f, 0.16f, band)) + Vec3(shade);
+        }
+        if (std::abs(band + 0.008f) < 0.004f) c = Rgb(0xC8962E);
         return Vec4(c, 1);
     });
     return image;

@@ -6,7 +6,8 @@ namespace qz::vr {
 
 namespace {
 
-std::string Text(int id, std::string_view ja, std::string_view en, std::string_view chs, std::string_view cht) {
+std::string Text(int id, std::string_view ja, std::string_view en, std::string_view chs,
+                 std::string_view cht) {
     return TextUtils::GetTextOrFallback(id, ja, en, chs, cht);
 }
 
@@ -24,8 +25,9 @@ std::string VRMiniGameTexts::Format(std::string pattern, int first, int second) 
 }
 
 std::string VRMiniGameTexts::ThrowCount(int current, int max) {
-    return Format(Text(TextIdThrowCount, "{0} / {1} 投目", "Throw {0} / {1}", "第 {0} / {1} 投", "第 {0} / {1} 投"),
-                  current, max);
+    return Format(
+        Text(TextIdThrowCount, "{0} / {1} 投目", "Throw {0} / {1}", "第 {0} / {1} 投", "第 {0} / {1} 投"),
+        current, max);
 }
 
 std::string VRMiniGameTexts::Total() {
@@ -78,8 +80,8 @@ std::string VRMiniGameTexts::RuleThrows(int throws) {
 
 std::string VRMiniGameTexts::DartsRuleGoal(int throws) {
     return Format(Text(TextIdDartsRuleGoal, "肉を{0}回投げて<nobr>ハイスコアを目指せ！</nobr>",
-                       "Throw meat {0} times and go for a high score!", "投掷{0}次肉，<nobr>挑战最高分！</nobr>",
-                       "投擲{0}次肉，<nobr>挑戰最高分！</nobr>"),
+                       "Throw meat {0} times and go for a high score!",
+                       "投掷{0}次肉，<nobr>挑战最高分！</nobr>", "投擲{0}次肉，<nobr>挑戰最高分！</nobr>"),
                   throws);
 }
 
@@ -103,14 +105,14 @@ std::string VRMiniGameTexts::ComboModeName() {
 
 std::string VRMiniGameTexts::ComboRuleOrder() {
     return Text(TextIdComboRuleOrder, "モニターの肉カードの左から順に、同じ肉を食べる",
-                "Eat the meat shown on the monitor cards, leftmost first", "按显示器上肉卡从左到右的顺序，吃同样的肉",
-                "按螢幕上肉卡從左到右的順序，吃同樣的肉");
+                "Eat the meat shown on the monitor cards, leftmost first",
+                "按显示器上肉卡从左到右的顺序，吃同样的肉", "按螢幕上肉卡從左到右的順序，吃同樣的肉");
 }
 
 std::string VRMiniGameTexts::ComboRuleChain() {
     return Text(TextIdComboRuleChain, "ちょうど良く焼けた肉ならコンボ。続くほど得点アップ",
-                "Well-cooked meat builds a combo; longer combos score more", "烤得刚好的肉会连击，连得越多分越高",
-                "烤得剛好的肉會連擊，連得越多分越高");
+                "Well-cooked meat builds a combo; longer combos score more",
+                "烤得刚好的肉会连击，连得越多分越高", "烤得剛好的肉會連擊，連得越多分越高");
 }
 
 std::string VRMiniGameTexts::ComboRuleBreak() {
@@ -120,8 +122,8 @@ std::string VRMiniGameTexts::ComboRuleBreak() {
 }
 
 std::string VRMiniGameTexts::ComboOrderCaption() {
-    return Text(TextIdComboOrderCaption, "食べる順番(左から)", "EAT IN THIS ORDER (FROM LEFT)", "吃的顺序(从左起)",
-                "吃的順序(從左起)");
+    return Text(TextIdComboOrderCaption, "食べる順番(左から)", "EAT IN THIS ORDER (FROM LEFT)",
+                "吃的顺序(从左起)", "吃的順序(從左起)");
 }
 
 }  // namespace qz::vr

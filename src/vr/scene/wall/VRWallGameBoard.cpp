@@ -1,10 +1,10 @@
 #include "vr/scene/wall/VRWallGameBoard.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -87,7 +87,8 @@ std::string VRWallGameBoard::FormatSeconds(int seconds) {
 }
 
 std::string VRWallGameBoard::FormatElapsed(float seconds) {
-    const int tenths = std::clamp(static_cast<int>(std::floor(std::max(seconds, 0.0f) * 10 + 0.0001f)), 0, 9999);
+    const int tenths =
+        std::clamp(static_cast<int>(std::floor(std::max(seconds, 0.0f) * 10 + 0.0001f)), 0, 9999);
     return fmt::format("{}.{}", tenths / 10, tenths % 10);
 }
 
@@ -129,7 +130,8 @@ std::string VRWallGameBoard::FixedWidth(const std::string& value, const std::str
 
 std::string VRWallGameBoard::VisibleText(const std::string& rich) {
     std::string s = rich;
-    for (size_t start = s.find("<alpha=#00>"); start != std::string::npos; start = s.find("<alpha=#00>", start)) {
+    for (size_t start = s.find("<alpha=#00>"); start != std::string::npos;
+         start = s.find("<alpha=#00>", start)) {
         const size_t end = s.find("<alpha=#FF>", start);
         if (end == std::string::npos) break;
         s.erase(start, end + 11 - start);
@@ -160,7 +162,8 @@ float VRWallGameBoard::TemplateEm(const std::string& templateText) {
     return em;
 }
 
-float VRWallGameBoard::FitFontSize(const std::string& templateText, float width, float height, float maxSize) {
+float VRWallGameBoard::FitFontSize(const std::string& templateText, float width, float height,
+                                   float maxSize) {
     const float em = TemplateEm(templateText);
     const float cap = std::min(maxSize, FontHeightRatio * height);
     return em <= 0 ? cap : std::min(cap, 0.95f * width / em);
@@ -204,8 +207,9 @@ void VRWallGameBoard::SetAllDimmed(bool on) {
     for (VRWallGameBoard* board : All()) board->SetDimmed(on);
 }
 
-VRWallGameBoard* VRWallGameBoard::Create(GameControllerBase* controller, RectTransform* score, RectTransform* time,
-                                         RectTransform* comboOrder, RectTransform* comboIndicator) {
+VRWallGameBoard* VRWallGameBoard::Create(GameControllerBase* controller, RectTransform* score,
+                                         RectTransform* time, RectTransform* comboOrder,
+                                         RectTransform* comboIndicator) {
     if (!score && !time && !comboOrder && !comboIndicator) return nullptr;
     Object& object = Object::Create("VRWallGameBoard");
     auto& board = object.AddComponent<VRWallGameBoard>();
@@ -301,7 +305,8 @@ void VRWallGameBoard::BuildTimePanel(float x, float y, float w, float h) {
     timeTemplate = countsDown ? CountdownTemplate : ElapsedTemplate;
     Label& value = ValueLabel(panel.GetObject(), "Value", {w - 60, h - 260}, {0, -20}, timeTemplate);
     timeValue = value;
-    RectTransform& gauge = VRWorldPanel::CreateRect("Gauge", panel.GetObject(), {w - 140, 34}, {0, 60 - h / 2});
+    RectTransform& gauge =
+        VRWorldPanel::CreateRect("Gauge", panel.GetObject(), {w - 140, 34}, {0, 60 - h / 2});
     VRWorldPanel::AddImage(gauge, GaugeBackColor);
     RectTransform& fillRect = VRWorldPanel::CreateRect("Fill", gauge.GetObject(), {w - 140, 34}, {0, 0});
     Image& fill = VRWorldPanel::AddImage(fillRect, GaugeColor);
@@ -400,7 +405,8 @@ void VRWallGameBoard::StepScore() {
     if (!scoreSourceText) {
         TextContent* first = nullptr;
         std::vector<TextContent*> texts;
-        for (Label* label : scoreSource->GetObject().GetComponentsInChildren<Label>(true)) texts.push_back(label);
+        for (Label* label : scoreSource->GetObject().GetComponentsInChildren<Label>(true))
+            texts.push_back(label);
         for (TextContent* t : texts) {
             if (!first) first = t;
             if (std::any_of(t->Text().begin(), t->Text().end(), IsDigit)) {

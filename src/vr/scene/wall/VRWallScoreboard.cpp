@@ -1,9 +1,9 @@
 #include "vr/scene/wall/VRWallScoreboard.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -42,7 +42,8 @@ void VRWallScoreboard::OnDisabled() {
 }
 
 VRWallScoreboard* VRWallScoreboard::CreateBeside(Transform& board, float boardHalfWidth, float wallDepth,
-                                                 const std::string& heading, int maxThrows, Side side, Vec3 facing) {
+                                                 const std::string& heading, int maxThrows, Side side,
+                                                 Vec3 facing) {
     // The way the board faces the room, level.
     Vec3 f = glm::dot(facing, facing) <= 1e-6f ? board.Forward() : facing;
     f.y = 0;
@@ -88,8 +89,8 @@ VRWallScoreboard* VRWallScoreboard::CreateOn(Transform& parent, Vec3 localPositi
 
 WorldLabel& VRWallScoreboard::MakeLabel(VRLedTextRenderer::Surface& surface, const char* name, Vec2 size,
                                         Vec2 center, Color color, HorizontalAlign align) {
-    return led->Label(surface, name, size, center, color, align, text::VerticalAlign::Middle, "", true, 20, true,
-                      text::TextOverflow::Overflow);
+    return led->Label(surface, name, size, center, color, align, text::VerticalAlign::Middle, "", true, 20,
+                      true, text::TextOverflow::Overflow);
 }
 
 void VRWallScoreboard::Build(const std::string& heading, int throws) {
@@ -140,8 +141,8 @@ void VRWallScoreboard::BuildMainTexts(const std::string& heading, int throws) {
         const std::string rowName = "Row" + std::to_string(i), pointsName = "RowPoints" + std::to_string(i);
         rows.emplace_back(MakeLabel(*mainSurface, rowName.c_str(), {tw, h - 1}, {x0 + tw / 2, y}, Dim,
                                     HorizontalAlign::Left));
-        rowPoints.emplace_back(MakeLabel(*mainSurface, pointsName.c_str(), {pw, h - 1}, {x0 + tw + 4 + pw / 2, y},
-                                         PointsColor, HorizontalAlign::Right));
+        rowPoints.emplace_back(MakeLabel(*mainSurface, pointsName.c_str(), {pw, h - 1},
+                                         {x0 + tw + 4 + pw / 2, y}, PointsColor, HorizontalAlign::Right));
     }
     best = MakeLabel(*mainSurface, "Best", {W, 20}, {160, 280}, Dim, HorizontalAlign::Right);
 }
@@ -151,7 +152,9 @@ std::string VRWallScoreboard::RowNumber(int index) {
 }
 
 std::string VRWallScoreboard::InlinePoints(int points, Color color) {
-    const auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    const auto channel = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return fmt::format("  <color=#{:02X}{:02X}{:02X}>＝ {}</color>", channel(color.r), channel(color.g),
                        channel(color.b), points);
 }
@@ -196,8 +199,10 @@ void VRWallScoreboard::Refresh(const ThrowScoreSheet* sheet, bool active, bool f
         }
     }
     if (total)
-        total->SetText("<size=60%>" + VRMiniGameTexts::Total() + "</size>  " + std::to_string(sheet->Total()));
-    if (best) best->SetText(sheet->Best() > 0 ? VRMiniGameTexts::Best() + " " + std::to_string(sheet->Best()) : "");
+        total->SetText("<size=60%>" + VRMiniGameTexts::Total() + "</size>  " +
+                       std::to_string(sheet->Total()));
+    if (best)
+        best->SetText(sheet->Best() > 0 ? VRMiniGameTexts::Best() + " " + std::to_string(sheet->Best()) : "");
     mainSurface->Dirty = true;
     totalSurface->Dirty = true;
 
@@ -243,8 +248,8 @@ void VRWallScoreboard::LayoutTicker() {
 void VRWallScoreboard::ApplyDisplays() {
     VRLedDisplay::Apply(mainMaterial.get(), powered ? MainTexture() : nullptr, MainDots);
     if (tickerOn)
-        VRLedDisplay::Apply(totalMaterial.get(), tickerSurface ? tickerSurface->Texture() : nullptr, TotalDots,
-                            tickerSurface ? tickerSurface->Dots() : TotalDots, TickerSpeed);
+        VRLedDisplay::Apply(totalMaterial.get(), tickerSurface ? tickerSurface->Texture() : nullptr,
+                            TotalDots, tickerSurface ? tickerSurface->Dots() : TotalDots, TickerSpeed);
     else
         VRLedDisplay::Apply(totalMaterial.get(), powered ? TotalTexture() : nullptr, TotalDots);
     if (lampMaterial) lampMaterial->SetColor(powered || tickerOn ? LampOn : LampOff);

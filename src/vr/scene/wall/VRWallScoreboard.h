@@ -76,7 +76,9 @@ public:
     int Columns() const { return maxThrows < SingleColumnMax + 1 ? 1 : 2; }
     int RowCount() const { return static_cast<int>(rows.size()); }
     engine::WorldLabel* Row(int i) const { return i >= 0 && i < RowCount() ? rows[i].Get() : nullptr; }
-    engine::WorldLabel* RowPoints(int i) const { return i >= 0 && i < RowCount() ? rowPoints[i].Get() : nullptr; }
+    engine::WorldLabel* RowPoints(int i) const {
+        return i >= 0 && i < RowCount() ? rowPoints[i].Get() : nullptr;
+    }
     const VRLedTextRenderer::Surface* TickerSurface() const { return tickerSurface; }
     std::shared_ptr<engine::RenderTexture> MainTexture() const;
     std::shared_ptr<engine::RenderTexture> TotalTexture() const;
@@ -101,7 +103,8 @@ private:
         return label ? label->Text() : std::string();
     }
     engine::WorldLabel& MakeLabel(VRLedTextRenderer::Surface& surface, const char* name, engine::Vec2 size,
-                                  engine::Vec2 center, engine::Color color, engine::text::HorizontalAlign align);
+                                  engine::Vec2 center, engine::Color color,
+                                  engine::text::HorizontalAlign align);
 
     engine::Ref<engine::WorldLabel> title, status, total, ticker;
     bool tickerOn = false;
