@@ -14,11 +14,14 @@
 #include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrRig.h"
 #include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/rig/VRAvatarPose.h"
+#include "vr/hands/rig/VRHandTools.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/table/VRShichirinLayout.h"
+#include "vr/table/VRTrashCan.h"
 
 namespace qz::content {
 
@@ -43,11 +46,23 @@ void TurnOffTableEatArea() {
     if (Object* area = World::Find("Table/EatArea_0")) area->SetActive(false);
 }
 
+// Tongs in one hand and chopsticks in the other, their tips at the hands' tool points.
+void AddHandTools(xr::XrRig& rig) {
+    for (auto [controller, hand] : {std::pair{rig.leftController.Get(), xr::Hand::Left},
+                                    std::pair{rig.rightController.Get(), xr::Hand::Right}})
+        if (controller) controller->GetObject().AddComponent<vr::VRHandController>().hand = hand;
+    auto& tools = rig.GetObject().AddComponent<vr::VRHandToolModelApplier>();
+    tools.tongsModelTemplate = Assets::LoadNow(TongsTemplateAddress).Result<Template>();
+    tools.chopsticksModelTemplate = Assets::LoadNow(ChopsticksTemplateAddress).Result<Template>();
+    tools.toolForwardOffset = vr::VRHandRig::ToolTip.z - 0.21f;
+}
+
 xr::XrRig& AddRig() {
     xr::XrRig& rig = xr::XrRig::Create();
     rig.GetTransform().SetPosition(NearSeat);
     if (rig.head) rig.head->GetObject().AddComponent<AudioListener>();
     vr::VRHandRig::Attach(rig);
+    AddHandTools(rig);
     for (xr::Hand hand : {xr::Hand::Left, xr::Hand::Right})
         if (Transform* controller = rig.Controller(hand))
             xr::XrRayInteractor::Attach(controller->GetObject(), hand);
@@ -104,6 +119,10 @@ void BuildTableVR(TableBase& base) {
 void UseHeadsetTables() {
     RegisterWallTemplates();
     SetTableAddOn(BuildTableVR);
+    // What the headset tables keep class-wide starts empty, and the coals glow from the first scene on.
+    vr::VRShichirinLayout::ResetLayouts();
+    vr::VRTrashCan::ResetRegistry();
+    vr::VRCoalGlow::Boot();
 }
 
 }  // namespace qz::content

@@ -12,6 +12,7 @@
 #include "match/meat/Meat.h"
 #include "match/table/EatAreaCollider.h"
 #include "online/avatars/TongsVisual.h"
+#include "vr/hands/rig/VRHandTools.h"
 #include "vr/table/VRHeatControlBox.h"
 #include "vr/table/VRLemonDish.h"
 #include "vr/table/VRTrashCan.h"
@@ -107,6 +108,7 @@ Object& BuildTongs(Object* parent) {
     tongs.holdOpenAngle = 6.0f;
     tongs.meatSocket = Ref<Transform>(socket.GetTransform());
     tongs.SetMovableArm(&arm.GetTransform());
+    root.AddComponent<vr::TongsVisualController>().movableArm = Ref<Transform>(arm.GetTransform());
     return root;
 }
 
