@@ -73,8 +73,13 @@ void AddBootstrap(xr::XrRig& rig) {
     Object& object = Object::Create("VRSceneBootstrap");
     auto& bootstrap = object.AddComponent<vr::VRSceneBootstrap>();
     bootstrap.xrOrigin = Ref<xr::XrRig>(rig);
-    if (EventSystem* events = World::FindFirst<EventSystem>(true))
-        bootstrap.xrEventSystem = Ref<EventSystem>(*events);
+    // The table's own event system serves the rays; the application's pad pointer keeps its own one,
+    // which sleeps until a pad is used.
+    for (EventSystem* events : World::FindAll<EventSystem>(true))
+        if (events->Enabled() && !events->GetObject().GetScene()->IsPersistent()) {
+            bootstrap.xrEventSystem = Ref<EventSystem>(*events);
+            break;
+        }
     bootstrap.tableTopY = 0;
     bootstrap.trashCanTemplate = Assets::LoadNow(TrashCanTemplateAddress).Result<Template>();
 }

@@ -11,6 +11,7 @@ namespace qz::engine {
 namespace {
 
 EventSystem* current = nullptr;
+std::vector<EventSystem*> enabledSystems;  // enabled event systems, oldest first
 std::function<std::optional<Ray>(Vec2)> screenToRay;
 
 bool Clipped(const Object& object, Vec3 world) {
@@ -73,11 +74,14 @@ void EventSystem::SetScreenToRay(std::function<std::optional<Ray>(Vec2)> convert
 }
 
 void EventSystem::OnEnabled() {
+    enabledSystems.push_back(this);
     if (!current) current = this;
 }
 
 void EventSystem::OnDisabled() {
-    if (current == this) current = nullptr;
+    std::erase(enabledSystems, this);
+    // The oldest one still enabled takes over, so that a scene that rests one of several keeps one.
+    if (current == this) current = enabledSystems.empty() ? nullptr : enabledSystems.front();
 }
 
 void EventSystem::SetSelected(Object* object) {

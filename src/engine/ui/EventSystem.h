@@ -30,6 +30,7 @@ struct PointerSample {
 
 class EventSystem final : public Component {
 public:
+    // The first enabled event system; when it is disabled, the oldest other enabled one.
     static EventSystem* Current();
 
     Object* Selected() const { return selected.Get(); }

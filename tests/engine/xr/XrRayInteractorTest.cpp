@@ -109,6 +109,15 @@ TEST_F(XrRayInteractorTest, EachHandsTriggerPressesTheButtonItsRayMeets) {
     Frame();
     EXPECT_EQ(clicks.size(), 3u);
     EXPECT_EQ(exited, 1);
+
+    // A scene that rests the first of two event systems keeps its rays working through the other.
+    auto& second = Object::Create("XrEventSystem").AddComponent<EventSystem>();
+    EventSystem::Current()->SetEnabled(false);
+    EXPECT_EQ(EventSystem::Current(), &second);
+    Aim(Hand::Right, {0.25f, 0.5f, 1});
+    Frame();
+    PullTrigger(Hand::Right);
+    EXPECT_EQ(clicks.back(), "right");
 }
 
 TEST_F(XrRayInteractorTest, AnOffOrBlockedOrLostRayPressesNothing) {

@@ -28,8 +28,12 @@ private:
 };
 
 // On one graphic: the material it draws with becomes an owned copy with the depth test off.
-class VRUIZTestAlways : public engine::Component {
+class VRUIZTestAlways : public engine::Cloneable<VRUIZTestAlways> {
 public:
+    VRUIZTestAlways() = default;
+    // A copy (a cloned button) makes its own material copy.
+    VRUIZTestAlways(const VRUIZTestAlways& other) : Cloneable(other) {}
+
     // The material to draw with in place of `baseMaterial`: the owned copy, kept while the shader stays.
     std::shared_ptr<engine::Material> GetModifiedMaterial(
         const std::shared_ptr<engine::Material>& baseMaterial);
@@ -46,8 +50,12 @@ private:
     std::shared_ptr<engine::Material> patched;
 };
 
-class VRUIAlwaysOnTop : public engine::Component {
+class VRUIAlwaysOnTop : public engine::Cloneable<VRUIAlwaysOnTop> {
 public:
+    VRUIAlwaysOnTop() = default;
+    // A copy looks through its own subtree when it is enabled.
+    VRUIAlwaysOnTop(const VRUIAlwaysOnTop& other) : Cloneable(other) {}
+
     static constexpr float RescanInterval = 0.5f;  // seconds, unscaled
 
     static VRUIAlwaysOnTop* Attach(engine::Object* target);
