@@ -1,0 +1,146 @@
+// The heads-up pieces in the real headset tables: the rays press the pause menu, the countdown rides the
+// head-locked canvas, scores float before the eyes, menus hide them, and the first throw brings the
+// reminder.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/xr/XrRayInteractor.h"
+#include "match/hud/CountDown.h"
+#include "match/hud/ScoreLabelManager.h"
+#include "shell/menus/MenuPause.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/scene/hud/VRHudLock.h"
+#include "vr/scene/hud/VRScoreLabelPresenter.h"
+#include "vr/scene/hud/VRThrowNotice.h"
+#include "vr/scene/hud/VRUIFollower.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+namespace {
+
+const Quat Down = Math::Euler(60, 0, 0);
+
+Vec3 CentreOf(Object& object) {
+    const auto corners = AddRect(object).WorldCorners();
+    return (corners[0] + corners[2]) * 0.5f;
+}
+
+}  // namespace
+
+class HudScene : public VRSceneTest {
+protected:
+    void TearDown() override {
+        vr::VRThrowNotice::ResetSession();
+        VRSceneTest::TearDown();
+    }
+    // Holds a hand at `from` with its pointing ray toward `at`.
+    void AimRay(Hand hand, Vec3 from, Vec3 at) {
+        const Quat rotation = Math::LookRotation(at - from);
+        PlaceTip(hand, from + rotation * vr::VRHandRig::ToolTip, rotation);
+    }
+    void PullTrigger(Hand hand) {
+        driver->hands[static_cast<size_t>(hand)].trigger = 1;
+        Frames(1);
+        driver->hands[static_cast<size_t>(hand)].trigger = 0;
+        Frames(1);
+    }
+};
+
+TEST_F(HudScene, TheRayPressesThePauseMenuBesideTheApplicationsSleepingPointer) {
+    // The application keeps an event system of its own for a pad's pointer, asleep until a pad is used.
+    Object& pointer = Object::Create("VirtualMouse");
+    pointer.AddComponent<EventSystem>().SetEnabled(false);
+    pointer.KeepAcrossLoads();
+    LoadScene("GameFree");
+    Run(0.5f);
+    PressMenu();
+    MenuPause* pause = World::FindFirst<MenuPause>(true);
+    ASSERT_TRUE(pause && pause->IsActive());
+    Object& settings = pause->uiParam.buttonGameSettings->GetObject();
+    const Vec3 from = HeadPosition() + Vec3(0.15f, -0.25f, 0.1f);
+
+    // Beside the menu: nothing is met and nothing pressed.
+    AimRay(Hand::Right, from, CentreOf(settings) + Vec3(0.6f, 0, 0));
+    Frames(2);
+    xr::XrRayInteractor* ray = xr::XrRayInteractor::For(Hand::Right);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_FALSE(ray->IsOverUi());
+    PullTrigger(Hand::Right);
+    EXPECT_TRUE(pause->IsActive());
+    EXPECT_FALSE(pause->SettingsObject()->ActiveSelf());
+
+    AimRay(Hand::Right, from, CentreOf(settings));
+    Frames(2);
+    ASSERT_TRUE(ray->IsOverUi());
+    EXPECT_TRUE(ray->CurrentUiHit()->graphic->GetObject().IsChildOf(settings));
+    EXPECT_TRUE(ray->LineVisible()) << "a ray over a menu shows its line";
+    PullTrigger(Hand::Right);
+    EXPECT_TRUE(pause->SettingsObject()->ActiveSelf()) << "the trigger pressed Settings";
+}
+
+TEST_F(HudScene, TheCountdownRidesTheHeadAndScoresFloatBeforeTheEyesUntilAMenuOpens) {
+    LoadScene("GameScore");
+    CountDown* countdown = World::FindFirst<CountDown>(true);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->GetObject().Parent(), &vr::VRHudLock::GetOrCreate().GetObject());
+    Object* cursorRoot = World::FindWithTag("cursor_root", true);
+    ASSERT_NE(cursorRoot, nullptr);
+    EXPECT_NE(cursorRoot->GetComponentInParent<vr::VRUIFollower>(true), nullptr)
+        << "the flat interface follows the head";
+    Run(4.0f);
+
+    vr::VRScoreLabelPresenter* presenter = vr::VRScoreLabelPresenter::Current();
+    ASSERT_NE(presenter, nullptr);
+    ScoreLabelManager::Show("+12", ScorePos::Solo, ScoreType::Perfect);
+    Frames(1);
+    const Transform& slot = *presenter->Slots()[0];
+    EXPECT_NEAR(glm::distance(slot.Position(), HeadPosition()), 0.7f, 0.01f);
+    EXPECT_TRUE(presenter->Labels()[0]->IsBusy());
+    EXPECT_TRUE(slot.GetObject().GetComponent<Canvas>()->Enabled());
+
+    PressMenu();
+    EXPECT_FALSE(slot.GetObject().GetComponent<Canvas>()->Enabled()) << "hidden under the pause menu";
+    PressMenu();
+    EXPECT_TRUE(slot.GetObject().GetComponent<Canvas>()->Enabled());
+}
+
+TEST_F(HudScene, TheFirstThrowBringsTheReminderAndTheNextGrabSendsItAway) {
+    LoadScene("GameFree");
+    vr::VRMeatInteractor* hand = nullptr;
+    for (vr::VRMeatInteractor* h : World::FindAll<vr::VRMeatInteractor>())
+        if (h->HandSide() == Hand::Right) hand = h;
+    ASSERT_NE(hand, nullptr);
+    auto take = [&] {
+        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
+        Frames(2);
+        Grip(Hand::Right, true);
+        return hand->HeldMeat();
+    };
+    ASSERT_NE(take(), nullptr);
+    EXPECT_EQ(vr::VRThrowNotice::Current(), nullptr);
+    MoveTip(Hand::Right, {0.2f, 0.25f, -0.3f}, 0.6f);
+    for (int i = 0; i < 8; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.02f, 0.06f), Turn(Hand::Right));
+        Frames(1);
+    }
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    Frames(1);
+    vr::VRThrowNotice* notice = vr::VRThrowNotice::Current();
+    ASSERT_NE(notice, nullptr) << "the throw brought the reminder";
+    EXPECT_TRUE(notice->GetObject().IsChildOf(vr::VRHudLock::GetOrCreate().GetObject()));
+    Run(1.0f);
+    EXPECT_NEAR(notice->Alpha(), 1.0f, 1e-3f);
+    ASSERT_NE(take(), nullptr);
+    Run(4.0f);
+    EXPECT_EQ(vr::VRThrowNotice::Current(), nullptr) << "gone once its time was up after the grab";
+}
+
+}  // namespace qz::testing
