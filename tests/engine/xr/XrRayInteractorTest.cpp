@@ -72,8 +72,9 @@ protected:
 
 TEST_F(XrRayInteractorTest, EachHandsTriggerPressesTheButtonItsRayMeets) {
     int entered = 0, exited = 0;
-    right->uiHoverEntered.Subscribe([&] { ++entered; });
-    right->uiHoverExited.Subscribe([&] { ++exited; });
+    // Scoped: the scene outlives the counters, and its end lets the ray leave what it hovers.
+    Subscription onEnter = right->uiHoverEntered.Scoped([&] { ++entered; });
+    Subscription onExit = right->uiHoverExited.Scoped([&] { ++exited; });
     Aim(Hand::Right, {-0.25f, 0.5f, 1});  // across to the far button
     Aim(Hand::Left, {0.9f, 0.5f, 1});     // beside the panel
     Frame();
