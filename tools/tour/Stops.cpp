@@ -1,5 +1,6 @@
 #include "tools/tour/Stops.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/Scenes.h"
@@ -99,6 +100,43 @@ const std::vector<Stop>& Stops() {
          [](Context& c) {
              c.player.Load("GameFree");
              c.player.RunFor(2.0);
+         }},
+        {"table-grate",
+         [](Context& c) {
+             // A full grate: every cut, in every look from raw to burnt, as a player sees it mid-meal.
+             c.player.Load("GameFree");
+             c.player.RunFor(1.0);
+             play::MatchDriver driver(c.player);
+             const std::pair<const char*, int> takes[] = {
+                 {"Table/Dish_Beef", 1},   {"Table/Dish_Tongue", 2}, {"Table/Dish_Beef", 3},
+                 {"Table/Dish_Beef", 4},   {"Table/Dish_Tongue", 5}, {"Table/Dish_Beef", 1},
+                 {"Table/Dish_Tongue", 2}, {"Table/Dish_Beef", 3},   {"Table/Dish_Beef", 4},
+                 {"Table/Dish_Tongue", 5}, {"Table/Dish_Beef", 1},   {"Table/Dish_Tongue", 2}};
+             std::vector<Meat*> pieces;
+             for (const auto& [dish, type] : takes)
+                 if (Meat* meat = driver.Take(dish, type, 10)) pieces.push_back(meat);
+             // Laid out over the whole grate, a little askew, as a player lays them.
+             for (size_t i = 0; i < pieces.size(); ++i) {
+                 const bool inner = i < 4;
+                 const float turn =
+                     engine::Math::Deg2Rad * (inner ? 45.0f + 90.0f * static_cast<float>(i)
+                                                    : 22.5f + 45.0f * static_cast<float>(i - 4));
+                 const float radius = inner ? 0.052f : 0.128f;
+                 engine::Transform& t = pieces[i]->GetTransform();
+                 t.SetPosition({radius * std::sin(turn), Meat::PAN_Y, radius * std::cos(turn)});
+                 t.SetRotation(
+                     engine::Math::AngleAxis(static_cast<float>((i * 37) % 90) - 45.0f, engine::Math::Up) *
+                     t.Rotation());
+             }
+             for (size_t i = 0; i < pieces.size(); ++i) {
+                 const int level = static_cast<int>(i % 6);
+                 for (int side = 0; side < 2; ++side)
+                     pieces[i]->SetGrillSide(side, {static_cast<float>(level), std::min(level, 5),
+                                                    static_cast<float>(level + 1)});
+                 if (level == 5) pieces[i]->SetBurn(true);
+             }
+             c.player.MoveTo({1060, 470});  // the chopsticks wait by the sauce
+             c.player.RunFor(0.5);
          }},
         {"mode-free-beer",
          [](Context& c) {

@@ -1,6 +1,9 @@
 // korvamel-tour DIR: plays through the real game with the scripted player, with no display, and writes
 // a picture of every screen and mode into DIR, for looking at the game as a player sees it.
-//   korvamel-tour DIR [--size WxH] [--language ja|en|zh-Hans|zh-Hant] [--only NAME]
+//   korvamel-tour DIR [--size WxH] [--language ja|en|zh-Hans|zh-Hant] [--only NAME] [--quality N]
+//                     [--scale S]
+// Beside each picture it prints what its frame drew: triangles and draw calls, with the kept picture of
+// what stands still drawn again, so the figure is the whole view's.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -8,6 +11,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Version.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "tests/play/GamePlayer.h"
 #include "tools/tour/Stops.h"
@@ -21,6 +26,10 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "Picture size, WxH");
     app.add_option("--language", language, "ja, en, zh-Hans or zh-Hant");
     app.add_option("--only", only, "Take only the stops whose name contains this");
+    int quality = -1;
+    float scale = 0;
+    app.add_option("--quality", quality, "Quality level 0 to 6 for the pictures")->check(CLI::Range(0, 6));
+    app.add_option("--scale", scale, "Render scale 0.1 to 1 for the pictures")->check(CLI::Range(0.1, 1.0));
     CLI11_PARSE(app, argc, argv);
 
     std::smatch match;
@@ -38,10 +47,23 @@ int main(int argc, char** argv) {
         std::filesystem::path file = std::filesystem::path(folder) / (stop.name + ".png");
         try {
             stop.visit(context);
+            engine::RenderStats stats;
+            if (engine::FrameRenderer* renderer = engine::RenderSystem::Current()) {
+                if (quality >= 0) renderer->SetQualityLevel(quality);
+                if (scale > 0) renderer->SetRenderScale(scale);
+                // Another size for a frame, then back: the kept picture is drawn anew and counted.
+                const float kept = renderer->RenderScale();
+                renderer->SetRenderScale(kept > 0.6f ? kept - 0.1f : kept + 0.1f);
+                player.Step(1);
+                renderer->SetRenderScale(kept);
+                player.Step(1);
+                stats = renderer->Stats();
+            }
             const bool drawn = stop.picture ? stop.picture(file) : player.Screenshot(file);
             if (stop.leave) stop.leave();
             if (!drawn) throw std::runtime_error("nothing was drawn");
-            std::printf("%s\n", file.string().c_str());
+            std::printf("%s: %llu triangles, %d draw calls\n", file.string().c_str(),
+                        static_cast<unsigned long long>(stats.triangles), stats.drawCalls);
             ++taken;
         } catch (const std::exception& error) {
             if (stop.leave) stop.leave();

@@ -146,9 +146,10 @@ MeshData Charcoal() {
 void CharcoalTextures(Image& colour, Image& glow) {
     colour = Image(256, 256);
     glow = Image(256, 256);
+    // Cracks a centimetre or two apart: a lump shows a few, wide enough to read from the chair.
     colour.Paint([](Vec2 uv) {
         Vec2 p = uv * 5.0f;
-        float crack = Cracks(p * 3.0f, 0.1f, 5);
+        float crack = Cracks(p * 1.1f, 0.07f, 5);
         float ash = Smoothstep(0.5f, 0.8f, Fbm(p * 1.5f, 4, 6, 0) * 0.5f + 0.5f);
         Vec3 c = Mix(Rgb(0x141210), Rgb(0x2A2624), Fbm(p * 8.0f, 3, 7, 0) * 0.5f + 0.5f);
         c = Mix(c, Rgb(0x6A6460), ash * 0.25f);
@@ -157,9 +158,10 @@ void CharcoalTextures(Image& colour, Image& glow) {
     });
     glow.Paint([](Vec2 uv) {
         Vec2 p = uv * 5.0f;
-        float crack = Cracks(p * 3.0f, 0.1f, 5);
-        float ember = Smoothstep(0.45f, 0.75f, Fbm(p * 0.8f, 3, 8, 0) * 0.5f + 0.5f);
-        float m = Clamp01(crack * (0.45f + 0.55f * ember) + ember * 0.08f);
+        float crack = Cracks(p * 1.1f, 0.07f, 5);
+        // Whole faces smoulder in patches; the cracks burn brightest inside them.
+        float ember = Smoothstep(0.40f, 0.80f, Fbm(p * 0.6f, 3, 8, 0) * 0.5f + 0.5f);
+        float m = Clamp01(crack * (0.35f + 0.65f * ember) + ember * 0.22f);
         return Vec4(Vec3(1.0f, 0.36f, 0.08f) * m, 1);
     });
 }

@@ -171,8 +171,13 @@ Look LevelLook(const Cut& cut, int level) {
                                  : Rgb(0xC45E68),
                         0.6f),
                     Rgb(0xF2E6DA)};
-        case 2: return {Mix(raw, pork ? Rgb(0xEEE2DA) : Rgb(0xCCAAA2), 0.92f), Rgb(0xEADCCA)};
-        case 3: return {Mix(raw, pork ? Rgb(0xD2A878) : Rgb(0xAA7A52), 0.92f), Rgb(0xE2C49A)};
+        // Pork's lean stays a shade darker than its fat, so that the belly keeps its stripes.
+        case 2:
+            return {Mix(raw, pork ? Rgb(0xE0C2B8) : Rgb(0xCCAAA2), 0.92f),
+                    pork ? Rgb(0xF6EEE6) : Rgb(0xEADCCA)};
+        case 3:
+            return {Mix(raw, pork ? Rgb(0xC49060) : Rgb(0xAA7A52), 0.92f),
+                    pork ? Rgb(0xEAD2A6) : Rgb(0xE2C49A)};
         case 4: return {Mix(raw, pork ? Rgb(0xA8662E) : Rgb(0x8E4E24), 0.95f), Rgb(0xA86C34)};
         default: return {Rgb(0x1E1714), Rgb(0x2C221D)};
     }
