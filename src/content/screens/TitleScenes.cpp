@@ -7,6 +7,7 @@
 #include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
 #include "content/screens/SettingsPage.h"
+#include "content/table/TableScenery.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontAsset.h"
@@ -118,13 +119,16 @@ void BuildLogo(Scene&) {
 }
 
 void BuildTitle(Scene&) {
-    AddCamera();
+    // The restaurant's table, live, behind the menus.
+    BuildTableScenery();
     Object& canvas = AddCanvas();
 
-    // The room's warm wall behind everything, and the name over the menu.
+    // A soft shade over the room, so that the menus read on it.
     Object& backdrop = AddRoot(canvas, "Backdrop", {1920, 1080});
     RectOf(backdrop)->Stretch();
-    backdrop.AddComponent<Image>().color = Palette::Charcoal;
+    Image& shade = backdrop.AddComponent<Image>();
+    shade.color = Colors::Hex(0x120A08, 0.38f);
+    shade.raycastTarget = false;
     // The main menu is the title's own object.
     Object& menu = AddRoot(canvas, "MainMenu", {1920, 1080});
     RectOf(menu)->Stretch();
