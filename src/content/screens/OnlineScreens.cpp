@@ -160,6 +160,11 @@ avatar::AvatarSelectCell& AddAvatarCell(Object& parent) {
     AddLabel(badge.GetObject(), "Text", {70, 30}, {0, 0}, 22, 0, "MOD", Palette::Ink).effects.outlineWidth =
         0;
     cell.objModBadge = Ref<Object>(badge.GetObject());
+    // The grid's cells are copies, and the font keepers do not copy: the cell sets its own font as it fills.
+    for (Label* label : root.GetComponentsInChildren<Label>(true)) {
+        if (auto* keeper = label->GetObject().GetComponent<TextSetting>()) Object::DestroyImmediate(*keeper);
+        if (auto* text = label->GetObject().GetComponent<UICommonText>()) Object::DestroyImmediate(*text);
+    }
     return cell;
 }
 
@@ -168,11 +173,11 @@ void AddAvatarPanel(Object& canvas, Title& title) {
     Image& panel = AddPanel(canvas, "Menu_Avatar", {1500, 880}, {0, -70});
     Object& root = panel.GetObject();
     AddLabel(root, "Title_Text", {900, 90}, {0, 375}, 60, OnlineTextId::AvatarSettings, "", Palette::Gold);
-    Image& stage = AddPanel(root, "PreviewBacking", avatar::AvatarSelectMenu::PreviewSize + Vec2(24, 24),
+    Image& stage = AddPanel(root, "PreviewBacking", avatar::AvatarSelectMenu::PreviewSize + Vec2(16, 16),
                             {0, 0}, {1, 0.5f});
     RectOf(stage.GetObject())
-        ->Place({1, 0.5f}, avatar::AvatarSelectMenu::PreviewSize + Vec2(24, 24),
-                avatar::AvatarSelectMenu::PreviewAnchoredPosition + Vec2(12, 0), {1, 0.5f});
+        ->Place({1, 0.5f}, avatar::AvatarSelectMenu::PreviewSize + Vec2(16, 16),
+                avatar::AvatarSelectMenu::PreviewAnchoredPosition + Vec2(8, 0), {1, 0.5f});
     stage.color = Colors::Hex(0x3A2820);
     stage.outlineWidth = 3;
     stage.raycastTarget = false;
@@ -187,7 +192,7 @@ void AddAvatarPanel(Object& canvas, Title& title) {
     menu.cellTemplate = Ref<avatar::AvatarSelectCell>(cell);
     title.uiParam.menuAvatar = Ref<AvatarMenuHook>(menu);
     title.uiParam.buttonExitAvatar = Ref<Button>(
-        AddButton(root, "Btn_Avatar_Exit", {340, 86}, {500, -388}, TextId::Back, "", ButtonStyle::Paper, 38));
+        AddButton(root, "Btn_Avatar_Exit", {340, 86}, {500, -392}, TextId::Back, "", ButtonStyle::Paper, 38));
     title.uiParam.objAvatar = Ref<Object>(root);
     root.SetActive(false);
 }

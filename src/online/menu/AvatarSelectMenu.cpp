@@ -14,7 +14,10 @@ using namespace engine;
 
 void AvatarSelectCell::Setup(const std::string& displayName, const std::optional<Sprite>& thumbnail,
                              bool isMod, bool isSelected, std::function<void()> onClick) {
-    if (Label* name = textName.Get()) name->SetText(displayName);
+    if (Label* name = textName.Get()) {
+        TextSetting::ApplyBodyFont(name, nullptr);  // the player's language may have changed since
+        name->SetText(displayName);
+    }
     if (Image* image = imageThumbnail.Get()) {
         image->SetEnabled(thumbnail.has_value());
         if (thumbnail) image->sprite = *thumbnail;
