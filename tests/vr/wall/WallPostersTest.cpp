@@ -42,7 +42,6 @@ TEST(WallPosterLayout, FreeOffsetSearchesRightFirstOrBothWays) {
     EXPECT_EQ(VRGuideContent::IconUV(VRGuideContent::Icon::Throw).x, 0.375f);
     EXPECT_TRUE(VRGuideContent::BuildRules(false, false).empty());
     EXPECT_EQ(VRGuideContent::BuildRules(true, true).size(), 6u);
-    EXPECT_EQ(VRGuideContent::GetRecenterLabel(), "Recenter\n<size=70%>(hold)</size>");
 }
 
 // Stands in for the darts hanger: what it hides, and whether it is down.
@@ -95,7 +94,11 @@ TEST_F(WallPosterTest, ControlsPosterHangsRightOfTheMonitorSunkIntoTheWall) {
     EXPECT_TRUE(Math::Approximately(poster->GetTransform().Position(), Vec3(1.70f, 0.85f, 2.31f)));
     EXPECT_TRUE(Math::Approximately(poster->GetTransform().Forward(), Vec3(0, 0, -1)));
     EXPECT_EQ(poster->Title(), "Controls");
-    EXPECT_EQ(poster->Lines(), (std::vector<std::string>{"Eat", "Flip", "Throw"}));
+    // The controller drawing with its five callouts, then the three gesture cards.
+    ASSERT_NE(poster->DiagramArt().texture, nullptr);
+    EXPECT_EQ(poster->Lines(), (std::vector<std::string>{"Table distance", "Pause", "Table height",
+                                                         "Recenter\n<size=70%>(hold)</size>", "Grab", "Eat",
+                                                         "Flip", "Throw"}));
     EXPECT_EQ(poster->Width(), 1.65f);
     // Three gesture cards, their labels at -435, 65 and 565, their icons behind the print.
     std::vector<float> xs;

@@ -40,28 +40,6 @@ std::vector<VRGuideContent::Line> VRGuideContent::BuildRulesForScene() {
     return BuildRules(false, false);
 }
 
-std::string VRGuideContent::GetGrabLabel() {
-    return Text(2025, "つかむ", "Grab", "夹起", "夾起");
-}
-
-std::string VRGuideContent::GetMenuLabel(bool isOnline) {
-    return isOnline ? Text(2030, "タイトルへ戻る", "Return to title", "返回标题画面", "返回標題畫面")
-                    : Text(2029, "ポーズ", "Pause", "暂停", "暫停");
-}
-
-std::string VRGuideContent::GetTableHeightLabel() {
-    return Text(2057, "卓の高さ", "Table height", "桌面高度", "桌面高度");
-}
-
-std::string VRGuideContent::GetTableDepthLabel() {
-    return Text(2063, "卓との距離", "Table distance", "与桌子的距离", "與桌子的距離");
-}
-
-std::string VRGuideContent::GetRecenterLabel() {
-    return Text(2070, "位置リセット", "Recenter", "重置位置", "重置位置") + "\n<size=70%>" +
-           Text(2094, "(長押し)", "(hold)", "（长按）", "（長按）") + "</size>";
-}
-
 std::string VRGuideContent::GetFlipTitle() {
     return Text(2095, "うらがえす", "Flip", "翻面", "翻面");
 }

@@ -1,5 +1,6 @@
 // What the guide posters say: the gesture cards of the controls poster, the rule lines of the rules
-// poster, the controller callouts' labels, and where each icon lies in the posters' icon sheet.
+// poster, and where each icon lies in the posters' icon sheet. The controller drawing's callouts are the
+// diagram's own.
 #pragma once
 
 #include <string>
@@ -28,7 +29,6 @@ public:
         Recenter = 8,
         TableDepth = 9
     };
-    enum class Side { Left = 0, Right = 1, Bottom = 2 };
 
     struct Gesture {
         Icon icon;
@@ -44,11 +44,6 @@ public:
     // The rules of the throwing boards found in the loaded scenes.
     static std::vector<Line> BuildRulesForScene();
 
-    static std::string GetGrabLabel();
-    static std::string GetMenuLabel(bool isOnline);
-    static std::string GetTableHeightLabel();
-    static std::string GetTableDepthLabel();
-    static std::string GetRecenterLabel();
     static std::string GetFlipTitle();
     static std::string GetFlipBody();
     static std::string GetThrowTitle();

@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "vr/controllers/VRControllerDiagram.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/led/VRMiniGameTexts.h"
@@ -94,14 +95,22 @@ float VRWallGuidePoster::FindFreeOffset(const std::vector<Span>& spans, float ha
 // ---- Placing ----
 
 VRWallGuidePoster* VRWallGuidePoster::TryCreate() {
-    // The controller drawing with its callouts comes with the controller art of the headset, which this
-    // build does not draw yet: the poster shows the gesture cards.
-    Log::Warning(
-        "[VRWallGuidePoster] コントローラーの線画が見つからないので、操作説明は行動の段だけになります");
+    // The drawing of the controller in the player's hands, with its callouts.
+    const VRControllerArtSet::Entry* entry = nullptr;
+    std::shared_ptr<VRControllerArtSet> art = VRControllerArtSet::Default();
+    if (art) entry = art->ResolveForCurrentDevice();
+    if (entry && !entry->HasIllustration()) entry = nullptr;
+    if (!entry)
+        Log::Warning(
+            "[VRWallGuidePoster] コントローラーの線画が見つからないので、操作説明は行動の段だけになります");
+    const std::vector<VRControllerDiagram::Callout> callouts = VRControllerDiagram::BuildCalloutsForScene();
     const std::vector<VRGuideContent::Gesture> gestures = VRGuideContent::BuildGestures();
     return Place(
         "VRWallGuidePoster", WideSize,
-        [gestures](VRWallGuidePoster& poster) { poster.BuildControls(gestures); }, true, true);
+        [art, entry, callouts, gestures](VRWallGuidePoster& poster) {
+            poster.BuildControls(entry, callouts, gestures);
+        },
+        true, true);
 }
 
 VRWallGuidePoster* VRWallGuidePoster::TryCreateRules() {
@@ -232,9 +241,16 @@ void VRWallGuidePoster::BuildRules(const std::string& posterTitle, const std::st
     }
 }
 
-void VRWallGuidePoster::BuildControls(const std::vector<VRGuideContent::Gesture>& gestures) {
+void VRWallGuidePoster::BuildControls(const VRControllerArtSet::Entry* entry,
+                                      const std::vector<VRControllerDiagram::Callout>& callouts,
+                                      const std::vector<VRGuideContent::Gesture>& gestures) {
     RectTransform& canvas =
         BuildShell(ControlsTemplatePath, WidePaperSize, VRMiniGameTexts::PosterTitle(), nullptr);
+    if (entry) {
+        diagramArt = entry->illustration;
+        VRControllerDiagram::Draw(canvas.GetObject(), *entry, callouts, lines,
+                                  VRWorldPanel::FontSearchRoot());
+    }
     VRWorldPanel::AddImage(VRWorldPanel::CreateRect("GestureDivider", canvas.GetObject(),
                                                     {WidePaperSize.x - 200, 3}, {0, GestureDividerY}),
                            DividerColor);

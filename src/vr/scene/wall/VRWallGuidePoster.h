@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "vr/controllers/VRControllerDiagram.h"
 #include "vr/scene/wall/VRGuideContent.h"
 
 namespace qz::engine {
@@ -73,6 +74,8 @@ public:
     float Width() const { return width; }
     void SetWidth(float metres) { width = metres; }
     engine::RectTransform* Print() const { return print.Get(); }
+    // The controller drawing shown, or none.
+    const engine::Sprite& DiagramArt() const { return diagramArt; }
     // Every poster live in the loaded scenes.
     static const std::vector<VRWallGuidePoster*>& Live();
 
@@ -88,7 +91,9 @@ private:
                                       const std::string& posterTitle, const std::string* notice);
     void BuildRules(const std::string& posterTitle, const std::string& notice,
                     const std::vector<VRGuideContent::Line>& rules);
-    void BuildControls(const std::vector<VRGuideContent::Gesture>& gestures);
+    void BuildControls(const VRControllerArtSet::Entry* entry,
+                       const std::vector<VRControllerDiagram::Callout>& callouts,
+                       const std::vector<VRGuideContent::Gesture>& gestures);
     void AddIcon(VRGuideContent::Icon icon, engine::Vec2 center, float size,
                  std::shared_ptr<engine::Material> material);
 
@@ -97,6 +102,7 @@ private:
     float width = 0;
     engine::Ref<engine::Object> printHolder;
     engine::Ref<engine::RectTransform> print;
+    engine::Sprite diagramArt;
 };
 
 }  // namespace qz::vr
