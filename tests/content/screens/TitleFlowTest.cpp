@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "foundation/platform/PlatformServices.h"
 #include "server/Service.h"
@@ -46,6 +47,7 @@ protected:
     void SetUp() override {
         // A sync whose task ended with an earlier test's frame loop would hold every later one.
         WorldMeatCounter::ResetForTests();
+        engine::RegisterRenderAssetLoaders();  // the table behind the title
         content::RegisterScenes();
         auto& input = engine::input::InputSystem::Main();
         input.DeviceConnected(engine::input::Device::Keyboard, true);
