@@ -18,6 +18,7 @@
 #include "services/protocol/CertificatePin.h"
 #include "shell/app/DeviceIdentity.h"
 #include "shell/app/SystemManager.h"
+#include "vr/hands/throwing/MeatThrowController.h"
 
 namespace qz::apps {
 
@@ -97,6 +98,8 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     AppEnvironment environment = MakeEnvironment(options, services, platform);
     // In a headset every grilling table is dressed for it: the same scenes, with hands in the room.
     if (environment.startedInVR) content::UseHeadsetTables();
+    // A host flies the throws of its headset guests, whether it plays in a headset itself or not.
+    vr::MeatThrowController::RegisterNetworkLauncher();
     SystemManager::Configure(std::move(environment));
     SystemManager::RegisterTemplate();
     InstallMatchServices();
