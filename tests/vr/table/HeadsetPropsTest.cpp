@@ -1,0 +1,100 @@
+// The headset table's own props in the real grilling scene, as the game builds it in a headset, played
+// by the scripted headset's poses and buttons.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "match/table/Dish.h"
+#include "match/table/HeatController.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/rig/VRHandTools.h"
+#include "vr/table/VRHeatControlBox.h"
+#include "vr/table/VRMeatOrphanWatch.h"
+#include "vr/table/VRShichirinLayout.h"
+#include "vr/table/VRTrashCan.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+namespace {
+
+const Quat Down = Math::Euler(60, 0, 0);
+const Quat Poke = Math::Euler(80, 0, 0);
+
+}  // namespace
+
+class HeadsetProps : public VRSceneTest {
+protected:
+    void SetUp() override {
+        VRSceneTest::SetUp();
+        LoadScene("GameFree");
+        Run(0.5f);
+        box = World::FindFirst<vr::VRHeatControlBox>();
+        bin = World::FindFirst<vr::VRTrashCan>();
+    }
+    vr::VRMeatInteractor* RightHand() const {
+        for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
+            if (hand->HandSide() == Hand::Right) return hand;
+        return nullptr;
+    }
+
+    vr::VRHeatControlBox* box = nullptr;
+    vr::VRTrashCan* bin = nullptr;
+};
+
+TEST_F(HeadsetProps, TheTableHasItsLayoutHeatBoxBinWatchdogLemonAndTools) {
+    EXPECT_NE(World::FindFirst<vr::VRShichirinLayout>(), nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsPlaced());
+    EXPECT_NEAR(box->GetTransform().Position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(box->GetTransform().Position().z, -0.36f, 1e-3f);
+    ASSERT_NE(bin, nullptr);
+    EXPECT_NEAR(bin->GetTransform().Position().x, 1.35f, 1e-3f) << "beside the table's right edge";
+    EXPECT_NE(World::FindFirst<vr::VRMeatOrphanWatch>(), nullptr);
+    EXPECT_NE(World::Find("Table/Plate_lemon/LemonDish"), nullptr);
+    int tools = 0;
+    for (vr::VRHandController* hand : World::FindAll<vr::VRHandController>())
+        tools += hand->model.Get() != nullptr;
+    EXPECT_EQ(tools, 2);
+}
+
+TEST_F(HeadsetProps, ATouchOnPlusTurnsTheHeatUpAndAPieceGoesInTheBin) {
+    ASSERT_NE(box, nullptr);
+    HeatController* heat = HeatController::Instance();
+    ASSERT_NE(heat, nullptr);
+    const int before = heat->HeatLevel();
+    const Vec3 plus = box->ButtonFor(1)->Top->Position();
+    PlaceTip(Hand::Right, plus + Vec3(0.0f, 0.12f, 0.0f), Poke);
+    Frames(2);
+    MoveTip(Hand::Right, plus + Vec3(0.0f, 0.01f, 0.0f), 0.4f);
+    EXPECT_EQ(heat->HeatLevel(), before + 1);
+    MoveTip(Hand::Right, plus + Vec3(0.0f, 0.15f, 0.0f), 0.3f);
+
+    PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
+    Frames(2);
+    Grip(Hand::Right, true);
+    Meat* meat = RightHand()->HeldMeat();
+    ASSERT_NE(meat, nullptr);
+    ASSERT_NE(bin, nullptr);
+    MoveTip(Hand::Right, bin->RimCenter() + Vec3(0.0f, 0.25f, 0.0f), 1.0f);
+    const Ref<Meat> kept(*meat);
+    Grip(Hand::Right, false);
+    Run(1.0f);
+    EXPECT_FALSE(kept) << "sucked into the bin and finished";
+}
+
+TEST_F(HeadsetProps, AStrayPieceIsRecoveredByTheWatchdog) {
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    Meat* stray = dish->CreateMeat(DishPoint("Dish_Tongue"), {0.3f, 0.3f, -0.2f}, true, true);
+    ASSERT_NE(stray, nullptr);
+    const Ref<Meat> kept(*stray);
+    Run(1.5f);
+    EXPECT_TRUE(kept);
+    Run(1.0f);
+    EXPECT_FALSE(kept) << "moving with nobody holding it, for two seconds";
+}
+
+}  // namespace qz::testing
