@@ -1,7 +1,7 @@
 #include "vr/scene/wall/VRGuideContent.h"
 
 #include "shell/text/TextUtils.h"
-#include "vr/scene/led/VRMiniGameTexts.h"
+#include "vr/scene/hud/VRMiniGameTexts.h"
 
 namespace qz::vr {
 

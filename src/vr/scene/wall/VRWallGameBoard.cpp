@@ -22,7 +22,7 @@
 #include "shell/text/GameLocalization.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
-#include "vr/scene/led/VRMiniGameTexts.h"
+#include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/wall/VRWallProps.h"
 #include "vr/scene/wall/VRWallSeat.h"
 #include "vr/scene/wall/VRWorldPanel.h"

@@ -12,7 +12,7 @@
 #include "vr/controllers/VRControllerDiagram.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
-#include "vr/scene/led/VRMiniGameTexts.h"
+#include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/wall/IVRWallHanger.h"
 #include "vr/scene/wall/VRMaterialAsset.h"
 #include "vr/scene/wall/VRPosterRail.h"

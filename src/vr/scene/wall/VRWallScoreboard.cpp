@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Template.h"
+#include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/led/VRLedDisplay.h"
-#include "vr/scene/led/VRMiniGameTexts.h"
 #include "vr/scene/wall/VRWallProps.h"
 #include "vr/scene/wall/VRWorldPanel.h"
 
