@@ -9,6 +9,7 @@
 #include "engine/xr/ScriptedDriver.h"
 #include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
+#include "shell/menus/Result.h"
 #include "tests/play/GamePlayer.h"
 #include "tools/tour/Stops.h"
 #include "vr/minigames/ThrowScoreSheet.h"
@@ -79,6 +80,14 @@ std::vector<Stop> WallStops() {
         {"vr-wall-board",
          [](Context& c) {
              OpenHeadsetTable(c, "GameScore");
+             Look(c, 0, -4);
+         }},
+        {"vr-wall-board-result",
+         [](Context& c) {
+             OpenHeadsetTable(c, "GameScore");
+             // The result comes up before the seat: the monitor behind it dims.
+             World::FindAll<Result>(true).at(0)->Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
+             c.player.RunFor(1.0);
              Look(c, 0, -4);
          }},
         {"vr-wall-combo",

@@ -12,6 +12,7 @@
 #include "match/modes/GameController_TimeAttack.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/vr/wall/WallFixture.h"
+#include "vr/scene/hud/VRHudSuppressor.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/scene/wall/VRWallProps.h"
 #include "vr/scene/wall/VRWallScoreboard.h"
@@ -170,7 +171,8 @@ TEST_F(WallGameBoardTest, DimsForResultsAndFloatsAheadWithoutAWall) {
     VRWallGameBoard* board =
         VRWallGameBoard::Create(free, &HudPart("GameScore_Template", "0"), nullptr, nullptr, nullptr);
     EXPECT_EQ(board->ScreenAlpha(), 1.0f);
-    VRWallGameBoard::SetAllDimmed(true);
+    ASSERT_TRUE(vr::VRHudSuppressor::WallBoardsDimmer);  // a result screen dims it through the HUD
+    vr::VRHudSuppressor::WallBoardsDimmer(true);
     EXPECT_TRUE(board->IsDimmed());
     EXPECT_FLOAT_EQ(board->ScreenAlpha(), 0.2f);
     VRWallGameBoard::SetAllDimmed(false);

@@ -22,6 +22,7 @@
 #include "shell/text/GameLocalization.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
+#include "vr/scene/hud/VRHudSuppressor.h"
 #include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/wall/VRWallProps.h"
 #include "vr/scene/wall/VRWallSeat.h"
@@ -211,6 +212,8 @@ VRWallGameBoard* VRWallGameBoard::Create(GameControllerBase* controller, RectTra
                                          RectTransform* time, RectTransform* comboOrder,
                                          RectTransform* comboIndicator) {
     if (!score && !time && !comboOrder && !comboIndicator) return nullptr;
+    // The head-following HUD dims every monitor while a result is up.
+    VRHudSuppressor::WallBoardsDimmer = [](bool on) { SetAllDimmed(on); };
     Object& object = Object::Create("VRWallGameBoard");
     auto& board = object.AddComponent<VRWallGameBoard>();
     board.controller = controller;
