@@ -57,7 +57,9 @@ constexpr float MonitorW = 1.644f, MonitorH = 0.962f, MonitorDepth = 0.078f;
 MeshData MonitorBody() {
     MeshData shell =
         Box({0, 0, MonitorDepth / 2 - 0.004f}, {MonitorW, MonitorH, MonitorDepth - 0.008f}, 0.018f, 3);
-    MeshData mount = Box({0, 0, 0.006f}, {0.42f, 0.3f, 0.012f}, 0.004f);  // the bracket on the wall
+    // The bracket on the wall, reaching 4 cm behind the back: the wall's trim rails stand out of the
+    // plaster, and a board hung at their depth still meets the plaster.
+    MeshData mount = Box({0, 0, -0.014f}, {0.42f, 0.3f, 0.052f}, 0.004f);
     MeshData logo = Box({0, -MonitorH / 2 + 0.012f, MonitorDepth - 0.002f}, {0.08f, 0.008f, 0.004f});
     std::vector<MeshData> parts{shell, mount, logo};
     MeshData body = Combine(parts);
@@ -88,13 +90,15 @@ constexpr float TickerY = -BoardH / 2 + 0.07f + 30 * Pitch / 2;
 
 MeshData ScoreboardBody() {
     MeshData frame = Box({0, 0, BoardDepth / 2}, {BoardW, BoardH, BoardDepth}, 0.012f, 2);
+    MeshData mount = Box({0, 0, -0.02f}, {0.5f, 0.4f, 0.04f}, 0.004f);  // on the plaster behind the rails' depth
     // A brass strip under each face.
     MeshData trimMain =
         Box({0, MainY, BoardDepth + 0.001f}, {MainFace.x + 0.03f, MainFace.y + 0.03f, 0.002f});
     MeshData trimTicker =
         Box({0, TickerY, BoardDepth + 0.001f}, {TickerFace.x + 0.03f, TickerFace.y + 0.03f, 0.002f});
     std::vector<MeshData> trims{trimMain, trimTicker};
-    std::vector<MeshData> both{frame, Combine(trims)};
+    std::vector<MeshData> body{frame, mount};
+    std::vector<MeshData> both{Combine(body), Combine(trims)};
     return Combine(both, false);
 }
 
@@ -125,6 +129,10 @@ MeshData PosterFrame(Vec2 size) {
         Box({-size.x / 2 + bar / 2, 0, depth / 2}, {bar, size.y - 2 * bar, depth}, 0.004f),
         Box({0, 0, 0.004f}, {size.x - 0.02f, size.y - 0.02f, 0.008f}),  // the backing board
     };
+    // Spacers behind the corners reach the plaster where the frame hangs out at the trim rails' depth.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            bars.push_back(Box({sx * (size.x / 2 - 0.06f), sy * (size.y / 2 - 0.06f), -0.0175f}, {0.06f, 0.06f, 0.035f}));
     MeshData frame = Combine(bars);
     ProjectUv(frame, {1, 0, 0}, {0, 1, 0}, 0.6f);
     MeshData paper = Face({0, 0, PaperZ}, size - Vec2(2 * bar));
