@@ -90,7 +90,8 @@ constexpr float TickerY = -BoardH / 2 + 0.07f + 30 * Pitch / 2;
 
 MeshData ScoreboardBody() {
     MeshData frame = Box({0, 0, BoardDepth / 2}, {BoardW, BoardH, BoardDepth}, 0.012f, 2);
-    MeshData mount = Box({0, 0, -0.02f}, {0.5f, 0.4f, 0.04f}, 0.004f);  // on the plaster behind the rails' depth
+    MeshData mount =
+        Box({0, 0, -0.02f}, {0.5f, 0.4f, 0.04f}, 0.004f);  // on the plaster behind the rails' depth
     // A brass strip under each face.
     MeshData trimMain =
         Box({0, MainY, BoardDepth + 0.001f}, {MainFace.x + 0.03f, MainFace.y + 0.03f, 0.002f});
@@ -132,7 +133,8 @@ MeshData PosterFrame(Vec2 size) {
     // Spacers behind the corners reach the plaster where the frame hangs out at the trim rails' depth.
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
-            bars.push_back(Box({sx * (size.x / 2 - 0.06f), sy * (size.y / 2 - 0.06f), -0.0175f}, {0.06f, 0.06f, 0.035f}));
+            bars.push_back(Box({sx * (size.x / 2 - 0.06f), sy * (size.y / 2 - 0.06f), -0.0175f},
+                               {0.06f, 0.06f, 0.035f}));
     MeshData frame = Combine(bars);
     ProjectUv(frame, {1, 0, 0}, {0, 1, 0}, 0.6f);
     MeshData paper = Face({0, 0, PaperZ}, size - Vec2(2 * bar));
