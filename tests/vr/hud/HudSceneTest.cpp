@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/xr/XrRayInteractor.h"
 #include "match/hud/CountDown.h"
 #include "match/hud/ScoreLabelManager.h"
@@ -87,15 +88,29 @@ TEST_F(HudScene, TheRayPressesThePauseMenuBesideTheApplicationsSleepingPointer) 
 }
 
 TEST_F(HudScene, TheCountdownRidesTheHeadAndScoresFloatBeforeTheEyesUntilAMenuOpens) {
-    LoadScene("GameScore");
+    // The countdown runs while the game manager sets up, behind and after the fade.
+    SceneManager::Load("GameTimeAttack");
+    Frames(1);
     CountDown* countdown = World::FindFirst<CountDown>(true);
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->GetObject().Parent(), &vr::VRHudLock::GetOrCreate().GetObject());
+    for (int i = 0; i < 120 && !countdown->IsActive(); ++i) Frames(1);
+    ASSERT_TRUE(countdown->IsActive());
+    Frames(60);
+    // Its number hangs 1.2 m straight ahead of the eyes, whichever way they look.
+    const Transform& head = Rig().head->GetTransform();
+    const Vec3 number = CentreOf(countdown->text->GetObject());
+    EXPECT_NEAR(glm::distance(number, head.Position()), 1.2f, 0.06f);
+    EXPECT_GT(glm::dot(Math::Normalized(number - head.Position()), head.Forward()), 0.99f);
+    EXPECT_TRUE(vr::VRHudLock::GetOrCreate().GetComponent<Canvas>()->Enabled());
+    EXPECT_FALSE(countdown->text->Text().empty());
+    for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized()); ++i)
+        Frames(1);
+    ASSERT_TRUE(GameManager::Instance() && GameManager::Instance()->IsInitialized());
     Object* cursorRoot = World::FindWithTag("cursor_root", true);
     ASSERT_NE(cursorRoot, nullptr);
     EXPECT_NE(cursorRoot->GetComponentInParent<vr::VRUIFollower>(true), nullptr)
         << "the flat interface follows the head";
-    Run(4.0f);
 
     vr::VRScoreLabelPresenter* presenter = vr::VRScoreLabelPresenter::Current();
     ASSERT_NE(presenter, nullptr);
