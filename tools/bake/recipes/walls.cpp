@@ -182,14 +182,19 @@ MeshData RailBracket() {
     return Combine(parts);
 }
 
-// Two straps from the bar down to the wide poster's top edge (0.17 m below the rail), with rollers.
+// Two straps from the bar down to the wide poster's top edge, with rollers on the bar. Unlike the other
+// rail pieces it rides with the poster, so it is given around the poster's centre: the bar 0.72 above
+// it and 0.011 out, the frame's top edge at 0.55.
 MeshData PosterHanger() {
+    constexpr float BarY = 0.72f, BarZ = 0.011f, FrameTop = 0.55f;
     std::vector<MeshData> parts;
     for (float x : {-0.62f, 0.62f}) {
-        parts.push_back(Box({x, -0.085f, -0.011f}, {0.03f, 0.17f, 0.004f}, 0.001f));
+        parts.push_back(Box({x, (BarY + FrameTop) / 2 - 0.01f, BarZ + 0.014f},
+                            {0.03f, BarY - FrameTop + 0.02f, 0.004f}, 0.001f));
+        parts.push_back(Box({x, FrameTop - 0.005f, 0.012f}, {0.04f, 0.03f, 0.024f}, 0.002f));  // the clamp
         const Vec2 roller[] = {{0.0f, -0.02f}, {0.016f, -0.02f}, {0.016f, 0.02f}, {0.0f, 0.02f}};
         MeshData wheel = Lathe(roller, 12);
-        Transform(wheel, Translate({x, 0, -0.011f}) * RotateX(90));
+        Transform(wheel, Translate({x, BarY + 0.014f, BarZ}) * RotateZ(90));
         parts.push_back(wheel);
     }
     return Combine(parts);
