@@ -3,7 +3,7 @@
 #include <array>
 
 #include "content/table/CollectionModels.h"
-#include "content/vr/RoomVR.h"
+#include "content/table/Room.h"
 #include "engine/core/Assets.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/ui/Canvas.h"
@@ -116,7 +116,7 @@ void RegisterCursorTemplate() {
 
 void BuildTableFlat(TableBase& base) {
     // The restaurant round the table: its floor, chairs and the far tables show past the table's edge.
-    AddRoomVR();
+    AddRoom();
     Object& canvasObject = Object::Create("Canvas");
     canvasObject.SetLayer(5);
     canvasObject.AddComponent<Canvas>();

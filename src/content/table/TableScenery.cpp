@@ -6,7 +6,7 @@
 #include "content/table/CharcoalGlowModel.h"
 #include "content/table/GrillEffects.h"
 #include "content/table/MeatCuts.h"
-#include "content/vr/RoomVR.h"
+#include "content/table/Room.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -57,7 +57,7 @@ void BuildTableScenery() {
     light.color = {1.0f, 0.86f, 0.7f, 1.0f};
     light.shadows = true;
 
-    AddRoomVR();
+    AddRoom();
 
     Object& table = Object::Create("Table");
     AddModel(&table, "Table.001", "table/table.mesh", {{"table/table.png"}, {"table/table.png"}});

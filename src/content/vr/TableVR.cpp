@@ -1,7 +1,6 @@
 #include "content/vr/TableVR.h"
 
 #include "content/table/TableFlat.h"
-#include "content/vr/RoomVR.h"
 #include "content/vrtable/VRTableModels.h"
 #include "content/wall/WallProps.h"
 #include "engine/audio/AudioSource.h"
@@ -113,7 +112,6 @@ void BuildTableVR(TableBase& base) {
     BuildTableFlat(base);
     RetireFixedCamera();
     TurnOffTableEatArea();
-    AddRoomVR();
     xr::XrRig& rig = AddRig();
     AddBootstrap(rig);
     AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));

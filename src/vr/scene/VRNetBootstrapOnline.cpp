@@ -14,12 +14,16 @@
 #include "online/player/PlayerAvatarSync.h"
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextUtils.h"
+#include "vr/hands/interaction/HoverHighlight.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/throwing/MeatFaceHit.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRNetNameTags.h"
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/wall/VRWallGameBoard.h"
 
 namespace qz::vr {
 
@@ -70,7 +74,20 @@ void VRNetBootstrap::SetupOnlineDriver() {
         return;
     }
 
-    // The other players: the seat move, name tags and the bodies of those who play flat.
+    // The hands no longer move meat themselves: the host owns it. They drive this player's networked
+    // cursor, and their highlight follows what that cursor would take.
+    auto& driver = GetObject().AddComponent<VRNetCursorDriver>();
+    for (VRMeatInteractor* hand : hands) {
+        hand->SetEnabled(false);
+        IHoverTargetProvider* hover = driver.AddHand(hand->AttachPoint(), hand->HandSide(),
+                                                     IsLeftHandInteractor(hand->GetObject()), hand);
+        if (auto* highlighter = hand->GetObject().GetComponent<VRGrabHighlighter>())
+            highlighter->SetProvider(hover);
+    }
+
+    // The player's own avatar follows the headset; the other players: the seat move, name tags and the
+    // bodies of those who play flat.
+    GetObject().AddComponent<VRAvatarDriver>();
     seatMoveSubscription = PlayerAvatarSync::Spawned.Subscribe(
         this, [this](PlayerAvatarSync& sync) { OnAvatarSpawnedForSeatMove(sync); });
     VRNetNameTagController::Attach(&GetObject());
@@ -125,6 +142,8 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
         bootstrap->SetSeatAnchor(position, rotation);
         break;
     }
+    // The wall monitor faces the new seat.
+    for (VRWallGameBoard* board : World::FindAll<VRWallGameBoard>(true)) board->Place();
 }
 
 void VRNetBootstrap::OnAvatarSpawnedForRemoteSim(PlayerAvatarSync& sync) {

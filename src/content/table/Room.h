@@ -1,4 +1,4 @@
-// The restaurant around the table as a headset player sees it: plaster and wood walls with their menu
+// The restaurant around the table, as both presentations show it: plaster and wood walls with their menu
 // strips, the wainscots, the floor and ceiling, the ducts, lanterns and the other tables, and the lights
 // of the duct and two lanterns. The room's meshes carry no colliders; the scene's bootstrap gives the
 // walls theirs.
@@ -10,6 +10,6 @@ class Object;
 
 namespace qz::content {
 
-engine::Object& AddRoomVR();
+engine::Object& AddRoom();
 
 }  // namespace qz::content

@@ -1,4 +1,4 @@
-#include "content/vr/RoomVR.h"
+#include "content/table/Room.h"
 
 #include <string>
 
@@ -42,7 +42,7 @@ void AddLight(Object& room, const char* name, Vec3 at, Vec4 color, float intensi
 
 }  // namespace
 
-Object& AddRoomVR() {
+Object& AddRoom() {
     Object& room = Object::Create("BrasolinShopInterior");
     for (const char* side : {"N", "S", "E", "W"}) {
         const bool menus = side[0] == 'N' || side[0] == 'S';
