@@ -2,6 +2,7 @@
 
 #include "content/avatars/AvatarContent.h"
 #include "content/modes/ModeScenes.h"
+#include "content/online/OnlineScenes.h"
 #include "content/screens/MatchScreens.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/CollectionModels.h"
@@ -25,6 +26,7 @@ void BuildGameFree(Scene&) {
     screens::AddMatchScreens(base);
     AddOnlineAvatars(base.manager->playerNum);
     AddFreeTable(base);
+    AddOnlineTableParts(base);
 }
 
 }  // namespace
@@ -39,6 +41,8 @@ void RegisterScenes() {
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);
     RegisterModeScenes();
+    RegisterNetworkTemplates();
+    RegisterOnlineScenes();
 }
 
 }  // namespace qz::content

@@ -14,6 +14,7 @@
 #include "foundation/core/ResourceManager.h"
 #include "foundation/platform/PlatformServices.h"
 #include "match/cursor/Cursor.h"
+#include "match/modes/GameController_Free.h"
 #include "net/SessionManager.h"
 #include "shell/app/AppServices.h"
 #include "shell/menus/MenuPause.h"
@@ -129,7 +130,8 @@ Task<> GameManager::StartupAsync() {
 
     connectCts = std::make_unique<CancellationSource>(CancellationSource::Linked({token}));
     if (OnlineModeSelected()) {
-        isMatchWait = true;
+        // Only the free table waits for a match; a battle scene is the match.
+        isMatchWait = dynamic_cast<GameController_Free*>(gameController.Get()) != nullptr;
         if (onlineTable)
             co_await onlineTable->ConnectAsync(*this, connectCts->Token());
         else

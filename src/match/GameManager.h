@@ -57,6 +57,12 @@ public:
     static GameManager* Instance() { return instance.Get(); }
     bool IsInitialized() const { return isInitialized; }
     bool IsGameOver() const { return isGameOver; }
+    bool IsExitingToTitle() const { return isExitingToTitle; }
+    // The online result is up: the match is over here and the grill falls silent.
+    void EnterOnlineResult() {
+        isGameOver = true;
+        StopSizzle();
+    }
     bool IsBattleMatchingWait() const;
     bool IsResultPhase() const;
     bool CanInput() const;

@@ -15,6 +15,7 @@
 #include "net/NetworkSetup.h"
 #include "net/OnlinePlatform.h"
 #include "online/avatars/AvatarShareCache.h"
+#include "online/table/OnlineTable.h"
 #include "services/protocol/CertificatePin.h"
 #include "shell/app/DeviceIdentity.h"
 #include "shell/app/SystemManager.h"
@@ -103,6 +104,7 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     SystemManager::Configure(std::move(environment));
     SystemManager::RegisterTemplate();
     InstallMatchServices();
+    OnlineTable::Install();
 
     // Online play: the lobbies and the relay of the same service, with this installation's credential.
     std::filesystem::path dataFolder = services.Folders().data;

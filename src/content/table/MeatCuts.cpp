@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/replication/NetworkObject.h"
+#include "engine/replication/NetworkTransform.h"
 #include "engine/scene/Template.h"
 #include "match/meat/Meat.h"
 #include "match/table/EatAreaCollider.h"
@@ -76,6 +77,9 @@ Object& BuildMeat(Object* parent, Cut cut) {
     meat.type = CutType(cut);
     meat.meshRenderer = Ref<MeshRenderer>(renderer);
     meat.materials = looks.looks;
+    // At an online table the host moves every piece; the others follow its pose.
+    root.AddComponent<net::NetworkTransform>(net::NetworkTransformSettings{
+        net::NetworkTransformSettings::Authority::Server, 0.1f, false, true});
     return root;
 }
 

@@ -1,0 +1,127 @@
+#include "online/table/OnlineTable.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "match/modes/GameController_Net.h"
+#include "net/LobbyManager.h"
+#include "net/SessionManager.h"
+#include "online/table/MatchStarter.h"
+#include "online/table/NetStatusLine.h"
+#include "online/table/OnlineHost.h"
+#include "online/table/OnlineJoiner.h"
+#include "online/table/OnlineResult.h"
+#include "online/table/OnlineSpawner.h"
+#include "online/table/OnlineStartButton.h"
+#include "online/table/OnlineTableState.h"
+
+namespace qz {
+
+using namespace engine;
+
+void OnlineTable::Install() {
+    GameManager::onlineTable = std::make_shared<OnlineTable>();
+    GameController_Net::ShowResultNet = [] {
+        GameManager* manager = GameManager::Instance();
+        if (OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr)
+            state->Result().ShowResult_Net();
+    };
+}
+
+Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) {
+    OnlineTableState& state = OnlineTableState::Of(manager);
+    const OnlineMode mode = GameManager::CurrentOnlineMode();
+    try {
+        if (GameManager::NetIsRunning()) {
+            // A battle scene, or the same scene again: the session that brought everyone here goes on.
+            if (!GameManager::NetIsServer()) state.Joiner().RegisterClientRosterHandlers();
+            state.Joiner().RegisterClientHandlers();
+            state.isSeatAssigned = state.isProfileConfirmed = true;
+            manager.isNetInitialized = true;
+            co_return;
+        }
+        if (OnlineModeExtensions::IsHostRole(mode)) {
+            if (mode == OnlineMode::Friend_Host && state.parts && state.parts->buttonOnlineStart) {
+                MatchStarter* starter = &state.Starter();
+                Ref<MatchStarter> ref(*starter);
+                state.parts->buttonOnlineStart->Setup([ref] {
+                    if (MatchStarter* s = ref.Get()) s->OnStartButton();
+                });
+            }
+            co_await state.Host().ConnectAsHostAsync(token);
+        } else {
+            state.Status().Write(NetStatusLine::GetNetworkStatusText(2000));
+            co_await state.Joiner().ConnectAsClientAsync(token);
+        }
+        if (manager.isNetInitialized) state.Joiner().RegisterClientHandlers();
+    } catch (const OperationCancelled&) {
+        co_return;
+    }
+}
+
+Task<> OnlineTable::SpawnPlayersAsync(GameManager& manager, CancellationToken token) {
+    OnlineTableState& state = OnlineTableState::Of(manager);
+    auto* battle = dynamic_cast<GameController_Net*>(manager.gameController.Get());
+    if (battle) {
+        const SystemManager* system = OnlineTableState::System();
+        battle->SetNetId(system ? system->MyNetID() : 0);
+        battle->SetPlayerNum(manager.playerNum);
+    }
+    if (!GameManager::NetIsServer()) co_return;
+    OnlineSpawner& spawner = state.Spawner();
+    spawner.StartMeatSpawning();
+    try {
+        if (battle) {
+            spawner.RegisterBattleAvatarHandlers();
+            const auto ready = co_await spawner.SpawnOwnedCursorsAsync(token);
+            spawner.SpawnBattleAvatars(ready);
+        } else {
+            spawner.SpawnFreeMultiAvatars();
+            co_await spawner.SpawnOwnedCursorsAsync(token);
+        }
+    } catch (const OperationCancelled&) {
+        co_return;
+    }
+}
+
+void OnlineTable::FrameStep(GameManager& manager) {
+    if (OnlineTableState* state = OnlineTableState::Find(manager)) state->Host().FrameStep();
+}
+
+bool OnlineTable::CanExitMatching(const GameManager& manager) const {
+    const OnlineTableState* state = OnlineTableState::Find(manager);
+    return state && state->GetComponent<MatchStarter>()->CanExitMatching();
+}
+
+void OnlineTable::OnGameOver(GameManager& manager) {
+    if (!GameManager::NetIsServer()) return;
+    if (auto* battle = dynamic_cast<GameController_Net*>(manager.gameController.Get()))
+        battle->EnterGameOverPhase();
+}
+
+Task<> OnlineTable::LeaveAsync() {
+    OnlineTableState::ClearSessionRoster();
+    if (!network::LobbyManager::IsEmpty() && network::LobbyManager::Instance()->CurrentLobby().Value()) {
+        try {
+            co_await network::LobbyManager::Instance()->LeaveLobbyAsync();
+        } catch (const std::exception& error) {
+            Log::Warning("[GameManager] Leaving the lobby failed: {}", error.what());
+        }
+    }
+    if (!network::SessionManager::IsEmpty()) {
+        try {
+            co_await network::SessionManager::Instance()->StopAsync();
+        } catch (const std::exception& error) {
+            Log::Warning("[GameManager] Stopping the session failed: {}", error.what());
+        }
+    }
+}
+
+void OnlineTable::Unregister(GameManager& manager) {
+    OnlineTableState* state = OnlineTableState::Find(manager);
+    if (!state) return;
+    state->Host().UnregisterNetworkHandlers();
+    state->Joiner().UnregisterNetworkHandlers();
+    state->Spawner().UnregisterNetworkHandlers();
+}
+
+}  // namespace qz
