@@ -31,21 +31,23 @@ namespace {
 constexpr int TextIdReplay = 620, TextIdTitle = 2083;
 constexpr int PerfectBonus = 20;
 
-// Every dish makes its pieces through the networked templates, so that a host can spawn them.
+// Every dish's pieces carry the id of their networked template, so that a host can spawn them.
 void UseNetworkedMeat(int perfectBonus) {
     for (Dish* dish : World::FindAll<Dish>(true)) {
         for (auto& piece : dish->meatTemplates) {
-            for (Cut cut : AllCuts) {
-                const std::string address = MeatTemplateAddress(cut);
-                if (piece != Assets::LoadNow(address).Result<Template>()) continue;
-                piece = std::make_shared<Template>([address, perfectBonus](Object* parent) -> Object& {
-                    Object& made = net::NetworkTemplates::Instantiate(address, parent);
-                    if (perfectBonus > 0)
-                        if (Meat* meat = made.GetComponent<Meat>()) meat->perfect_bonus = perfectBonus;
-                    return made;
-                });
-                break;
-            }
+            std::shared_ptr<Template> plain = piece;
+            if (!plain) continue;
+            piece = std::make_shared<Template>([plain, perfectBonus](Object* parent) -> Object& {
+                Object& made = plain->Instantiate(parent);
+                for (Cut cut : AllCuts)
+                    if (made.Name() == std::string("Meat_") + CutName(cut))
+                        if (auto id = net::NetworkTemplates::Find(MeatTemplateAddress(cut)))
+                            if (auto* networked = made.GetComponent<net::NetworkObject>())
+                                networked->SetTemplateId(*id);
+                if (perfectBonus > 0)
+                    if (Meat* meat = made.GetComponent<Meat>()) meat->perfect_bonus = perfectBonus;
+                return made;
+            });
         }
     }
 }

@@ -112,7 +112,7 @@ Task<> MatchStarter::OnlineGameStartAsync(CancellationToken ct) {
     const char* scene = BattleSceneFor(SeatedMembers());
     std::string failure;
     try {
-        if (!LobbyManager::IsEmpty())
+        if (LobbyManager::Instance())
             co_await LobbyManager::Instance()->SetLobbyAttributeAsync(OnlineTableState::LobbyKeyOpen, "false",
                                                                       ct);
         co_await sessions.LoadGlobalSceneAsync(scene, true, ct);

@@ -30,7 +30,7 @@ std::string NamesJson(const std::vector<ConnectData>& players) {
 }
 
 Task<> RunRoomPropertyWrite(std::string key, std::string value) {
-    if (LobbyManager::IsEmpty()) co_return;
+    if (!LobbyManager::Instance()) co_return;
     try {
         co_await LobbyManager::Instance()->SetLobbyAttributeAsync(key, value);
     } catch (const std::exception& error) {
@@ -108,8 +108,8 @@ Task<> OnlineHost::RunConnectAsHostAsync(CancellationToken ct) {
     const network::ConnectionToken token = BuildConnectionToken();
     const std::map<std::string, std::string> attributes = BuildRoomAttributes(token);
 
-    LobbyManager* lobbies = LobbyManager::IsEmpty() ? nullptr : LobbyManager::Instance();
-    SessionManager* sessions = SessionManager::IsEmpty() ? nullptr : SessionManager::Instance();
+    LobbyManager* lobbies = LobbyManager::Instance();
+    SessionManager* sessions = SessionManager::Instance();
     if (!lobbies || !sessions) {
         Log::Error("[GameManager] The online managers are missing.");
         co_await status.ConnectFailedAsync();
@@ -280,7 +280,7 @@ void OnlineHost::SyncRosterState() {
     s.host_MemberCount = static_cast<float>(roster->ConfirmedCount());
     const std::string names = NamesJson(s.host_connectDatas);
     const bool open = roster->HasFreeSeat() && !s.isOnlineGameStarting;
-    if (!SessionManager::IsEmpty()) SessionManager::Instance()->SetRemoteAdmissionOpen(open);
+    if (SessionManager::Instance()) SessionManager::Instance()->SetRemoteAdmissionOpen(open);
     s.roomProperties[OnlineTableState::LobbyKeyNames] = names;
     s.roomProperties[OnlineTableState::LobbyKeyOpen] = open ? "true" : "false";
     UpdateRoomPropertyAsync(OnlineTableState::LobbyKeyNames, names);
@@ -315,7 +315,7 @@ void OnlineHost::UpdateRoomPropertyAsync(std::string key, std::string value) {
 void OnlineHost::RefreshAdmission() {
     OnlineTableState& s = S();
     auto& roster = OnlineTableState::playerRoster;
-    if (!roster || SessionManager::IsEmpty()) return;
+    if (!roster || !SessionManager::Instance()) return;
     const bool open = roster->HasFreeSeat() && !s.isOnlineGameStarting;
     SessionManager::Instance()->SetRemoteAdmissionOpen(open);
     const char* value = open ? "true" : "false";
@@ -343,7 +343,7 @@ void OnlineHost::FrameStep() {
 }
 
 void OnlineHost::UnregisterNetworkHandlers() {
-    SessionManager* sessions = SessionManager::IsEmpty() ? nullptr : SessionManager::Instance();
+    SessionManager* sessions = SessionManager::Instance();
     if (authenticationHandler != -1 && sessions && sessions->Authenticator())
         sessions->Authenticator()->OnAuthenticationResult().Unsubscribe(authenticationHandler);
     authenticationHandler = -1;

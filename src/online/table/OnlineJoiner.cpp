@@ -137,7 +137,7 @@ Task<> OnlineJoiner::ConnectAsClientAsync(CancellationToken ct) {
     const network::ConnectionToken token = s.Host().BuildConnectionToken();
     s.isSeatAssigned = s.isProfileConfirmed = false;
     OnlineTableState::ClearSessionRoster();
-    if (LobbyManager::IsEmpty() || SessionManager::IsEmpty()) {
+    if (!LobbyManager::Instance() || !SessionManager::Instance()) {
         Log::Error("[GameManager] The online managers are missing.");
         co_await status.ConnectFailedAsync();
         co_return;
@@ -315,7 +315,7 @@ void OnlineJoiner::OnRosterReceived(const network::PlayerRosterBroadcast& roster
 }
 
 void OnlineJoiner::RegisterClientHandlers() {
-    if (clientDisconnectSubscription != -1 || SessionManager::IsEmpty()) return;
+    if (clientDisconnectSubscription != -1 || !SessionManager::Instance()) return;
     clientDisconnectSubscription =
         SessionManager::Instance()->OnDisconnected().Subscribe(this, [this] { OnClientDisconnected(); });
 }
@@ -330,7 +330,7 @@ void OnlineJoiner::UnregisterNetworkHandlers() {
     seatHandler.Dispose();
     rosterHandler.Dispose();
     clientRosterHandlersRegistered = false;
-    if (clientDisconnectSubscription != -1 && !SessionManager::IsEmpty())
+    if (clientDisconnectSubscription != -1 && SessionManager::Instance())
         SessionManager::Instance()->OnDisconnected().Unsubscribe(clientDisconnectSubscription);
     clientDisconnectSubscription = -1;
 }

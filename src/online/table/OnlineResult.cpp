@@ -50,7 +50,7 @@ std::optional<std::vector<std::string>> OnlineResult::ParseNames(const std::stri
 }
 
 std::optional<std::vector<std::string>> OnlineResult::GetPlayerNamesFromLobby() {
-    if (network::LobbyManager::IsEmpty()) return std::nullopt;
+    if (!network::LobbyManager::Instance()) return std::nullopt;
     const network::LobbyInfoPtr& lobby = network::LobbyManager::Instance()->CurrentLobby().Value();
     if (!lobby) return std::nullopt;
     const auto found = lobby->Attributes.find(OnlineTableState::LobbyKeyNames);

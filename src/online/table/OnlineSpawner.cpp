@@ -40,7 +40,7 @@ Task<std::vector<net::ConnectionPtr>> OnlineSpawner::SpawnOwnedCursorsAsync(Canc
         co_return result;
     }
     net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
-    if (SessionManager::IsEmpty() || !framework) {
+    if (!SessionManager::Instance() || !framework) {
         Log::Error("[GameplaySpawn] The session or framework manager is missing.");
         co_return result;
     }
@@ -186,7 +186,7 @@ Task<> OnlineSpawner::PrepareFreeMultiConnectionAsync(net::ConnectionPtr connect
 void OnlineSpawner::RegisterBattleAvatarHandlers() {
     if (!GameManager::IsBattleMode() || !GameManager::NetIsServer()) return;
     net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
-    if (SessionManager::IsEmpty() || !framework) return;
+    if (!SessionManager::Instance() || !framework) return;
     battleRemoteConnectionHandler = framework->Server().remoteConnectionState.Subscribe(
         this, [this](net::ConnectionPtr connection, net::RemoteConnectionState state) {
             OnBattleRemoteConnectionState(connection, state);

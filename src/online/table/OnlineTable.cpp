@@ -5,6 +5,7 @@
 #include "match/modes/GameController_Net.h"
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
+#include "online/player/PlayerAvatarSync.h"
 #include "online/table/MatchStarter.h"
 #include "online/table/NetStatusLine.h"
 #include "online/table/OnlineHost.h"
@@ -24,6 +25,17 @@ void OnlineTable::Install() {
         GameManager* manager = GameManager::Instance();
         if (OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr)
             state->Result().ShowResult_Net();
+    };
+    // The host's avatars take their seat and name only from a confirmed roster entry.
+    PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [](int32_t connectionId, int& seat, std::string& name) {
+        seat = -1;
+        name.clear();
+        std::optional<std::string> found;
+        if (!OnlineTableState::playerRoster ||
+            !OnlineTableState::playerRoster->TryGetConfirmedPlayer(connectionId, seat, found))
+            return false;
+        name = found.value_or("");
+        return true;
     };
 }
 
@@ -100,14 +112,14 @@ void OnlineTable::OnGameOver(GameManager& manager) {
 
 Task<> OnlineTable::LeaveAsync() {
     OnlineTableState::ClearSessionRoster();
-    if (!network::LobbyManager::IsEmpty() && network::LobbyManager::Instance()->CurrentLobby().Value()) {
+    if (network::LobbyManager::Instance() && network::LobbyManager::Instance()->CurrentLobby().Value()) {
         try {
             co_await network::LobbyManager::Instance()->LeaveLobbyAsync();
         } catch (const std::exception& error) {
             Log::Warning("[GameManager] Leaving the lobby failed: {}", error.what());
         }
     }
-    if (!network::SessionManager::IsEmpty()) {
+    if (network::SessionManager::Instance()) {
         try {
             co_await network::SessionManager::Instance()->StopAsync();
         } catch (const std::exception& error) {

@@ -37,7 +37,7 @@ void Result_Net::BindButtons() {
         replay->onClick.AddListener([] {
             const std::string scene = SceneManager::ActiveName();
             GameManager::RunSceneTransition([scene] {
-                if (network::SessionManager::IsEmpty()) return;
+                if (!network::SessionManager::Instance()) return;
                 network::SessionManager::Instance()->LoadGlobalSceneAsync(scene, true, {}).Forget();
             });
         });

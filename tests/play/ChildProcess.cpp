@@ -1,0 +1,100 @@
+#include "tests/play/ChildProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <stdexcept>
+
+namespace qz::play {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+void ChildProcess::Spawn(F child) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        child();
+    }
+    close(fds[1]);
+    output = fds[0];
+}
+
+void ChildProcess::Exec(std::vector<std::string> args) {
+    Spawn([&] {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    });
+}
+
+void ChildProcess::Fork(const std::function<int()>& body) {
+    Spawn([&] {
+        int code = 2;
+        try {
+            code = body();
+        } catch (const std::exception& error) {
+            Say(std::string("failed: ") + error.what());
+        }
+        _exit(code);
+    });
+}
+
+void ChildProcess::Kill() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+    if (output >= 0) close(output);
+    output = -1;
+}
+
+std::string ChildProcess::Expect(const std::string& pattern, double seconds) {
+    const std::regex wanted(pattern);
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            seen.push_back(line);
+            if (std::regex_search(line, wanted)) return line;
+        }
+        const int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        if (left <= 0 || output < 0) return {};
+        pollfd fd{output, POLLIN, 0};
+        if (poll(&fd, 1, left) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(output, buffer, sizeof buffer);
+        if (got <= 0) {
+            close(output);
+            output = -1;
+            continue;
+        }
+        pending.append(buffer, size_t(got));
+    }
+}
+
+std::string ChildProcess::Seen() const {
+    std::string all;
+    for (const auto& line : seen) all += line + "\n";
+    return all;
+}
+
+void Say(const std::string& line) {
+    std::string text = line + "\n";
+    (void)!write(1, text.data(), text.size());
+}
+
+}  // namespace qz::play

@@ -1,0 +1,44 @@
+// A child process of a test with its output in a pipe, read a line at a time: a program started by path,
+// or a forked copy of the test that runs a script and ends there. Tests wait for the lines they expect,
+// each with a limit, never for a fixed time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qz::play {
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { Kill(); }
+
+    void Exec(std::vector<std::string> args);
+    // The body's status is the child's; an exception ends it with a "failed:" line.
+    void Fork(const std::function<int()>& body);
+    void Kill();
+    bool Running() const { return pid > 0; }
+    // The first line from now on that matches the pattern, or empty after `seconds`.
+    std::string Expect(const std::string& pattern, double seconds = 60);
+    // Every line read so far.
+    std::string Seen() const;
+
+private:
+    template <typename F>
+    void Spawn(F child);
+
+    pid_t pid = -1;
+    int output = -1;
+    std::string pending;
+    std::vector<std::string> seen;
+};
+
+// One line to the test from inside a forked child.
+void Say(const std::string& line);
+
+}  // namespace qz::play

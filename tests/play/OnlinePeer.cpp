@@ -1,0 +1,252 @@
+#include "tests/play/OnlinePeer.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <thread>
+
+#include "apps/game/GameOptions.h"
+#include "apps/game/GameServices.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/replication/NetworkObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "match/GameManager.h"
+#include "match/MatchServices.h"
+#include "match/cursor/Cursor.h"
+#include "match/meat/Meat.h"
+#include "online/table/OnlineSceneParts.h"
+#include "online/table/Result_Net.h"
+#include "tests/play/ChildProcess.h"
+
+namespace qz::play {
+
+using namespace engine;
+using SteadyClock = std::chrono::steady_clock;
+
+struct OnlinePeer::Services {
+    apps::GameOptions options;
+    std::unique_ptr<apps::GameServices> game;
+};
+
+namespace {
+
+double WallSeconds() {
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+OnlinePeer::OnlinePeer(OnlinePeerOptions chosen) : options(std::move(chosen)) {
+    // The game's log goes to the test with the reports; only the reports are looked for.
+    Log::SetConsole(true);
+    Log::SetFilter(LogLevel::Info);
+    player = std::make_unique<GamePlayer>();
+    services = std::make_unique<Services>();
+    services->options.dataDir = options.dataDir;
+    services->options.server = fmt::format("127.0.0.1:{}", options.port);
+    services->options.noAds = true;
+    services->options.verbose = true;
+    services->game = std::make_unique<apps::GameServices>(services->options);
+    apps::StartApplication(services->options, *services->game, nullptr);
+    apps::BeginStartup();
+    lastFrame = WallSeconds();
+    if (!RunUntil([] { return SystemManager::IsInitialized(); }, 60))
+        throw std::runtime_error("the application did not start");
+    SystemManager* system = SystemManager::Current();
+    if (system && system->SaveData && system->SaveData->settings)
+        system->SaveData->settings->playerName = options.name;
+    Say("started");
+    Meat::Eaten().Subscribe([](Meat* meat, int area) {
+        Say(fmt::format("eaten area={} grade={}", area, meat ? static_cast<int>(meat->CurrentGrade()) : -1));
+    });
+    Meat::OnDone().Subscribe([] { Say("done"); });
+}
+
+OnlinePeer::~OnlinePeer() {
+    apps::FinishApplication();
+}
+
+void OnlinePeer::Play(OnlineMode mode, const std::string& room) {
+    SystemManager* system = SystemManager::Current();
+    system->onlineMode = mode;
+    system->OnlinePassword = room;
+    SceneManager::Load("GameFree");
+    Frame();
+}
+
+void OnlinePeer::Frame() {
+    // About sixty frames a second of the wall clock; the game's own time may run faster.
+    constexpr double Interval = 1.0 / 60;
+    double now = WallSeconds();
+    if (now - lastFrame < Interval) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(Interval - (now - lastFrame)));
+        now = WallSeconds();
+    }
+    const double seconds = std::min(now - lastFrame, 0.1);
+    lastFrame = now;
+    if (Time::TimeScale() == 1.0f) Time::SetTimeScale(options.timeScale);
+    FrameLoop::RunFrame(seconds);
+    Report();
+}
+
+bool OnlinePeer::RunUntil(const std::function<bool()>& done, double seconds) {
+    const double until = WallSeconds() + seconds;
+    while (!done()) {
+        if (WallSeconds() > until) return false;
+        Frame();
+    }
+    return true;
+}
+
+void OnlinePeer::RunFor(double seconds) {
+    const double until = WallSeconds() + seconds;
+    while (WallSeconds() < until) Frame();
+}
+
+std::string OnlinePeer::SceneName() const {
+    return SceneManager::ActiveName();
+}
+
+std::string OnlinePeer::Status() const {
+    GameManager* manager = GameManager::Instance();
+    OnlineSceneParts* parts = manager ? manager->GetComponent<OnlineSceneParts>() : nullptr;
+    return parts && parts->textNetStats ? parts->textNetStats->Text() : std::string();
+}
+
+bool OnlinePeer::AtTable() const {
+    GameManager* manager = GameManager::Instance();
+    return manager && manager->IsInitialized() && manager->isNetInitialized;
+}
+
+int OnlinePeer::MeatCount() const {
+    int count = 0;
+    for (Meat* meat : World::FindAll<Meat>()) {
+        auto* networked = meat->GetComponentInParent<net::NetworkObject>(true);
+        if (networked && networked->IsSpawned()) ++count;
+    }
+    return count;
+}
+
+void OnlinePeer::Report() {
+    const std::string scene = SceneName();
+    if (scene != lastScene) {
+        lastScene = scene;
+        lastStatus.clear();
+        lastResult.clear();
+        lastMeats = -1;
+        Say("scene " + scene);
+    }
+    const std::string status = Status();
+    if (status != lastStatus) {
+        lastStatus = status;
+        std::string flat = status;
+        for (char& c : flat)
+            if (c == '\n') c = '|';
+        Say("status " + flat);
+    }
+    if (SystemManager* system = SystemManager::Current(); system && AtTable()) {
+        const int seat = system->MySeatIndex();
+        if (seat != lastSeat) {
+            lastSeat = seat;
+            Say(fmt::format("seat {}", seat));
+        }
+    }
+    if (AtTable() != lastReady) {
+        lastReady = AtTable();
+        if (lastReady) Say(GameManager::NetIsServer() ? "ready host" : "ready guest");
+    }
+    const int meats = MeatCount();
+    if (meats != lastMeats) {
+        lastMeats = meats;
+        Say(fmt::format("meats {}", meats));
+    }
+    GameManager* manager = GameManager::Instance();
+    OnlineSceneParts* parts = manager ? manager->GetComponent<OnlineSceneParts>() : nullptr;
+    if (parts && parts->result_Net && parts->result_Net->IsActive()) {
+        std::string rows;
+        for (const auto& row : parts->result_Net->LastResults())
+            rows += fmt::format("{}|{}|{}|{};", row.rank, row.name, row.score, row.isMine ? 1 : 0);
+        if (rows != lastResult) {
+            lastResult = rows;
+            Say(fmt::format("result {} host={}", rows, parts->result_Net->ShowsHostButtons() ? 1 : 0));
+        }
+    }
+}
+
+std::optional<Vec2> OnlinePeer::ScreenOf(const std::string& path) const {
+    Object* object = World::Find(path);
+    if (!object) return std::nullopt;
+    return player->ScreenPoint(object->GetTransform().Position());
+}
+
+void OnlinePeer::DragTo(Vec2 from, Vec2 to) {
+    player->MoveTo(from);
+    Frame();
+    player->Press();
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+        player->MoveTo(glm::mix(from, to, static_cast<float>(i) / 20));
+        Frame();
+    }
+    // The owner sends its pointer a few times a second: hold still until the host has the last place.
+    RunFor(0.3);
+    player->Release();
+    Frame();
+    Frame();
+}
+
+Vec3 OnlinePeer::Spot() const {
+    // Each seat grills on its own part of the grate, so that nobody takes another's piece.
+    const SystemManager* system = SystemManager::Current();
+    const int seat = system ? system->MySeatIndex() : 0;
+    const float a = Math::Deg2Rad * (45.0f + 90.0f * static_cast<float>(seat));
+    return {0.08f * std::sin(a), -0.03f, 0.08f * std::cos(a)};
+}
+
+bool OnlinePeer::LayOnePiece() {
+    const auto dish = ScreenOf("Table/Dish_Beef");
+    const auto grate = player->ScreenPoint(Spot());
+    if (!dish || !grate) return false;
+    const int before = MeatCount();
+    DragTo(*dish, *grate);
+    if (RunUntil([&] { return MeatCount() > before; }, 5)) return true;
+    GameManager* manager = GameManager::Instance();
+    int cursors = 0, owned = 0;
+    for (Cursor* cursor : World::FindAll<Cursor>()) {
+        ++cursors;
+        if (cursor->IsOwner()) ++owned;
+    }
+    const Vec3 pointer = MatchServices::PointerPosition();
+    Say(
+        fmt::format("diagnose meats={} all={} cursors={} owned={} canInput={} dish=({:.0f},{:.0f}) "
+                    "pointer=({:.0f},{:.0f})",
+                    MeatCount(), World::FindAll<Meat>().size(), cursors, owned,
+                    manager && manager->CanInput(), dish->x, dish->y, pointer.x, pointer.y));
+    return false;
+}
+
+bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
+    if (!LayOnePiece()) return false;
+    RunFor(grillGameSeconds / options.timeScale);
+    const SystemManager* system = SystemManager::Current();
+    const int seat = system ? system->MySeatIndex() : 0;
+    // The piece nearest the spot it was laid on, where the host's pose put it.
+    Meat* piece = nullptr;
+    float best = 1e9f;
+    for (Meat* meat : World::FindAll<Meat>()) {
+        const Vec3 at = meat->GetTransform().Position();
+        const float d = glm::distance(Vec2(at.x, at.z), Vec2(Spot().x, Spot().z));
+        if (meat->IsOnPan() && d < best) best = d, piece = meat;
+    }
+    // The seat's eat area: its cup slides away from the edge of the view, the area stays.
+    const auto cup = ScreenOf(fmt::format("Table/SeatCup_{}/EatArea_{}", seat, seat + 1));
+    const auto from = piece ? player->ScreenPoint(piece->GetTransform().Position()) : std::nullopt;
+    if (!from || !cup) return false;
+    const int before = MeatCount();
+    DragTo(*from, *cup);
+    return RunUntil([&] { return MeatCount() < before; }, 5);
+}
+
+}  // namespace qz::play

@@ -1,0 +1,67 @@
+// One player of an online table in a process of its own: the real game as the program starts it, with
+// its own data folder, on a shared service, paced by the wall clock (game time can run faster, so that a
+// battle takes less of the test's time), driven by a scripted mouse. It reports what a player would see,
+// one line each time it changes: the scene, the status line, its seat, the pieces of meat in the scene,
+// the online result.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "shell/app/SystemManager.h"
+#include "tests/play/GamePlayer.h"
+
+namespace qz::play {
+
+struct OnlinePeerOptions {
+    uint16_t port = 0;
+    std::filesystem::path dataDir;
+    std::string name;
+    float timeScale = 4.0f;
+};
+
+class OnlinePeer {
+public:
+    // Starts the application and waits for its start-up (logged in to the service).
+    explicit OnlinePeer(OnlinePeerOptions options);
+    ~OnlinePeer();
+
+    // Chooses an online mode (and the typed room number) and opens the free table.
+    void Play(OnlineMode mode, const std::string& room = "");
+    // One frame at the wall clock's pace, then the reports.
+    void Frame();
+    // Frames until `done`; false when `seconds` of real time passed first.
+    bool RunUntil(const std::function<bool()>& done, double seconds);
+    void RunFor(double seconds);
+
+    std::string SceneName() const;
+    std::string Status() const;
+    bool AtTable() const;
+    int MeatCount() const;
+    // Takes a piece from the dish, lays it on the grate, lets it grill and eats it at the own cup.
+    bool GrillAndEatOne(double grillGameSeconds = 6.0);
+    // Drags a piece from the dish to the grate and leaves it there.
+    bool LayOnePiece();
+
+    GamePlayer& Player() { return *player; }
+
+private:
+    void Report();
+    std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
+    void DragTo(engine::Vec2 from, engine::Vec2 to);
+    engine::Vec3 Spot() const;
+
+    OnlinePeerOptions options;
+    std::unique_ptr<GamePlayer> player;
+    struct Services;
+    std::unique_ptr<Services> services;
+    double lastFrame = 0;
+    std::string lastScene, lastStatus, lastResult;
+    int lastMeats = -1, lastSeat = -1;
+    bool lastReady = false;
+};
+
+}  // namespace qz::play
