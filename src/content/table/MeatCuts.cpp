@@ -78,8 +78,8 @@ Object& BuildMeat(Object* parent, Cut cut) {
     meat.meshRenderer = Ref<MeshRenderer>(renderer);
     meat.materials = looks.looks;
     // At an online table the host moves every piece; the others follow its pose.
-    root.AddComponent<net::NetworkTransform>(net::NetworkTransformSettings{
-        net::NetworkTransformSettings::Authority::Server, 0.1f, false, true});
+    root.AddComponent<net::NetworkTransform>(
+        net::NetworkTransformSettings{net::NetworkTransformSettings::Authority::Server, 0.1f, false, true});
     return root;
 }
 
