@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "tests/vr/scene/SceneFixture.h"
+#include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/scene/wall/VRWallGuidePoster.h"
 #include "vr/scene/wall/VRWallProps.h"
@@ -34,14 +35,16 @@ bool Overlap(const Bounds& a, const Bounds& b) {
     return true;
 }
 
-void ExpectOnTheBareWall(const Bounds& box, const char* what) {
+// `side` 1 for the north wall, -1 for the south one.
+void ExpectOnTheBareWall(const Bounds& box, const char* what, float side = 1) {
     EXPECT_GE(box.min.x, -3.0f) << what;
     EXPECT_LE(box.max.x, 3.0f) << what;
     EXPECT_GE(box.min.y, 0.20f) << what;
     EXPECT_LE(box.max.y, 1.48f) << what;
-    // The front stands out of the wall's trim; the back meets the plaster at z 2.30.
-    EXPECT_LT(box.min.z, 2.27f) << what;
-    EXPECT_GE(box.max.z, 2.30f) << what;
+    // The front stands out of the wall's trim; the back meets the plaster at z ±2.30.
+    const float front = side > 0 ? box.min.z : -box.max.z, back = side > 0 ? box.max.z : -box.min.z;
+    EXPECT_LT(front, 2.27f) << what;
+    EXPECT_GE(back, 2.30f) << what;
     for (Object* object : World::AllObjects()) {
         const std::string& name = object->Name();
         if (!(name.starts_with("Duct_") || name.starts_with("Lantern_") || name.starts_with("OtherTable_")))
@@ -71,6 +74,18 @@ TEST_F(WallScene, MonitorAndControlsPosterHangOnTheWallAheadClearOfTheFixtures) 
     EXPECT_FALSE(Overlap(monitorBox, posterBox));
     ExpectOnTheBareWall(monitorBox, "the monitor");
     ExpectOnTheBareWall(posterBox, "the poster");
+}
+
+TEST_F(WallScene, MonitorHangsAgainBeforeASeatThatMoved) {
+    LoadScene("GameScore");
+    Run(0.5f);
+    vr::VRWallGameBoard& board = *vr::VRWallGameBoard::All().at(0);
+    // An online table puts the player on the far side, facing the other way.
+    vr::VRSceneBootstrap::Find()->SetSeatAnchor({0.0f, 0.0f, 0.70f}, Math::Euler(0, 180, 0));
+    board.Place();
+    EXPECT_NEAR(board.GetTransform().Position().z, -2.267f, 2e-3f);
+    EXPECT_TRUE(Math::Approximately(board.GetTransform().Forward(), Vec3(0, 0, 1)));
+    ExpectOnTheBareWall(PropBox(board.GetObject()), "the monitor", -1);
 }
 
 TEST_F(WallScene, FreeTableHasNoMonitorAndThePosterStraightAhead) {
