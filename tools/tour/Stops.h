@@ -32,6 +32,8 @@ void StartApplication(Context& c);
 std::vector<Stop> HeadsetStops();
 // The headset's wall displays, each seen from the seat.
 std::vector<Stop> WallStops();
+// The headset's heads-up pieces: the countdown, a score and the throw reminder.
+std::vector<Stop> HudStops();
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();
