@@ -8,6 +8,7 @@
 #include "engine/ui/TextField.h"
 #include "online/menu/AvatarSelectMenu.h"
 #include "shell/online/Online.h"
+#include "shell/online/PanelFit.h"
 #include "shell/online/Password.h"
 #include "shell/text/TextSetting.h"
 #include "shell/title/Title.h"
@@ -45,6 +46,7 @@ void AddOnlineMenu(Object& canvas, Title& title, Password& password, Object& pas
     RectOf(menu)->Stretch();
     Image& panel = AddPanel(menu, "Panel", {1480, 860}, {0, -70});
     Object& root = panel.GetObject();
+    root.AddComponent<PanelFit>();
     AddLabel(root, "Title_Text", {800, 90}, {0, 355}, 64, OnlineTextId::Online, "", Palette::Gold);
     ModeColumn battle =
         AddModeColumn(root, "Column_Versus", -350, OnlineTextId::Versus, OnlineTextId::VersusHint,
@@ -79,6 +81,7 @@ Object& AddPasswordPanel(Object& canvas, Password*& component) {
     AddShade(page);
     Image& card = AddPanel(page, "Card", {1000, 660}, {0, 0});
     Object& root = card.GetObject();
+    root.AddComponent<PanelFit>();
     auto& password = page.AddComponent<Password>();
     Password::UIParam& ui = password.uiParam;
     Label& heading =
@@ -172,6 +175,7 @@ avatar::AvatarSelectCell& AddAvatarCell(Object& parent) {
 void AddAvatarPanel(Object& canvas, Title& title) {
     Image& panel = AddPanel(canvas, "Menu_Avatar", {1500, 880}, {0, -70});
     Object& root = panel.GetObject();
+    root.AddComponent<PanelFit>();
     AddLabel(root, "Title_Text", {900, 90}, {0, 375}, 60, OnlineTextId::AvatarSettings, "", Palette::Gold);
     Image& stage = AddPanel(root, "PreviewBacking", avatar::AvatarSelectMenu::PreviewSize + Vec2(16, 16),
                             {0, 0}, {1, 0.5f});
