@@ -12,6 +12,7 @@
 #include "match/table/EatAreaCollider.h"
 #include "match/vr/VRTabletop.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/hud/VRUIAlwaysOnTop.h"
 
 namespace qz::vr {
 
@@ -85,6 +86,7 @@ bool VRHeaterFixedPanel::TryAttach(Object* widget) {
     widget->GetTransform().SetLocalPositionAndRotation({ContentOffsetX, 0, 0}, Math::Identity);
     widget->GetTransform().SetLocalScale(Vec3(1.0f));
     root.AddComponent<VRHeaterFixedPanel>();
+    VRUIAlwaysOnTop::Attach(&root);
     return true;
 }
 

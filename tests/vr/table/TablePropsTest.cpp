@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/table/Dish.h"
 #include "tests/vr/table/TableFixture.h"
@@ -132,6 +133,25 @@ TEST_F(TableProps, APieceThrownIntoTheBinIsCaught) {
     EXPECT_TRUE(mode->bites.empty());
 }
 
+TEST_F(TableProps, APieceThrownAgainstTheBinsSideDropsBesideIt) {
+    const Vec3 base = bin->GetTransform().Position();
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    const Vec3 from = base + Vec3(-0.7f, 0.2f, 0.0f);
+    Meat* piece = dish->CreateMeat(DishPoint("Dish_Tongue"), from, true, false);
+    ASSERT_NE(piece, nullptr);
+    Tween::Cancel(piece->GetObject());
+    piece->GetTransform().SetPosition(from);
+    vr::MeatThrowController* flight = vr::MeatThrowController::Launch(piece, {4.0f, 0.0f, 0.0f}, nullptr, -1);
+    ASSERT_NE(flight, nullptr);
+    for (int i = 0; i < 30 && flight->Velocity().x > 1.0f; ++i) Frames(1);
+    EXPECT_LE(std::abs(flight->Velocity().x), vr::MeatThrowController::TrashCanBounceSpeed + 1e-4f)
+        << "it lost its speed on the bin's side";
+    EXPECT_EQ(piece->GetComponent<vr::VRTrashCan::ConsumeGuard>(), nullptr)
+        << "far below the mouth: not caught";
+    EXPECT_LT(piece->GetTransform().Position().x, base.x - vr::VRTrashCan::CaptureRadius)
+        << "outside the bin";
+}
+
 TEST_F(TableProps, TheWatchdogFinishesAnOrphanAndLowersAFloatingPiece) {
     Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
     // Made for a grip that never comes: moving, held by nobody.
@@ -187,6 +207,24 @@ TEST_F(TableProps, TheLemonBecomesADishOnceAndGivesLemonPieces) {
     Grip(Hand::Left, true);
     ASSERT_NE(hands.left->HeldMeat(), nullptr);
     EXPECT_TRUE(hands.left->HeldMeat()->IsLemon());
+}
+
+TEST_F(TableProps, WithoutTheBoxTheDialLiesOnAPanelAtTheRightOfTheNearEdge) {
+    Object& widget = Object::Create("HeatWidget");
+    widget.AddComponent<RectTransform>();
+    ASSERT_TRUE(vr::VRHeaterFixedPanel::TryAttach(&widget));
+    auto* panel = World::FindFirst<vr::VRHeaterFixedPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(widget.Parent(), &panel->GetObject()) << "the dial itself moved onto the panel";
+    ASSERT_TRUE(panel->Place(Seat + Vec3(0.0f, EyeHeight, 0.0f)));
+    const Vec3 at = panel->GetTransform().Position();
+    EXPECT_NEAR(at.x, 0.7f, 1e-3f) << "to the player's right of the grill";
+    EXPECT_LT(at.z, -0.25f) << "at the near edge, its turned footprint kept on the table";
+    EXPECT_GT(at.z, -0.44f) << "and on the table";
+    EXPECT_GT(at.y, 0.0f);
+    const float tilt = Math::EulerAngles(panel->GetTransform().Rotation()).x;
+    EXPECT_GE(tilt, vr::VRHeaterFixedPanel::MinTiltDeg - 0.01f);
+    EXPECT_LE(tilt, vr::VRHeaterFixedPanel::MaxTiltDeg + 0.01f);
 }
 
 // ---- Rules ----
