@@ -15,6 +15,7 @@
 #include "shell/online/Online.h"
 #include "shell/online/Password.h"
 #include "shell/title/ScoreBoard.h"
+#include "shell/title/SignWall.h"
 #include "shell/title/Title.h"
 #include "tests/play/GamePlayer.h"
 #include "tests/play/MatchDriver.h"
@@ -209,6 +210,27 @@ const std::vector<Stop>& Stops() {
          [](Context& c) {
              OpenTitle(c).uiParam.buttonGameSettings->Click();
              c.player.Step(20);
+         }},
+        {"title-signwall",
+         [](Context& c) {
+             Title& title = OpenTitle(c);
+             title.uiParam.buttonSignWall->Click();
+             Require(
+                 testing::RunFramesUntil(
+                     [&] { return title.uiParam.buttonExitSignWall->GetObject().ActiveInHierarchy(); }, 30),
+                 "the supporters' wall");
+             // This machine's service has no supporters: hang a few, as the wall hangs the boards' names.
+             SignWall& wall = *title.uiParam.signWall;
+             auto hang = [&](engine::Ref<engine::Object> SignWall::UIparam::* tier,
+                             std::vector<std::string> names, int tries, int max) {
+                 wall.CreateSigns(names, *(wall.uiParam.*tier), tries, max, -760, 760, -330, 330, -12, 12);
+             };
+             hang(&SignWall::UIparam::signTemplate_Vip, {"Hinata", "Grillmeister"}, 20, 5);
+             hang(&SignWall::UIparam::signTemplate_Platinum, {"Akari", "Ren", "小笼包", "Mika"}, 40, 15);
+             hang(&SignWall::UIparam::signTemplate_Gold,
+                  {"Sora", "Kenji", "Yui", "Tomo", "焼肉大好き", "Lea", "Daichi", "Nao", "阿明", "Haru"}, 400,
+                  150);
+             c.player.RunFor(1.5);
          }},
         {"title-quit",
          [](Context& c) {

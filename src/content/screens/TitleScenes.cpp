@@ -2,18 +2,26 @@
 
 #include <array>
 
+#include "content/Models.h"
 #include "content/screens/CollectionScreens.h"
 #include "content/screens/OnlineScreens.h"
 #include "content/screens/RankingRows.h"
 #include "content/screens/ScreenKit.h"
 #include "content/screens/SettingsPage.h"
 #include "content/table/TableScenery.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontAsset.h"
+#include "engine/ui/Canvas.h"
 #include "shell/text/TextSetting.h"
 #include "shell/title/Logo.h"
 #include "shell/title/ScoreBoard.h"
+#include "shell/title/SignWall.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
 
@@ -104,6 +112,123 @@ void AddRankingPanel(Object& canvas, Title& title) {
     root.SetActive(false);
 }
 
+// The camera's way between the table and the far wall's board, eased, as the title asks for it.
+std::shared_ptr<AnimationClip> CameraMove(const char* name, const CameraPose& from, const CameraPose& to,
+                                          float seconds) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    const char* axes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        clip->Add("", std::string("localPosition.") + axes[i],
+                  AnimationCurve::Smooth({{0.0f, from.position[i]}, {seconds, to.position[i]}}));
+        clip->Add("", std::string("localEulerAngles.") + axes[i],
+                  AnimationCurve::Smooth({{0.0f, from.euler[i]}, {seconds, to.euler[i]}}));
+    }
+    return clip;
+}
+
+void AddCameraMoves(Object& camera, Title& title) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddParameter("bSignWallFlag", AnimatorParameter::Type::Bool);
+    controller->AddState("Table", CameraMove("Table", TableView, TableView, 0.01f));
+    controller->AddState("ToWall", CameraMove("ToWall", TableView, FarWallView, 1.2f));
+    controller->AddState("ToTable", CameraMove("ToTable", FarWallView, TableView, 1.0f));
+    // Their references only now, when the list no longer grows.
+    std::vector<AnimatorState>& states = controller->layers[0].states;
+    AnimatorState &table = states[0], &toWall = states[1], &toTable = states[2];
+    const AnimatorCondition wall{"bSignWallFlag", AnimatorCondition::Mode::If};
+    const AnimatorCondition back{"bSignWallFlag", AnimatorCondition::Mode::IfNot};
+    table.transitions.push_back({"ToWall", {wall}});
+    toWall.transitions.push_back({"ToTable", {back}});
+    toTable.transitions.push_back({"ToWall", {wall}});
+    auto& animator = camera.AddComponent<Animator>();
+    animator.controller = controller;
+    animator.Rebind();
+    title.uiParam.animatorCamera = Ref<Animator>(animator);
+}
+
+// A flat board facing the room, `size` metres, `back` behind its parent, in one lit surface.
+void AddBoard(Object& parent, const char* name, Vec2 size, float back, const Surface& surface) {
+    MeshData quad;
+    const Vec2 h = size * 0.5f;
+    quad.positions = {{-h.x, h.y, back}, {h.x, h.y, back}, {h.x, -h.y, back}, {-h.x, -h.y, back}};
+    quad.normals.assign(4, {0, 0, -1});
+    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    quad.colors.assign(4, Vec4(1.0f));
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.subMeshes = {{0, 6}};
+    quad.RecalculateBounds();
+    Object& object = Object::Create(name, &parent);
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Create(std::move(quad));
+    renderer.materials.push_back(LitMaterial(surface));
+    renderer.isStatic = true;
+}
+
+// A sign for a supporter's name: its text in the tier's colour and size, and the box that keeps signs
+// from lying on each other.
+Object& SignTemplate(Object& parent, const char* name, float fontSize, Color color, Color outline) {
+    Object& sign = Object::Create(name, &parent);
+    sign.SetLayer(8);
+    auto& box = sign.AddComponent<BoxCollider>();
+    box.size = {1, 1, 1};
+    auto& label = sign.AddComponent<WorldLabel>();
+    label.SetFontSize(fontSize);
+    label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
+    label.SetWrap(false);
+    label.SetOverflow(text::TextOverflow::Overflow);
+    label.color = color;
+    label.effects.outlineWidth = 0.14f;
+    label.effects.outlineColor = outline;
+    TextSetting::ApplyBodyFont(&label, nullptr);
+    sign.SetActive(false);
+    return sign;
+}
+
+// The supporters' wall: a lacquered board with a gold rim on the far wall, between the rails, where the
+// names of the three tiers hang askew; the title's camera glides to it and back.
+void AddSignWall(Object& canvas, Title& title, Object& camera) {
+    AddCameraMoves(camera, title);
+
+    // The board itself is solid, so that the names (drawn see-through) always lie over it.
+    Object& board = Object::Create("SignWall");
+    board.GetTransform().SetLocalPosition({0.0f, 0.84f, 2.27f});
+    AddBoard(board, "Rim", {2.34f, 1.22f}, 0.004f, {"ui/sheen.png", Palette::Gold, 0.6f, 0.4f});
+    AddBoard(board, "Face", {2.26f, 1.14f}, 0.0f,
+             {"ui/lacquer.png", Vec4(0.30f, 0.19f, 0.14f, 1.0f), 0.7f, 0.3f});
+    Object& plaque = Object::Create("Plaque", &board);
+    plaque.GetTransform().SetLocalPosition({0.0f, 0.50f, -0.006f});
+    plaque.GetTransform().SetLocalScale(Vec3(0.001f));
+    AddRect(plaque).SetSizeDelta({900, 130});
+    plaque.AddComponent<Canvas>().mode = CanvasMode::World;
+    Image& header = AddPaper(plaque, "Header", {900, 130}, {0, 0});
+    header.raycastTarget = false;
+    AddLabel(header.GetObject(), "Title_Text", {840, 110}, {0, 0}, 80, TextId::SignWall, "", Palette::Ink)
+        .effects.outlineWidth = 0;
+
+    // Signs are laid out in units of 1.3 mm over the board's middle, just in front of it; outside the
+    // board's canvas, so that each stands where the wall puts it.
+    Object& signs = Object::Create("Signs");
+    signs.GetTransform().SetLocalPosition({0.0f, 0.80f, 2.262f});
+    signs.GetTransform().SetLocalScale(Vec3(0.0013f));
+    Object& templates = Object::Create("SignTemplates");  // not under the signs, which the wall clears
+    auto& wall = board.AddComponent<SignWall>();
+    wall.uiParam.SignRoot = Ref<Object>(signs);
+    wall.uiParam.signTemplate_Vip =
+        Ref<Object>(SignTemplate(templates, "Sign_Vip", 760, Palette::Gold, Colors::Hex(0x5A1008)));
+    wall.uiParam.signTemplate_Platinum =
+        Ref<Object>(SignTemplate(templates, "Sign_Platinum", 520, Colors::Hex(0xF2F0EC), Palette::Ink));
+    wall.uiParam.signTemplate_Gold =
+        Ref<Object>(SignTemplate(templates, "Sign_Gold", 340, Colors::Hex(0xF0C870), Palette::Ink));
+    title.uiParam.signWall = Ref<SignWall>(wall);
+
+    Button& exit = AddButton(canvas, "Button_ExitSignWall", {320, 90}, {0, 90}, TextId::Back, "",
+                             ButtonStyle::Paper, 40);
+    RectOf(exit.GetObject())->Place({0.5f, 0.0f}, {320, 90}, {0, 90});
+    exit.GetObject().SetActive(false);
+    title.uiParam.buttonExitSignWall = Ref<Button>(exit);
+}
+
 }  // namespace
 
 void BuildLogo(Scene&) {
@@ -120,7 +245,7 @@ void BuildLogo(Scene&) {
 
 void BuildTitle(Scene&) {
     // The restaurant's table, live, behind the menus.
-    BuildTableScenery();
+    Object& camera = BuildTableScenery();
     Object& canvas = AddCanvas();
 
     // A soft shade over the room, so that the menus read on it.
@@ -188,6 +313,8 @@ void BuildTitle(Scene&) {
     ui.objMenuGameSettings = Ref<Object>(*settings.page);
     ui.buttonExitGameSettings = Ref<Button>(*settings.close);
     ui.objSaveDelete = Ref<Object>(*settings.deleteMenu);
+
+    AddSignWall(canvas, title, camera);
 
     // The quit dialog.
     Object& quit = AddRoot(canvas, "Menu_Quit", {1920, 1080});

@@ -33,13 +33,13 @@ void AddGrilling(Object& table, Cut cut, int level, Vec3 at, float yaw) {
 
 }  // namespace
 
-void BuildTableScenery() {
+Object& BuildTableScenery() {
     // From behind the near chair, a little above a diner's eyes: the grill low in the picture, the far
-    // wall's menus and lanterns above it.
+    // wall above it.
     Object& cameraObject = Object::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
-    const Vec3 eye{0.0f, 0.80f, -1.05f}, target{0.0f, 0.22f, 0.60f};
-    cameraObject.GetTransform().SetLocalPositionAndRotation(eye, Math::LookRotation(target - eye));
+    cameraObject.GetTransform().SetLocalPositionAndRotation(
+        TableView.position, Math::Euler(TableView.euler.x, TableView.euler.y, TableView.euler.z));
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.fieldOfView = 48;
     camera.nearClip = 0.05f;
@@ -108,6 +108,7 @@ void BuildTableScenery() {
     for (const auto& g : grilling) AddGrilling(table, g.cut, g.level, g.at, g.yaw);
     AddCharcoalGlow(table);
     AddGrillEffects(table);
+    return cameraObject;
 }
 
 }  // namespace qz::content
