@@ -5,6 +5,7 @@
 #include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
+#include "content/table/TableScenery.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
@@ -49,6 +50,7 @@ protected:
         WorldMeatCounter::ResetForTests();
         engine::RegisterRenderAssetLoaders();  // the table behind the title
         content::RegisterScenes();
+        engine::RegisterRenderAssetLoaders();  // the title's room and table are models
         auto& input = engine::input::InputSystem::Main();
         input.DeviceConnected(engine::input::Device::Keyboard, true);
         input.DeviceConnected(engine::input::Device::Mouse, true);
@@ -96,6 +98,7 @@ protected:
         }));
         SceneManager::Load("Title");
         Frames(3);
+        EXPECT_TRUE(RunFramesUntil([] { return Title::Instance() != nullptr; }, 10));
         Title* title = Title::Instance();
         EXPECT_NE(title, nullptr);
         return *title;
@@ -390,6 +393,29 @@ TEST_F(TitleScreenTest, AChosenPairOfChopsticksIsKeptWhenTheMenuCloses) {
     title.uiParam.buttonExitCustom->Click();
     EXPECT_TRUE(title.GetObject().ActiveSelf());
     EXPECT_TRUE(title.menuStacks.empty());
+}
+
+// The supporters' wall: the camera glides to the far wall's board and back, and the title returns.
+TEST_F(TitleScreenTest, TheSupportersWallTakesTheCameraToTheBoardAndBack) {
+    Title& title = OpenTitle();
+    Title::UIParam& ui = title.uiParam;
+    ASSERT_TRUE(ui.signWall.Get() && ui.animatorCamera.Get() && ui.buttonExitSignWall.Get());
+    engine::Transform& camera = ui.animatorCamera->GetObject().GetTransform();
+    const float tableZ = camera.Position().z;
+    ui.buttonSignWall->Click();
+    ASSERT_TRUE(RunFramesUntil([&] { return ui.buttonExitSignWall->GetObject().ActiveInHierarchy(); }, 30));
+    EXPECT_FALSE(title.GetObject().ActiveSelf());
+    Frames(90);
+    // Square before the board, well past the table.
+    const float wallZ = camera.Position().z;
+    EXPECT_GT(wallZ, tableZ + 1.0f);
+    EXPECT_NEAR(camera.Position().z, content::FarWallView.position.z, 0.01f);
+
+    ui.buttonExitSignWall->Click();
+    EXPECT_FALSE(ui.buttonExitSignWall->GetObject().ActiveSelf());
+    EXPECT_TRUE(title.GetObject().ActiveSelf());
+    Frames(90);
+    EXPECT_NEAR(camera.Position().z, tableZ, 0.01f);
 }
 
 }  // namespace
