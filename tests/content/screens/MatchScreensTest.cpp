@@ -63,7 +63,7 @@ protected:
         SceneManager::Load("GameFree");
         testing::LogLines log;
         bool up = RunFramesUntil(
-            [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 3);
+            [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); });
         if (!up)
             for (const std::string& line : log.lines) std::printf("LOG %s\n", line.c_str());
         ASSERT_TRUE(up);
