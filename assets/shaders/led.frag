@@ -27,7 +27,8 @@ vec3 Lamp(vec2 dots) {
         vec2 uv = vec2((column + 0.5) / _Grid.z, 1.0 - (rowFromTop + 0.5) / _Grid.w);
         lamp = texture(_MainTex, uv);
     }
-    float lit = clamp(lamp.a, 0.0, 1.0);
+    // Black is a lamp left off (a board switched off shows a black picture), not a black light.
+    float lit = clamp(lamp.a, 0.0, 1.0) * clamp(max(lamp.r, max(lamp.g, lamp.b)) * 8.0, 0.0, 1.0);
     return mix(_OffColor.rgb, lamp.rgb * _Brightness, lit);
 }
 
