@@ -79,8 +79,6 @@ public:
     int ShownLevel() const { return shownLevel; }
     bool IsPlaced() const { return placed; }
 
-    int ExecutionOrder() const override { return 0; }
-
 protected:
     void OnEnabled() override;
     void OnDisabled() override;

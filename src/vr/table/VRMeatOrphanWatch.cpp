@@ -122,7 +122,9 @@ void VRMeatOrphanWatch::SettleFloating(Meat* meat) {
                                m->GetTransform().SetPosition(start + (target - start) * t);
                            },
                            Ease::InQuad)
-                           .OnComplete([this, key] { settling.erase(key); });
+                           .OnComplete([self = Ref<VRMeatOrphanWatch>(*this), key] {
+                               if (VRMeatOrphanWatch* watch = self.Get()) watch->settling.erase(key);
+                           });
         settling[key] = {ref, id};
     } catch (const std::exception&) {
         piece.SetPosition(target);

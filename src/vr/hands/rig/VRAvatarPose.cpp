@@ -85,11 +85,17 @@ float VRCoalGlow::TargetHeat() {
 
 void VRCoalGlow::Boot() {
     extinguished = false;
-    Object& object = Object::Create("VRCoalGlow");
-    object.KeepAcrossLoads();
-    auto& glow = object.AddComponent<VRCoalGlow>();
-    glow.current = TargetHeat();
-    ShaderProperty::Globals().Set(CoalHeatName, glow.current);
+    // One for the process: a second start-up (a test's, the tour's next stop) keeps the first.
+    VRCoalGlow* glow = instance.Get();
+    if (!glow) {
+        Object& object = Object::Create("VRCoalGlow");
+        object.KeepAcrossLoads();
+        glow = &object.AddComponent<VRCoalGlow>();
+        instance = Ref<VRCoalGlow>(*glow);
+    }
+    glow->outAmount = 0;
+    glow->current = TargetHeat();
+    ShaderProperty::Globals().Set(CoalHeatName, glow->current);
     ShaderProperty::Globals().Set(CoalOutName, 0.0f);
 }
 

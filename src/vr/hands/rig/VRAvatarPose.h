@@ -60,6 +60,7 @@ private:
     void Relight();
 
     static inline bool extinguished = false;
+    static inline engine::Ref<VRCoalGlow> instance;
     float current = 0;
     float outAmount = 0;
     int sceneSubscription = -1;
