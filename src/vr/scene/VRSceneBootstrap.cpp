@@ -16,6 +16,8 @@
 #include "engine/xr/XrSystem.h"
 #include "shell/app/SystemManager.h"
 #include "vr/controllers/VRControllerDevicePoseFallback.h"
+#include "vr/hands/interaction/VRGrabDebugVisualizer.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/scene/VRRayVisibilityController.h"
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/VRWallColliderInstaller.h"
@@ -196,6 +198,9 @@ void VRSceneBootstrap::OnCreated() {
     VRWallColliderInstaller::Install();
     RepairControllers();
     TameRays();
+    if (VRGrabDebugVisualizer::Enabled && rig)
+        for (VRMeatInteractor* hand : rig->GetObject().GetComponentsInChildren<VRMeatInteractor>(true))
+            VRGrabDebugVisualizer::Install(*hand);
     TuneLights();
 }
 

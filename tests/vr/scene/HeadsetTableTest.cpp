@@ -13,7 +13,12 @@
 #include "match/table/Dish.h"
 #include "shell/menus/MenuPause.h"
 #include "tests/vr/scene/SceneFixture.h"
+#include "shell/app/SystemManager.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/scene/VRNetBootstrap.h"
+#include "vr/scene/VRNetNameTags.h"
+#include "vr/scene/VRPauseInput.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
@@ -194,6 +199,50 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     EXPECT_FALSE(GameManager::TitleLoadOverride || GameManager::SceneTransitionOverride ||
                  Cursor::WorldMapper);
     EXPECT_FALSE(NetProjection::HasOverride());
+}
+
+}  // namespace qz::testing
+
+namespace qz::testing {
+
+TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensTheQuitDialog) {
+    // The application is up with an online table chosen and a player without a name.
+    Object& systemObject = Object::Create("SystemManager");
+    systemObject.KeepAcrossLoads();
+    auto& system = systemObject.AddComponent<SystemManager>();
+    system.SaveData = std::make_shared<save::SaveDataContainer>();
+    system.SaveData->settings.emplace();
+    system.SaveData->settings->playerName = "  ";
+    system.onlineMode = OnlineMode::FreeMulti_Host;
+    SystemManager::isInitialized = true;
+
+    SceneManager::Load("GameFree");
+    Frames(3);
+    auto* adapter = World::FindFirst<vr::VRNetBootstrap>();
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_TRUE(vr::VRNetBootstrap::IsOnline());
+    auto* driver = adapter->GetObject().GetComponent<vr::VRNetCursorDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->Hands().size(), 2u);
+    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>(true))
+        EXPECT_FALSE(hand->Enabled()) << "the host owns the meat: the hands only drive the cursor";
+    for (vr::VRPauseInput* pause : World::FindAll<vr::VRPauseInput>(true)) EXPECT_FALSE(pause->Enabled());
+    EXPECT_NE(adapter->GetObject().GetComponent<vr::VRNetNameTagController>(), nullptr);
+    ASSERT_TRUE(system.SaveData->settings->playerName.has_value());
+    EXPECT_FALSE(system.SaveData->settings->playerName->empty()) << "a blank name becomes the headset's default";
+
+    vr::VRNetQuitDialog* dialog = adapter->QuitDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsOpen());
+    PressMenu();
+    EXPECT_TRUE(dialog->IsOpen());
+    EXPECT_FALSE(GameDeltaTime::IsPause) << "the pause menu never opens online";
+    PressMenu();
+    EXPECT_FALSE(dialog->IsOpen());
+
+    SceneManager::Load("Title");
+    Frames(1);
+    SystemManager::ResetForTests();
 }
 
 }  // namespace qz::testing
