@@ -11,15 +11,15 @@
 #include "match/cursor/NetProjection.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/table/Dish.h"
+#include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "tests/vr/scene/SceneFixture.h"
-#include "shell/app/SystemManager.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRNetNameTags.h"
 #include "vr/scene/VRPauseInput.h"
-#include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRScreenFader.h"
@@ -169,6 +169,13 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     Run(10.2f);  // without the application the button is built once its wait for it is over
     MenuPause* pause = World::FindFirst<MenuPause>(true);
     ASSERT_NE(pause, nullptr);
+    // Every pause and resume of the menu, with whether the grill's sizzle and smoke go with it.
+    std::vector<std::pair<bool, bool>> pauses;
+    auto inner = pause->onPause;
+    pause->onPause = [&pauses, inner](bool isPause, bool withEffects) {
+        pauses.push_back({isPause, withEffects});
+        if (inner) inner(isPause, withEffects);
+    };
 
     PressMenu();
     EXPECT_TRUE(pause->IsActive());
@@ -187,6 +194,8 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     EXPECT_LT(glm::length(HeadPosition() - Vec3(0.0f, 0.48f, -0.70f)), 1e-3f);
     EXPECT_FALSE(pause->IsActive());
     EXPECT_FALSE(GameDeltaTime::IsPause);
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_EQ(pauses[1], std::make_pair(false, true)) << "resumed as Continue resumes, sizzle and smoke too";
 
     // Pause again and leave: the title comes up behind the fade.
     PressMenu();
@@ -229,7 +238,8 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     for (vr::VRPauseInput* pause : World::FindAll<vr::VRPauseInput>(true)) EXPECT_FALSE(pause->Enabled());
     EXPECT_NE(adapter->GetObject().GetComponent<vr::VRNetNameTagController>(), nullptr);
     ASSERT_TRUE(system.SaveData->settings->playerName.has_value());
-    EXPECT_FALSE(system.SaveData->settings->playerName->empty()) << "a blank name becomes the headset's default";
+    EXPECT_FALSE(system.SaveData->settings->playerName->empty())
+        << "a blank name becomes the headset's default";
 
     vr::VRNetQuitDialog* dialog = adapter->QuitDialog();
     ASSERT_NE(dialog, nullptr);
