@@ -4,12 +4,14 @@
 
 #include "content/vrtable/VRTableModels.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/xr/XrRig.h"
 #include "match/table/HeatController.h"
 #include "online/avatars/TongsVisual.h"
+#include "shell/app/SystemManager.h"
 #include "tests/vr/hands/HandsFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/rig/VRAvatarPose.h"
@@ -59,6 +61,29 @@ TEST_F(HandTools, ARightHandedPlayerHoldsTheTongsLeftAndTheChopsticksRight) {
     Frames(2);
     EXPECT_EQ(ModelOf(rig->leftController.Get()), left);
     EXPECT_EQ(left->GetTransform().LocalPosition(), Vec3(0, 0, applier->toolForwardOffset));
+}
+
+TEST_F(HandTools, ALeftHandedPlayerGetsTheToolsSwappedOnReapply) {
+    Object& object = Object::Create("SystemManager");
+    auto& system = object.AddComponent<SystemManager>();
+    system.SaveData = std::make_shared<save::SaveDataContainer>();
+    system.SaveData->settings.emplace().isVRLeftHanded = true;
+    SystemManager::isInitialized = true;
+    std::vector<std::string> lines;
+    const int listener = Log::AddListener([&](LogLevel, std::string_view text) {
+        if (text.find("hand tool =") != std::string_view::npos) lines.emplace_back(text);
+    });
+    applier->Reapply();
+    Frames(3);
+    Log::RemoveListener(listener);
+    SystemManager::isInitialized = false;
+    EXPECT_EQ(ModelOf(rig->leftController.Get())->Name(), "Chopsticks");
+    EXPECT_EQ(ModelOf(rig->rightController.Get())->Name(), "Tongs");
+    EXPECT_EQ(lines.size(), 2u) << "one line a hand";
+    int models = 0;
+    for (const auto* controller : {rig->leftController.Get(), rig->rightController.Get()})
+        models += static_cast<int>(controller->GetObject().ChildCount());
+    EXPECT_EQ(models, 2 + 2) << "each hand its tool point and one tool, the old ones gone";
 }
 
 TEST_F(HandTools, TheTongsCloseWithTheGripAndStopAtTheHoldingAngle) {
