@@ -15,11 +15,10 @@ using namespace qz::server::testing;
 void Around() {
     std::printf("Board reads around a player (11 rows):\n");
     double small = 0;
-    for (int64_t players : {int64_t{10'000}, int64_t{1'000'000}}) {
-        AroundFigures f = MeasureAround(players, 2000);
+    for (const AroundFigures& f : MeasureAround({10'000, 1'000'000}, 4000)) {
         if (small == 0) small = f.microsecondsPerCall;
         std::printf("  %9lld players: %7.1f us a call (%.2fx), %.1f s to load, %lld MiB resident\n",
-                    static_cast<long long>(players), f.microsecondsPerCall, f.microsecondsPerCall / small,
+                    static_cast<long long>(f.players), f.microsecondsPerCall, f.microsecondsPerCall / small,
                     f.loadSeconds, static_cast<long long>(f.residentKib / 1024));
     }
 }

@@ -72,6 +72,10 @@ struct Store::Impl {
         // lose the last commits.
         db.exec("PRAGMA synchronous=NORMAL");
         db.exec("PRAGMA foreign_keys=ON");
+        // Board reads look players up by row all over the table: read it through a mapping of the file
+        // (up to 1 GiB) rather than a copy of each page, so that a large table costs a lookup what a
+        // small one does.
+        db.exec("PRAGMA mmap_size=1073741824");
         int version = db.execAndGet("PRAGMA user_version").getInt();
         if (version > SchemaVersion) {
             throw std::runtime_error(

@@ -28,54 +28,89 @@ int64_t ResidentKib() {
     return 0;
 }
 
-AroundFigures MeasureAround(int64_t players, int calls) {
+namespace {
+
+// A database of `players` ranked players, filled in one transaction, and the service's store over it.
+struct FilledBoard {
     TempFolder folder;
     TestClock clock;
-    std::filesystem::path file = folder.Path() / "service.db";
-    {
-        Store schema(file, clock.AsWallClock(), TestEconomy());
-    }
-    {
-        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
-        SQLite::Transaction tx(db);
-        SQLite::Statement player(
-            db,
-            "INSERT INTO players(id, public_id, device_hash, display_name, inventory, created_at) "
-            "VALUES(?, ?, ?, ?, '{}', 0)");
-        SQLite::Statement score(
-            db, "INSERT INTO scores(board, player, value, seq) VALUES('m_highscores', ?, ?, ?)");
-        std::mt19937_64 random(7);
-        for (int64_t i = 1; i <= players; ++i) {
-            player.bind(1, i);
-            player.bind(2, fmt::format("{:016X}", i));
-            player.bind(3, fmt::format("{:064x}", i));
-            player.bind(4, fmt::format("Player {}", i));
-            player.exec();
-            player.reset();
-            score.bind(1, i);
-            score.bind(2, int32_t(random() % 100000));
-            score.bind(3, i);
-            score.exec();
-            score.reset();
-        }
-        tx.commit();
-    }
+    std::unique_ptr<Store> store;
     AroundFigures figures;
-    figures.players = players;
-    auto loadStart = std::chrono::steady_clock::now();
-    Store store(file, clock.AsWallClock(), TestEconomy());
-    figures.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
-    BoardInfo board = *FindBoard("m_highscores");
-    std::mt19937_64 random(11);
-    size_t rows = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        rows += store.Around(board, int64_t(1 + random() % uint64_t(players)), 11).size();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.microsecondsPerCall = seconds * 1e6 / calls;
-    figures.residentKib = ResidentKib();
-    if (rows == 0) figures.microsecondsPerCall = -1;
-    return figures;
+
+    explicit FilledBoard(int64_t players) {
+        std::filesystem::path file = folder.Path() / "service.db";
+        {
+            Store schema(file, clock.AsWallClock(), TestEconomy());
+        }
+        {
+            SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+            SQLite::Transaction tx(db);
+            SQLite::Statement player(
+                db,
+                "INSERT INTO players(id, public_id, device_hash, display_name, inventory, created_at) "
+                "VALUES(?, ?, ?, ?, '{}', 0)");
+            SQLite::Statement score(
+                db, "INSERT INTO scores(board, player, value, seq) VALUES('m_highscores', ?, ?, ?)");
+            std::mt19937_64 random(7);
+            for (int64_t i = 1; i <= players; ++i) {
+                player.bind(1, i);
+                player.bind(2, fmt::format("{:016X}", i));
+                player.bind(3, fmt::format("{:064x}", i));
+                player.bind(4, fmt::format("Player {}", i));
+                player.exec();
+                player.reset();
+                score.bind(1, i);
+                score.bind(2, int32_t(random() % 100000));
+                score.bind(3, i);
+                score.exec();
+                score.reset();
+            }
+            tx.commit();
+        }
+        figures.players = players;
+        auto loadStart = std::chrono::steady_clock::now();
+        store = std::make_unique<Store>(file, clock.AsWallClock(), TestEconomy());
+        figures.loadSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
+        figures.residentKib = ResidentKib();
+    }
+
+    // Microseconds a call over `calls` reads around random players; -1 when a read came back empty.
+    double Time(int calls, uint64_t seed) {
+        BoardInfo board = *FindBoard("m_highscores");
+        std::mt19937_64 random(seed);
+        bool empty = false;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            empty |= store->Around(board, int64_t(1 + random() % uint64_t(figures.players)), 11).empty();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return empty ? -1 : seconds * 1e6 / calls;
+    }
+};
+
+}  // namespace
+
+std::vector<AroundFigures> MeasureAround(const std::vector<int64_t>& sizes, int calls) {
+    std::vector<std::unique_ptr<FilledBoard>> boards;
+    for (int64_t players : sizes) boards.push_back(std::make_unique<FilledBoard>(players));
+    // A running service has read its boards many times: one round first, as it would have.
+    for (auto& board : boards) board->Time(calls, 3);
+    // Then rounds in turn, so that whatever else the machine does weighs on every size alike; the
+    // median round of each is its figure.
+    constexpr int Rounds = 9;
+    std::vector<std::vector<double>> rounds(boards.size());
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t i = 0; i < boards.size(); ++i)
+            rounds[i].push_back(boards[i]->Time(calls / Rounds + 1, 11 + uint64_t(round)));
+    std::vector<AroundFigures> out;
+    for (size_t i = 0; i < boards.size(); ++i) {
+        std::vector<double>& r = rounds[i];
+        std::sort(r.begin(), r.end());
+        AroundFigures f = boards[i]->figures;
+        f.microsecondsPerCall = r.front() < 0 ? -1 : r[r.size() / 2];
+        out.push_back(f);
+    }
+    return out;
 }
 
 MixFigures MeasureMatchMix(int clients, double rate, std::chrono::seconds duration) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace qz::server::testing {
 
@@ -14,9 +15,10 @@ struct AroundFigures {
     int64_t residentKib = 0;
 };
 
-// Fills a fresh database with `players` ranked players in one transaction, opens it and times reads
-// around randomly chosen players.
-AroundFigures MeasureAround(int64_t players, int calls);
+// Fills a fresh database for each board size with that many ranked players, opens them all, and times
+// reads around randomly chosen players: rounds of each size in turn after a first round, the median
+// round giving each figure. The memory is what the process held once that board was loaded.
+std::vector<AroundFigures> MeasureAround(const std::vector<int64_t>& sizes, int calls);
 
 struct MixFigures {
     int clients = 0;
