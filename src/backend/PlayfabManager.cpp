@@ -95,6 +95,16 @@ engine::Task<bool> PlayfabManager::TryReLoginAsync() {
     co_return co_await source.GetTask();
 }
 
+template <typename T>
+engine::Task<services::BackendResult<T>> PlayfabManager::WithSessionAsync(
+    std::function<engine::Task<services::BackendResult<T>>()> call) {
+    services::BackendResult<T> result = co_await call();
+    // A refused session means the service did nothing: the call is safe to make again.
+    if (result || !NeedsReLogin(result.error) || loginUUID.empty()) co_return result;
+    if (!co_await TryReLoginAsync()) co_return result;
+    co_return co_await call();
+}
+
 void PlayfabManager::OnError(const services::BackendError& error, std::function<void()> onRetry) {
     Warning("{}", error.name);
     Warning("{}", error.message);
@@ -118,7 +128,9 @@ engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLead
     for (;;) {
         if (!co_await TryReLoginAsync()) co_return std::nullopt;
         services::BackendResult<Leaderboard> result =
-            co_await Client().GetLeaderboard(statisticName, startPosition, limit);
+            co_await WithSessionAsync<Leaderboard>([this, statisticName, startPosition, limit] {
+                return Client().GetLeaderboard(statisticName, startPosition, limit);
+            });
         if (result) {
             if (onSendComplete) onSendComplete();
             co_return std::move(result.value);
@@ -138,9 +150,12 @@ engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLead
 engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLeaderboardAroundPlayer(
     std::string statisticName, int limit) {
     if (!co_await TryReLoginAsync()) co_return std::nullopt;
-    services::BackendResult<Leaderboard> result =
-        co_await Client().GetLeaderboardAroundPlayer(statisticName, limit);
-    if (!result) co_return std::nullopt;
+    services::BackendResult<Leaderboard> result = co_await WithSessionAsync<Leaderboard>(
+        [this, statisticName, limit] { return Client().GetLeaderboardAroundPlayer(statisticName, limit); });
+    if (!result) {
+        lastError = result.error;
+        co_return std::nullopt;
+    }
     if (onSendComplete) onSendComplete();
     co_return std::move(result.value);
 }
@@ -153,7 +168,8 @@ engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(
         co_return std::nullopt;
     }
     services::BackendResult<services::FunctionOutcome> outcome =
-        co_await Client().RunFunction(funcName, arguments);
+        co_await WithSessionAsync<services::FunctionOutcome>(
+            [this, funcName, arguments] { return Client().RunFunction(funcName, arguments); });
     if (!outcome) {
         lastError = outcome.error;
         co_return std::nullopt;
@@ -167,7 +183,8 @@ engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(
 
 engine::Task<services::BackendResult<services::FunctionOutcome>> PlayfabManager::RunFunctionDirect(
     std::string funcName, std::string argumentsJson) {
-    co_return co_await Client().RunFunction(funcName, argumentsJson);
+    co_return co_await WithSessionAsync<services::FunctionOutcome>(
+        [this, funcName, argumentsJson] { return Client().RunFunction(funcName, argumentsJson); });
 }
 
 std::optional<std::string> PlayfabManager::DisplayNameToSend(const std::string& name) {
@@ -181,7 +198,8 @@ std::optional<std::string> PlayfabManager::DisplayNameToSend(const std::string& 
 engine::Task<bool> PlayfabManager::UpdateDisplayName(std::string name) {
     std::optional<std::string> send = DisplayNameToSend(name);
     if (!send) co_return false;
-    services::BackendResult<std::string> result = co_await Client().UpdateDisplayName(*send);
+    services::BackendResult<std::string> result = co_await WithSessionAsync<std::string>(
+        [this, name = *send] { return Client().UpdateDisplayName(name); });
     if (!result) {
         Warning("{} : {}", result.error.name, result.error.message);
         co_return false;

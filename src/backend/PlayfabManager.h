@@ -69,6 +69,11 @@ protected:
 private:
     void OnError(const services::BackendError& error, std::function<void()> onRetry);
     engine::Task<> ReLoginAsync(std::function<void()> onRetry);
+    // Makes a call once more after a fresh login when the service no longer knew the session (it was
+    // restarted since the login), so that the first request after a restart does not fail.
+    template <typename T>
+    engine::Task<services::BackendResult<T>> WithSessionAsync(
+        std::function<engine::Task<services::BackendResult<T>>()> call);
 
     std::string loginUUID;
     std::function<void(std::function<void()>)> onError = [](std::function<void()>) {};

@@ -38,6 +38,9 @@ public:
     void StopService() { service.reset(); }
     // Ends the process's application as an exit would, keeping the folders, and prepares a new start.
     void Restart();
+    // Ends the application as an exit would and leaves it ended, keeping the folders (for another
+    // world to start in the process); Restart brings this one back.
+    void Stop() { TearDownApplication(); }
 
     const std::filesystem::path& DataFolder() const { return data; }
     const std::filesystem::path& StateFolder() const { return state; }
