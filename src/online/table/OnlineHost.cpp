@@ -10,6 +10,7 @@
 #include "net/LobbyManager.h"
 #include "net/QZLibAuthenticator.h"
 #include "net/SessionManager.h"
+#include "online/share/AvatarShareEndpoints.h"
 #include "online/table/MatchStarter.h"
 #include "online/table/NetStatusLine.h"
 #include "online/table/OnlineSpawner.h"
@@ -292,6 +293,8 @@ void OnlineHost::SyncRosterState() {
 void OnlineHost::OnHostRemoteConnectionState(const net::ConnectionPtr& connection,
                                              net::RemoteConnectionState state) {
     if (state != net::RemoteConnectionState::Stopped || !connection) return;
+    // The avatar-sharing relay, when there is one, withdraws what this player offered.
+    network::avatarshare::AvatarShareEndpoints::OnConnectionStopped(connection->ClientId());
     OnlineTableState& s = S();
     s.spawnedCursors.erase(connection->ClientId());
     s.spawnedFreeMultiAvatars.erase(connection->ClientId());

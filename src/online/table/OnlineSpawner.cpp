@@ -9,6 +9,7 @@
 #include "match/meat/Meat.h"
 #include "net/SessionManager.h"
 #include "online/player/PlayerAvatarSync.h"
+#include "online/share/AvatarShareEndpoints.h"
 #include "online/table/NetStatusLine.h"
 #include "online/table/OnlineTableState.h"
 
@@ -133,6 +134,7 @@ void OnlineSpawner::SpawnFreeMultiAvatarForConnection(const net::ConnectionPtr& 
     s.spawnedFreeMultiAvatars[connection->ClientId()] =
         Ref<net::NetworkObject>(avatar.GetComponent<net::NetworkObject>());
     Log::Info("[GameplaySpawn] FreeMulti avatar spawned. connectionId={}", connection->ClientId());
+    network::avatarshare::AvatarShareEndpoints::SendAnnouncements(connection);
 }
 
 void OnlineSpawner::SpawnFreeMultiAvatars() {

@@ -6,6 +6,7 @@
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
 #include "online/player/PlayerAvatarSync.h"
+#include "online/share/AvatarShareEndpoints.h"
 #include "online/table/MatchStarter.h"
 #include "online/table/NetStatusLine.h"
 #include "online/table/OnlineHost.h"
@@ -97,6 +98,7 @@ Task<> OnlineTable::SpawnPlayersAsync(GameManager& manager, CancellationToken to
 
 void OnlineTable::FrameStep(GameManager& manager) {
     if (OnlineTableState* state = OnlineTableState::Find(manager)) state->Host().FrameStep();
+    network::avatarshare::AvatarShareEndpoints::Tick(Time::Now(Clock::Unscaled));
 }
 
 bool OnlineTable::CanExitMatching(const GameManager& manager) const {
@@ -134,6 +136,7 @@ void OnlineTable::Unregister(GameManager& manager) {
     state->Host().UnregisterNetworkHandlers();
     state->Joiner().UnregisterNetworkHandlers();
     state->Spawner().UnregisterNetworkHandlers();
+    network::avatarshare::AvatarShareEndpoints::Dispose();
 }
 
 }  // namespace qz
