@@ -165,6 +165,13 @@ class LedDrawingTest : public WallTest {
 protected:
     void SetUp() override {
         WallTest::SetUp();
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        // The software GL driver's shader compiler frees with the wrong call while it builds the world
+        // text's program, which the sanitizer stops on; the release and dev runs draw it.
+        GTEST_SKIP() << "the software GL driver trips the address sanitizer";
+#endif
+#endif
         try {
             context = std::make_unique<HeadlessContext>(IVec2{64, 64});
         } catch (const std::exception& error) {
