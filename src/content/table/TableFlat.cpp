@@ -84,8 +84,9 @@ Object& BuildCursor(Object* parent) {
         stick.raycastTarget = false;
         stick.outlineWidth = 2;
         stick.outlineColor = Gold;
-        RectTransform& rect = stick.GetRect();
-        rect.SetPivot({0.5f, 0.0f});
+        // Pivoted at the tip, which lies on the pointer: placed anew, since moving a pivot keeps the
+        // rectangle.
+        stick.GetRect().Place({0.5f, 0.5f}, {14, 260}, {0, 0}, {0.5f, 0.0f});
         stick.GetTransform().SetLocalRotation(Math::AngleAxis(i == 0 ? -28.0f : -40.0f, Math::Forward));
     }
     cursor.imageCursor = Ref<Image>(sticks.Child(0).GetComponent<Image>());
