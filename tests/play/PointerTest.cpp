@@ -1,0 +1,55 @@
+// Where the player points is where the chopsticks' tips are drawn: the application's pointer over the
+// menus, and the match's own chopsticks at the table, across the screen.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "match/GameManager.h"
+#include "shell/title/Title.h"
+#include "tests/play/WholeGame.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace qz::play {
+namespace {
+
+using namespace engine;
+
+// The tip of the first stick under an object: the stick turns about it, so it is its pivot.
+std::optional<Vec2> TipUnder(const char* root) {
+    for (Object* object : World::AllObjects())
+        if (object->Name() == "Stick_0" && object->ActiveInHierarchy() && object->Parent() &&
+            object->Parent()->Parent() && object->Parent()->Parent()->Name() == root) {
+            Vec3 p = object->GetTransform().Position();
+            return Vec2(p.x, p.y);
+        }
+    return std::nullopt;
+}
+
+TEST(PointerTest, TheChopsticksTipsFollowTheMouseOnTheMenusAndAtTheTable) {
+    GamePlayer player;
+    testing::ShellWorld world;
+    WholeGame game(player);
+    game.OpenTitle();
+    const Vec2 points[] = {{200, 150}, {640, 360}, {1100, 620}};
+    for (Vec2 at : points) {
+        player.MoveTo(at);
+        player.Step(3);
+        std::optional<Vec2> tip = TipUnder("Cursor");
+        ASSERT_TRUE(tip) << "the title shows no pointer";
+        EXPECT_NEAR(tip->x, at.x, 2);
+        EXPECT_NEAR(tip->y, at.y, 2);
+    }
+    game.Click(Title::Instance()->uiParam.buttonFreeMode);
+    ASSERT_TRUE(game.WaitForMatch("GameFree"));
+    for (Vec2 at : points) {
+        player.MoveTo(at);
+        player.Step(3);
+        std::optional<Vec2> tip = TipUnder("Cursor");
+        ASSERT_TRUE(tip) << "the table shows no chopsticks";
+        EXPECT_NEAR(tip->x, at.x, 2);
+        EXPECT_NEAR(tip->y, at.y, 2);
+    }
+}
+
+}  // namespace
+}  // namespace qz::play
