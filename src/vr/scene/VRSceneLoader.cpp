@@ -7,6 +7,7 @@
 #include "foundation/platform/PlatformServices.h"
 #include "match/GameManager.h"
 #include "net/SessionManager.h"
+#include "online/table/OnlineTableState.h"
 #include "shell/app/SystemManager.h"
 #include "vr/scene/VRScreenFader.h"
 
@@ -31,6 +32,7 @@ void VRReturnToTitle::Run() {
 }
 
 void VRReturnToTitle::RunNow() {
+    OnlineTableState::ClearSessionRoster();
     platform::PlatformServices::Ads().DestroyBanners();
     if (SystemManager* system = SystemManager::Current()) {
         system->onlineMode = OnlineMode::None;

@@ -17,11 +17,13 @@
 #include "engine/xr/ScriptedDriver.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
+#include "foundation/core/GameDeltaTime.h"
 #include "match/modes/GameController_Combo.h"
 #include "shell/app/SystemManager.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/VRWallColliderInstaller.h"
 
@@ -300,6 +302,24 @@ TEST_F(FadeRules, TheBlackCameraStandsInOnlyWhileThereIsNoMainCamera) {
     head.AddComponent<Camera>();
     Frames(1);
     EXPECT_FALSE(fader.FallbackCamera()->Enabled());
+}
+
+TEST_F(FadeRules, TheWayBackToTheTitleResetsPlayAndLoadsTheTitleBehindBlack) {
+    SceneManager::Register("Title", [](Scene&) {});
+    Application();
+    SystemManager* system = SystemManager::Current();
+    ASSERT_NE(system, nullptr);
+    system->onlineMode = OnlineMode::FreeMulti_Client;
+    system->SetMySeatIndex(2);
+    GameDeltaTime::IsPause = true;
+    EXPECT_EQ(vr::VRReturnToTitle::TitleScene(), "Title") << "no headset title in this build";
+    vr::VRReturnToTitle::Run();
+    for (int i = 0; i < 60 && SceneManager::ActiveName() != "Title"; ++i) Frames(1);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    EXPECT_FLOAT_EQ(VRScreenFader::Alpha(), 1.0f);
+    EXPECT_EQ(system->onlineMode, OnlineMode::None);
+    EXPECT_EQ(system->MySeatIndex(), 0);
+    EXPECT_FALSE(GameDeltaTime::IsPause);
 }
 
 // ---- Adapter ----
