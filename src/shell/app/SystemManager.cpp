@@ -157,7 +157,10 @@ void SystemManager::RegisterTemplate() {
         engine::Object& icon = MakeLoadingIcon(root);
         SystemManager& manager = root.AddComponent<SystemManager>();
         manager.objSaveing = engine::Ref<engine::Object>(&icon);
-        manager.virsualMouse = engine::Ref<input::VirtualMouse>(MakeVirtualMouse(root));
+        input::VirtualMouse& pointer = MakeVirtualMouse(root);
+        manager.virsualMouse = engine::Ref<input::VirtualMouse>(pointer);
+        // In the headset the hands point; the window keeps the system's pointer.
+        if (Environment().startedInVR) pointer.GetObject().SetActive(false);
         std::filesystem::path data = engine::Assets::Root() / "data";
         manager.CommonData = std::make_shared<SD_CommonData>(SD_CommonData::Load(data / "CommonData.json"));
         manager.GachaData = std::make_shared<SD_GachaData>(SD_GachaData::Load(data / "GachaData.json"));
