@@ -19,6 +19,9 @@ class Canvas final : public Cloneable<Canvas> {
 public:
     CanvasMode mode = CanvasMode::Overlay;
     int sortingOrder = 0;
+    // Controller rays meet a world canvas only when it asks for them: menus and panels meant to be
+    // pressed, not posters or labels that merely hang in the room.
+    bool trackedDeviceRays = false;
     Vec2 referenceResolution{1920, 1080};
     // 0 scales with the width, 1 with the height, between them a blend (in log space).
     float matchWidthOrHeight = 0.5f;

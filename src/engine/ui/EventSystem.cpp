@@ -119,10 +119,11 @@ std::vector<UiHit> EventSystem::RaycastAll(Vec2 screen) const {
     return hits;
 }
 
-std::vector<UiHit> EventSystem::RaycastAll(const Ray& ray, float maxDistance) const {
+std::vector<UiHit> EventSystem::RaycastAll(const Ray& ray, float maxDistance, bool trackedDevice) const {
     std::vector<UiHit> hits;
     for (Canvas* canvas : Canvas::Roots()) {
         if (canvas->mode != CanvasMode::World) continue;
+        if (trackedDevice && !canvas->trackedDeviceRays) continue;
         std::vector<Graphic*> graphics;
         CollectGraphics(canvas->GetObject(), graphics);
         for (int i = 0; i < static_cast<int>(graphics.size()); ++i) {
@@ -191,8 +192,8 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
     data.ray = sample.ray;
     data.used = false;
 
-    std::vector<UiHit> hits =
-        sample.ray ? RaycastAll(*sample.ray, sample.maxDistance) : RaycastAll(sample.position);
+    std::vector<UiHit> hits = sample.ray ? RaycastAll(*sample.ray, sample.maxDistance, sample.trackedDevice)
+                                         : RaycastAll(sample.position);
     data.hit = hits.empty() ? std::nullopt : std::optional<UiHit>(hits.front());
     Ref<Object> target(hits.empty() ? nullptr : &hits.front().graphic->GetObject());
 

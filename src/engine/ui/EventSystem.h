@@ -26,6 +26,7 @@ struct PointerSample {
     PointerEventData::Button button = PointerEventData::Button::Left;
     Vec2 scroll{0.0f};
     float maxDistance = 100.0f;  // metres a ray reaches
+    bool trackedDevice = false;  // a controller's ray, which meets only canvases that take them
 };
 
 class EventSystem final : public Component {
@@ -47,8 +48,10 @@ public:
     // Every graphic under a screen point, front first: overlay canvases by sorting order, then world
     // canvases by distance along the camera's ray.
     std::vector<UiHit> RaycastAll(Vec2 screenPosition) const;
-    // Every graphic of a world canvas along a ray, nearest first.
-    std::vector<UiHit> RaycastAll(const Ray& ray, float maxDistance = 100.0f) const;
+    // Every graphic of a world canvas along a ray, nearest first; a controller's ray (`trackedDevice`)
+    // meets only the canvases that take controller rays.
+    std::vector<UiHit> RaycastAll(const Ray& ray, float maxDistance = 100.0f,
+                                  bool trackedDevice = false) const;
     // How a screen point becomes a ray into the world (the main camera's), for world canvases under
     // a mouse; none by default.
     static void SetScreenToRay(std::function<std::optional<Ray>(Vec2)> convert);

@@ -109,8 +109,10 @@ void XrRayInteractor::OnStep() {
         Forget();
         return;
     }
-    PointerSample sample{
-        .pointerId = PointerId(), .ray = ray, .maxDistance = std::min(maxDistance, blockedAt)};
+    PointerSample sample{.pointerId = PointerId(),
+                         .ray = ray,
+                         .maxDistance = std::min(maxDistance, blockedAt),
+                         .trackedDevice = true};
     if (XrSystem::IsActive()) {
         const input::ButtonState& trigger = XrSystem::GetHand(hand).triggerButton;
         sample.pressed = trigger.WasPressedThisFrame();

@@ -1,8 +1,8 @@
 // A controller's pointing ray for world-space interfaces. Each frame it casts from the hand's pointing
-// pose into the world canvases and feeds the event system as one pointer of its own (hover, and the
-// trigger as press and release), so a button of a world canvas is pressed as a mouse would press it. A
-// line on the same object runs from the hand to what the ray meets; the game decides when it shows and
-// when the ray may press anything at all.
+// pose into the world canvases that take controller rays and feeds the event system as one pointer of its own
+// (hover, and the trigger as press and release), so a button of a world canvas is pressed as a mouse would
+// press it. A line on the same object runs from the hand to what the ray meets; the game decides when it
+// shows and when the ray may press anything at all.
 #pragma once
 
 #include <cstdint>

@@ -251,6 +251,7 @@ void VRNetBootstrap::MoveInterfaceIntoWorld() {
     Canvas* canvas = cursorRoot ? RootCanvasOf(*cursorRoot) : nullptr;
     if (!canvas) return;
     canvas->mode = CanvasMode::World;
+    canvas->trackedDeviceRays = true;  // its menus are pressed with the controller rays
     canvas->SetWorldSize(canvas->referenceResolution);
     canvas->GetTransform().SetLocalScale(Vec3(CanvasScale));
     worldCanvas = Ref<Canvas>(*canvas);

@@ -75,6 +75,7 @@ bool VRHeaterFixedPanel::TryAttach(Object* widget) {
     auto& canvas = root.AddComponent<Canvas>();
     canvas.mode = CanvasMode::World;
     canvas.sortingOrder = SortingOrder;
+    canvas.trackedDeviceRays = true;  // the controller rays click its buttons
     canvas.SetWorldSize(CanvasSize);
     root.GetTransform().SetLocalScale(Vec3(CanvasScale));
     widget->SetParent(&root, false);

@@ -35,6 +35,7 @@ protected:
         Object& board = Object::Create("Board");
         auto& canvas = board.AddComponent<Canvas>();
         canvas.mode = CanvasMode::World;
+        canvas.trackedDeviceRays = true;
         canvas.SetWorldSize({1000, 500});
         board.GetTransform().SetLocalScale(Vec3(0.001f));
         board.GetTransform().SetPosition({0, 0.5f, 1});
@@ -152,6 +153,21 @@ TEST_F(XrRayInteractorTest, AnOffOrBlockedOrLostRayPressesNothing) {
     EXPECT_FALSE(right->IsOverUi());
     EXPECT_EQ(clicks.size(), 1u);
     right->blockingMask = 0;
+
+    // A canvas that takes no controller rays (a poster) is not met, even in front of the board.
+    Object& poster = Object::Create("Poster");
+    auto& posterCanvas = poster.AddComponent<Canvas>();
+    posterCanvas.mode = CanvasMode::World;
+    posterCanvas.SetWorldSize({1000, 500});
+    poster.GetTransform().SetLocalScale(Vec3(0.001f));
+    poster.GetTransform().SetPosition({0, 0.5f, 0.8f});
+    Object& picture = Object::Create("Picture", &poster);
+    AddRect(picture).Place({0.5f, 0.5f}, {1000, 500}, {0, 0});
+    picture.AddComponent<Image>();
+    Frame();
+    ASSERT_TRUE(right->IsOverUi());
+    EXPECT_EQ(right->CurrentUiHit()->graphic->GetObject().Name(), "right");
+    poster.Destroy();
 
     // A hand the headset has never seen has no ray.
     wall.Destroy();

@@ -35,7 +35,7 @@ VRLazyHud& VRLazyHud::GetOrCreate(HudLayer layer) {
     for (VRLazyHud* hud : World::FindAll<VRLazyHud>(true))
         if (hud->Layer() == layer) return *hud;
     Object& o = Object::Create(layer == HudLayer::Gameplay ? "VRGameplayHud" : "VRPopupHud");
-    MakeHudCanvas(o, 0);
+    MakeHudCanvas(o, 0).trackedDeviceRays = true;  // its widgets are pressed with the controller rays
     auto& hud = o.AddComponent<VRLazyHud>();
     hud.Configure(layer);
     return hud;
