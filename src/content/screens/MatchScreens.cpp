@@ -126,8 +126,17 @@ MatchScreenSet AddMatchScreens(TableBase& base) {
     if (Object* cursorRoot = World::FindWithTag("cursor_root", true)) before = cursorRoot->SiblingIndex();
 
     Button& pauseButton =
-        AddButton(*canvas, "Button_Pause", {120, 120}, {0, 0}, 0, "II", ButtonStyle::Lacquer, 48);
-    RectOf(pauseButton.GetObject())->Place({1, 1}, {120, 120}, {-90, -90});
+        AddButton(*canvas, "Button_Pause", {110, 110}, {0, 0}, 0, "", ButtonStyle::Lacquer, 48);
+    RectOf(pauseButton.GetObject())->Place({1, 1}, {110, 110}, {-85, -85});
+    // The pause sign: two rounded bars in paper.
+    for (float x : {-15.0f, 15.0f}) {
+        Image& bar = AddPanel(pauseButton.GetObject(), "Bar", {18, 50}, {x, 0});
+        bar.sprite = {};
+        bar.color = Palette::Paper;
+        bar.cornerRadius = 9;
+        bar.outlineWidth = 0;
+        bar.raycastTarget = false;
+    }
     base.manager->buttonPause = Ref<Button>(pauseButton);
 
     SettingsPage settings = AddSettingsPage(*canvas, false);

@@ -215,40 +215,6 @@ Image FloorTexture() {
     return image;
 }
 
-// Eight strips of menu: cream paper, a red seal at the top, brush strokes as writing and a price.
-Image MenuTexture() {
-    Image image(512, 256);
-    image.Paint([](Vec2 uv) {
-        int column = static_cast<int>(uv.x * 8);
-        float x = uv.x * 8 - column;
-        Vec3 paper = column % 4 == 3 ? Rgb(0xF2D060) : Rgb(0xF4EAD4);
-        Vec3 c = paper * (0.94f + 0.06f * Fbm(uv * 20.0f, 3, 231, 20));
-        // Strokes: short blots along the middle, as a column of characters.
-        float y = 1 - uv.y;
-        int glyph = static_cast<int>((y - 0.18f) / 0.11f);
-        if (y > 0.18f && y < 0.18f + 0.11f * (3 + column % 3)) {
-            float gy = (y - 0.18f) / 0.11f - glyph;
-            uint32_t h = Hash(column, glyph, 232);
-            float stroke = 0;
-            for (int s = 0; s < 4; ++s) {
-                uint32_t k = Hash(static_cast<uint32_t>(h + s));
-                bool across = k & 1;
-                float pos = 0.15f + 0.7f * ((k >> 8) & 255) / 255.0f;
-                float d = across ? std::abs(gy - pos) : std::abs(x - pos);
-                float span = across ? (x > 0.28f && x < 0.72f) : (gy > 0.1f && gy < 0.9f);
-                stroke = std::max(stroke, (1 - Smoothstep(0.03f, 0.06f, d)) * span);
-            }
-            c = Mix(c, Rgb(0x1A1412), stroke);
-        }
-        // A red seal near the top and a price at the foot.
-        if (glm::length(Vec2((x - 0.5f) * 0.125f * 512 / 256, y - 0.08f)) < 0.045f) c = Rgb(0xB8281E);
-        if (y > 0.86f && y < 0.93f && x > 0.25f && x < 0.75f && std::sin(x * 40) > 0.2f)
-            c = Mix(c, Rgb(0xB8281E), 0.9f);
-        return Vec4(c, 1);
-    });
-    return image;
-}
-
 Image LanternTexture() {
     Image image(128, 256);
     image.Paint([](Vec2 uv) {
@@ -319,7 +285,7 @@ int main(int argc, char** argv) {
     recipe.Write("room/plaster.png", PlasterTexture());
     recipe.Write("room/dark_wood.png", DarkWoodTexture());
     recipe.Write("room/floor.png", FloorTexture());
-    recipe.Write("room/menu.png", MenuTexture());
+    // The menu strips' picture, room/menu.png, is a drawing among the assets, in the game's brush face.
     recipe.Write("room/lantern.png", LanternTexture());
     recipe.Write("room/metal.png", MetalTexture());
     return recipe.Done();

@@ -109,20 +109,33 @@ MeshData Legs() {
     return legs;
 }
 
+// Straight-grained boards, as a table top is cut: long fine lines that wander a little, darker late
+// wood in bands of their own, and pores drawn out along the board.
+float BoardGrain(Vec2 p, uint32_t seed) {
+    float wander = Fbm(Vec2(p.x * 0.35f, p.y * 0.8f), 3, seed) * 0.30f +
+                   Fbm(Vec2(p.x * 0.05f, p.y * 9.0f), 2, seed + 3) * 0.05f;
+    float lines = (p.y + wander) * 44.0f;
+    float ring = lines - std::floor(lines);
+    float late = Smoothstep(0.60f, 0.93f, ring) * (1.0f - Smoothstep(0.93f, 1.0f, ring));
+    float band = Fbm(Vec2(p.x * 0.6f, p.y * 7.0f), 2, seed + 13) * 0.5f + 0.5f;
+    float pores = Fbm(Vec2(p.x * 2.5f, p.y * 140.0f), 2, seed + 7) * 0.5f + 0.5f;
+    return qz::engine::Math::Clamp01(late * (0.12f + 0.5f * band) + pores * 0.32f);
+}
+
 Image TableTexture() {
     Image image(1024, 512);
     image.Paint([](Vec2 uv) {
         Vec2 p(uv.x * 1.8f, uv.y * 0.88f);
         // Three boards along the table, each its own tree.
         int board = std::clamp(static_cast<int>(uv.y * 3), 0, 2);
-        float grain = WoodGrain(Vec2(p.x * 1.5f, p.y * 2.0f + board * 3.1f), 40 + board);
+        float grain = BoardGrain(Vec2(p.x, p.y + board * 3.1f), 40 + board);
         float tone = Fbm(Vec2(p.x * 0.8f, p.y * 3.0f), 3, 50 + board) * 0.5f + 0.5f;
-        Vec3 wood = Mix(Rgb(0x784829), Rgb(0x603A22), grain);
-        wood = Mix(wood, wood * Vec3(1.08f, 1.02f, 0.95f), tone);
+        Vec3 wood = Mix(Rgb(0x6E4024), Rgb(0x45261A), grain);
+        wood = Mix(wood, wood * Vec3(1.10f, 1.03f, 0.94f), tone);
         wood *= 1.0f - 0.06f * board * (board - 1);  // boards differ a little
         float seam = std::abs(uv.y * 3 - std::round(uv.y * 3));
-        wood = Mix(wood, Rgb(0x3A2414),
-                   (1.0f - Smoothstep(0.0f, 0.006f, seam)) * (uv.y > 0.02f && uv.y < 0.98f ? 0.8f : 0));
+        wood = Mix(wood, Rgb(0x2E1A0E),
+                   (1.0f - Smoothstep(0.0f, 0.006f, seam)) * (uv.y > 0.02f && uv.y < 0.98f ? 0.85f : 0));
         return Vec4(wood, 1);
     });
     return image;
