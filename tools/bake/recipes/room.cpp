@@ -89,7 +89,8 @@ MeshData WallMesh(const Wall& w) {
                 Panel(WallPoint(w, u, top - height * 0.5f, 0.004f), w.normal, w.along, {0.15f, height}, 1, 1);
             // Each strip shows one of eight columns of the menu picture.
             for (size_t i = 0; i < strip.positions.size(); ++i) {
-                float su = i % 2 == 0 ? 0.0f : 1.0f, sv = i < 2 ? 0.0f : 1.0f;
+                // The walls' `along` runs to a viewer's left, so the picture's columns run against it.
+                float su = i % 2 == 0 ? 1.0f : 0.0f, sv = i < 2 ? 0.0f : 1.0f;
                 strip.uvs[i] = Vec2((static_cast<float>(index % 8) + 0.06f + su * 0.88f) / 8.0f, sv);
             }
             strips.push_back(strip);
