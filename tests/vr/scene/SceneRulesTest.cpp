@@ -82,6 +82,7 @@ protected:
     // The application, up, with settings in its save data.
     save::SettingsSaveData& Application() {
         Object& object = Object::Create("SystemManager");
+        object.KeepAcrossLoads();
         auto& system = object.AddComponent<SystemManager>();
         system.SaveData = std::make_shared<save::SaveDataContainer>();
         system.SaveData->settings.emplace();
