@@ -9,6 +9,7 @@
 #include "content/table/MeatCuts.h"
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
+#include "content/vr/minigames/DartsContent.h"
 #include "content/vrtable/VRTableModels.h"
 #include "engine/scene/Scene.h"
 
@@ -37,10 +38,12 @@ void RegisterScenes() {
     RegisterCollectionModels();
     RegisterAvatarTemplates();
     RegisterVRTableTemplates();
+    RegisterDartsTemplates();
     SceneManager::Register("Logo", screens::BuildLogo);
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);
     RegisterModeScenes();
+    RegisterDartsScene();
     RegisterNetworkTemplates();
     RegisterOnlineScenes();
 }

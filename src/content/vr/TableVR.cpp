@@ -15,6 +15,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/minigames/VRDartsGame.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRRecenterMenuButton.h"
@@ -125,6 +126,7 @@ void UseHeadsetTables() {
     // What the headset tables keep class-wide starts empty, and the coals glow from the first scene on.
     vr::VRShichirinLayout::ResetLayouts();
     vr::VRTrashCan::ResetRegistry();
+    vr::VRDartsGame::ResetEvents();
     vr::VRCoalGlow::Boot();
 }
 

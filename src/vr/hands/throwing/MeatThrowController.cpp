@@ -19,6 +19,8 @@
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/throwing/MeatFaceHit.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/VRDartsGame.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
 
@@ -174,11 +176,13 @@ void MeatThrowController::StepFlight(float dt) {
     const Vec3 p = piece.Position();
     if (p.y < tuning.minY) {
         Log("Flight minY -> Recover");
+        ReportDartsMiss();
         Recover();
         return;
     }
     if (flightTime > tuning.maxFlightTime) {
         Log("Flight timeout -> Vanish");
+        ReportDartsMiss();
         disposeAfterVanish = true;
         BeginVanish();
         return;
@@ -193,6 +197,7 @@ void MeatThrowController::StepFlight(float dt) {
     }
     if (VRTrashCan* can = nullptr; VRTrashCan::TryCapture(p, next, can)) {
         Log("Captured by trash can at " + Show(can->GetTransform().Position()));
+        ReportDartsMiss();
         can->Consume(meat.Get(), settings.Get());
         return;
     }
@@ -213,10 +218,25 @@ void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3 from) {
     const Collider* collider = hit.collider.Get();
     if (!collider) return;
     const Vec3 n = hit.normal;
+    if (VRDartBoard* board = VRDartBoard::FromCollider(collider); board && board->Game()) {
+        VRDartsGame* game = board->Game();
+        if (game->TryCapture(meat.Get(), hit)) {
+            Log("Stuck on dart board at " + Show(hit.point));
+            return;
+        }
+        if (game->LastCaptureGlanced()) {
+            Log("Glanced off dart board rim at " + Show(hit.point));
+            ReportDartsMiss();
+            velocity = (velocity - 2 * glm::dot(velocity, n) * n) * DartRimBounce;
+            FlyOn(hit);
+            return;
+        }
+    }
     if (VRTrashCan* can = VRTrashCan::FromCollider(collider)) {
         const Vec3 base = can->GetTransform().Position();
         if (VRTrashCan::IsNearMouth(from, base, settings->castRadius)) {
             Log("Hit trash can near the mouth -> consume");
+            ReportDartsMiss();
             can->Consume(meat.Get(), settings.Get());
             return;
         }
@@ -323,6 +343,7 @@ bool MeatThrowController::TryResolveLandingSurface(const RaycastHit& hit, Vec3& 
 
 void MeatThrowController::EnterFloorRest(const RaycastHit& hit) {
     Log("FloorRest at " + Show(hit.point));
+    ReportDartsMiss();
     ReportHit(hit);
     Transform& piece = meat->GetTransform();
     floorStartPosition = piece.Position();
@@ -353,6 +374,7 @@ void MeatThrowController::Squash() {
 void MeatThrowController::EnterWallStick(const RaycastHit& hit) {
     const MeatThrowSettings& tuning = *settings;
     Log(fmt::format("WallStick at {} normal={}", Show(hit.point), Show(hit.normal)));
+    ReportDartsMiss();
     ReportHit(hit);
     wallNormal = hit.normal;
     wallStickiness = MeatStickSlip::RandomStickiness();
@@ -498,6 +520,7 @@ void MeatThrowController::BeginVanish() {
 
 void MeatThrowController::Abort(const std::string& reason) {
     WarnWatchdog(reason);
+    ReportDartsMiss();
     if (phase != Phase::Vanish) {
         BeginVanish();
         return;
@@ -573,6 +596,16 @@ void MeatThrowController::ReportHit(const RaycastHit& hit) {
     } catch (const std::exception& error) {
         WarnWatchdog("Hit handler threw", error.what());
     }
+}
+
+// The first end of a flight anywhere but on a dart board counts as a miss for the scene's darts game.
+void MeatThrowController::ReportDartsMiss() {
+    if (dartsMissReported) return;
+    dartsMissReported = true;
+    Meat* piece = meat.Get();
+    VRDartBoard* board = piece ? VRDartBoard::ForScene(piece->GetObject().GetScene()) : nullptr;
+    if (board && board->IsAvailable() && board->Game() && board->Game()->TryRecordMiss(piece))
+        Log("Darts miss");
 }
 
 void MeatThrowController::Log(const std::string& message) const {

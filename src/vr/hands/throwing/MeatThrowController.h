@@ -37,6 +37,7 @@ public:
     static constexpr float CatchResumeVelocityRate = 0.3f;
     static constexpr float ThinLedgeDepth = 0.1f;  // m: a ledge shallower than this is skimmed over
     static constexpr float StallDistanceSqr = 1e-8f;
+    static constexpr float DartRimBounce = 0.2f;
     static constexpr float TrashCanBounceSpeed = 0.25f;  // m/s sideways off the bin's side
     static constexpr float SupportSideBounceSpeed = 0.25f;
     static constexpr float SupportSideSkin = 0.005f;
@@ -101,6 +102,7 @@ private:
     void Terminate(const std::string& reason, const std::function<void()>& body);
     void RecoverBody();
     void ReportHit(const engine::RaycastHit& hit);
+    void ReportDartsMiss();
     void Log(const std::string& message) const;
     void WarnWatchdog(const std::string& reason, const std::string& error = {}) const;
     engine::Quat LyingRotation() const;
@@ -123,7 +125,8 @@ private:
     engine::Vec3 baseScale{1.0f};
     engine::Vec3 floorStartPosition{0.0f}, floorRestPosition{0.0f};
     engine::Quat floorStartRotation = engine::Math::Identity, floorRestRotation = engine::Math::Identity;
-    bool recovering = false, hitReported = false, disposeAfterVanish = false, vanished = false;
+    bool recovering = false, hitReported = false, dartsMissReported = false, disposeAfterVanish = false,
+         vanished = false;
     float lifeTime = 0, stallTime = 0;
     int vanishTweenId = -1;
     int throwerOwnerId = -1;

@@ -1,0 +1,200 @@
+// Meat darts in the real headset scenes, thrown by the scripted headset's hands.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "match/table/Dish.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/minigames/GameController_MeatDarts.h"
+#include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/VRDartsGame.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+namespace {
+
+const Quat Down = Math::Euler(60, 0, 0);
+
+vr::VRMeatInteractor* RightHand() {
+    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
+        if (hand->HandSide() == Hand::Right) return hand;
+    return nullptr;
+}
+
+}  // namespace
+
+class DartsScene : public VRSceneTest {
+protected:
+    // The challenge's scene up to the end of its countdown, the hands low at the sides.
+    void LoadDarts() {
+        SceneManager::Load("GameMeatDarts");
+        for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized());
+             ++i)
+            Frames(1);
+        manager = GameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->IsInitialized());
+        const Vec3 seat = HeadPosition();
+        PlaceTip(Hand::Left, seat + Vec3(-0.35f, -0.38f, 0.0f), Math::Identity);
+        PlaceTip(Hand::Right, seat + Vec3(0.35f, -0.38f, 0.0f), Math::Identity);
+        Frames(1);
+    }
+
+    vr::GameController_MeatDarts* Mode() const {
+        return manager ? dynamic_cast<vr::GameController_MeatDarts*>(manager->gameController.Get()) : nullptr;
+    }
+
+    Meat* TakeFromDish() {
+        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
+        Frames(2);
+        Grip(Hand::Right, true);
+        return RightHand() ? RightHand()->HeldMeat() : nullptr;
+    }
+
+    // Swings the held piece up and forward from before the right shoulder and lets go; `rise` and
+    // `reach` are the hand's steps a frame while it swings, `aside` moves it sideways.
+    vr::MeatThrowController* Throw(float rise, float reach, float aside = 0) {
+        Meat* held = RightHand() ? RightHand()->HeldMeat() : nullptr;
+        MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
+        for (int i = 0; i < 8; ++i) {
+            PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(aside, rise, reach), Turn(Hand::Right));
+            Frames(1);
+        }
+        driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+        Frames(1);
+        return held ? held->GetComponent<vr::MeatThrowController>() : nullptr;
+    }
+
+    // Flies until the flight ends; true when the piece ended on the board.
+    void Land(vr::MeatThrowController* flight, int frames = 240) {
+        for (int i = 0; i < frames && flight; ++i) {
+            Frames(1);
+            flight = World::FindFirst<vr::MeatThrowController>();
+        }
+    }
+};
+
+TEST_F(DartsScene, TheChallengeHangsItsBoardBeforeTheSeatAndStartsAnElevenThrowSeries) {
+    LoadDarts();
+    vr::GameController_MeatDarts* mode = Mode();
+    ASSERT_NE(mode, nullptr);
+    vr::VRDartBoard* board = vr::VRDartBoard::ForScene(&SceneManager::Active());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(mode->Game(), board->Game());
+    EXPECT_TRUE(board->Game()->IsChallenge());
+    EXPECT_TRUE(board->Game()->IsActive());
+    EXPECT_EQ(board->Game()->Sheet().MaxThrows(), 11);
+    EXPECT_EQ(mode->GetLeaderBoardId(), "meatdarts");
+    const Vec3 at = board->GetTransform().Position();
+    EXPECT_NEAR(at.y, 0.8f, 1e-4f);
+    EXPECT_NEAR(at.z, -0.70f + 2.715f, 1e-3f) << "0.285 m before the wall the seat faces";
+    ASSERT_NE(board->Game()->Scoreboard(), nullptr);
+    EXPECT_TRUE(board->Game()->Scoreboard()->IsPowered());
+}
+
+TEST_F(DartsScene, APieceThrownByHandSticksFlatOnTheBoardAndIsScored) {
+    LoadDarts();
+    vr::GameController_MeatDarts* mode = Mode();
+    vr::VRDartsGame* game = mode->Game();
+    ASSERT_NE(TakeFromDish(), nullptr);
+    EXPECT_EQ(mode->MeatViewCount(), 10);
+    vr::MeatThrowController* flight = Throw(0.05f, 0.09f);
+    ASSERT_NE(flight, nullptr);
+    Land(flight);
+    ASSERT_EQ(game->Sheet().Count(), 1);
+    EXPECT_EQ(game->StuckCount(), 1);
+    EXPECT_GT(game->Sheet().Total(), 0);
+    EXPECT_EQ(mode->Score(), game->Sheet().Total());
+    EXPECT_EQ(mode->BoardHitCount(), 1);
+    EXPECT_EQ(mode->ConsumedCount(), 1);
+    EXPECT_TRUE(Pieces().empty()) << "the real piece ended when its copy stuck";
+}
+
+TEST_F(DartsScene, AMissIsGivenBackOnceEvenWhenThePieceIsDroppedAfterwards) {
+    LoadDarts();
+    vr::GameController_MeatDarts* mode = Mode();
+    int misses = 0;
+    const int subscription = vr::VRDartsGame::Missed().Subscribe([&](vr::VRDartsGame*, Meat*) { ++misses; });
+    Meat* piece = TakeFromDish();
+    ASSERT_NE(piece, nullptr);
+    Ref<Meat> thrown(*piece);
+    Land(Throw(0.05f, 0.09f, 0.12f));  // far to the right of the board, onto the wall
+    vr::VRDartsGame::Missed().Unsubscribe(subscription);
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(mode->Game()->Sheet().Count(), 0);
+    EXPECT_EQ(mode->RefundedCount(), 1);
+    EXPECT_EQ(mode->MeatViewCount(), 11) << "the throw came back to the dish";
+    // Whatever became of the piece, it is given back no second time: a drop after the miss adds nothing.
+    if (Meat* still = thrown.Get()) mode->OnMeatDropped(still);
+    Run(8.0f);
+    EXPECT_FALSE(thrown.Get()) << "the piece has ended";
+    EXPECT_EQ(mode->RefundedCount(), 1);
+    EXPECT_EQ(mode->ConsumedCount() - mode->RefundedCount(), 0) << "the player has all eleven throws";
+    EXPECT_FALSE(mode->IsOutOfMeat());
+}
+
+TEST_F(DartsScene, AWholeChallengeIsThrownToItsResult) {
+    LoadDarts();
+    vr::GameController_MeatDarts* mode = Mode();
+    vr::VRDartsGame* game = mode->Game();
+    int throws = 0;
+    while (!game->Sheet().IsComplete() && throws < 20) {
+        ASSERT_NE(TakeFromDish(), nullptr) << "throw " << throws;
+        // Across the board from left to right, and once well beside it.
+        const float aside = throws == 3 ? -0.14f : -0.016f + 0.004f * static_cast<float>(throws % 6);
+        const float rise = 0.045f + 0.003f * static_cast<float>(throws % 4);
+        Land(Throw(rise, 0.09f, aside));
+        ++throws;
+    }
+    ASSERT_TRUE(game->Sheet().IsComplete());
+    EXPECT_GE(mode->RefundedCount(), 1) << "the throw beside the board was given back";
+    EXPECT_EQ(throws, 11 + mode->RefundedCount()) << "every throw that missed came back, and only those";
+    EXPECT_EQ(game->StuckCount(), 11);
+    EXPECT_EQ(mode->Score(), game->Sheet().Total());
+    EXPECT_EQ(mode->BoardHitCount(), 11);
+    // A full sheet takes no more: a piece that reaches the board is not caught.
+    Meat* extra = TakeFromDish();
+    if (extra) {
+        RaycastHit hit;
+        hit.point = game->Board()->GetTransform().Position();
+        hit.normal = game->Board()->GetTransform().Forward();
+        EXPECT_FALSE(game->TryCapture(extra, hit));
+        EXPECT_FALSE(game->LastCaptureGlanced());
+        EXPECT_EQ(game->StuckCount(), 11);
+        Grip(Hand::Right, false);
+    }
+    EXPECT_FALSE(manager->IsGameOver());
+    Run(2.4f);
+    EXPECT_FALSE(manager->IsGameOver());
+    Run(0.2f);
+    EXPECT_TRUE(manager->IsGameOver());
+    EXPECT_EQ(manager->gameController->OnResult(), game->Sheet().Total());
+}
+
+TEST_F(DartsScene, APieceOnTheRimGlancesOffAndLeavesNothingOnTheBoard) {
+    LoadDarts();
+    vr::VRDartsGame* game = Mode()->Game();
+    Meat* piece = TakeFromDish();
+    ASSERT_NE(piece, nullptr);
+    Transform& face = game->Board()->GetTransform();
+    RaycastHit hit;
+    hit.point = face.TransformPoint({0.352f, 0, 0});  // just beyond the face's edge
+    hit.normal = face.Forward();
+    EXPECT_FALSE(game->TryCapture(piece, hit));
+    EXPECT_TRUE(game->LastCaptureGlanced());
+    EXPECT_EQ(game->StuckCount(), 0);
+    EXPECT_EQ(game->Sheet().Count(), 0);
+    Frames(1);
+    int copies = 0;
+    for (Transform* t : face.GetObject().GetComponentsInChildren<Transform>(true))
+        if (t->GetObject().Name() == "StuckMeat" && !t->GetObject().IsBeingDestroyed()) ++copies;
+    EXPECT_EQ(copies, 0) << "the measuring copy is gone";
+    EXPECT_FALSE(piece->GetObject().IsBeingDestroyed()) << "the real piece flies on";
+}
+
+}  // namespace qz::testing
