@@ -23,12 +23,12 @@ const VRScoreLabelPresenter* hookOwner = nullptr;
 void ApplyOutline(ScoreLabel& label) {
     Label* text = label.textLabel.Get();
     if (!text) return;
-    text->effects.faceDilate = 0.03f;
-    text->effects.outlineWidth = 0.12f;
+    text->effects.faceDilate = 0.01f;
+    text->effects.outlineWidth = 0.09f;
     text->effects.outlineColor = {0, 0, 0, 1};
     text->effects.underlay = true;
     text->effects.underlayColor = {0, 0, 0, 0.8f};
-    text->effects.underlayOffset = {0.05f, -0.05f};
+    text->effects.underlayOffset = {0.04f, -0.04f};
     text->effects.underlaySoftness = 0.06f;
 }
 
