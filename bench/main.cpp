@@ -1,12 +1,19 @@
 // korvamel-bench: the figures of the game and its service on this machine. Each figure is measured,
 // never checked against a limit; docs/performance.md records them with the machine they came from.
-//   korvamel-bench [service|match|relay|all]
+//   korvamel-bench [service|match|relay|table|all]
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Version.h"
+#include "tests/play/ChildProcess.h"
+#include "tests/play/OnlinePeer.h"
 #include "tests/server/ServiceLoad.h"
+#include "tests/server/TestClock.h"
 
 namespace {
 
@@ -39,25 +46,89 @@ void Relay() {
                 static_cast<long long>(f.residentKib / 1024));
 }
 
+// A four-player free table on the service's own program, each player the real game in a process of its
+// own: first at rest with nothing on the grate, then with a full grate and every pointer sweeping it.
+void Table() {
+    using qz::play::ChildProcess;
+    qz::server::testing::TempFolder folder;
+    ChildProcess server;
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    server.Exec({(bin / "korvamel-server").string(), "--listen", "127.0.0.1:0", "--data-dir",
+                 (folder.Path() / "service").string()});
+    std::smatch match;
+    const std::string listening = server.Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
+    if (!std::regex_search(listening, match, std::regex(":(\\d+)$"))) {
+        std::printf("Table traffic: the service did not start\n");
+        return;
+    }
+    const auto port = static_cast<uint16_t>(std::stoi(match[1]));
+    std::vector<std::unique_ptr<ChildProcess>> players;
+    const auto fail = [&](const char* what) {
+        std::printf("Table traffic: %s\n%s", what, players.empty() ? "" : players.back()->Seen().c_str());
+    };
+    for (const char* name : {"host", "guest1", "guest2", "guest3"}) {
+        auto& p = players.emplace_back(std::make_unique<ChildProcess>());
+        qz::play::OnlinePeerOptions options{port, folder.Path() / name, name};
+        p->Fork([options] { return qz::play::OnlinePeer(options).Serve(); });
+        if (p->Expect("^started$", 60).empty()) return fail("a player did not start");
+    }
+    players[0]->Send("play free_host");
+    const std::string room = players[0]->Expect("^room \\d{5}$", 60);
+    if (room.empty()) return fail("no table");
+    for (size_t i = 1; i < players.size(); ++i) {
+        players[i]->Send("play free_client " + room.substr(5));
+        if (players[i]->Expect("^ready guest$", 60).empty()) return fail("a guest did not join");
+    }
+    std::printf("A four-player online table, per guest, with the relay's, ENet's, UDP's and IP's headers:\n");
+    for (const bool moving : {false, true}) {
+        if (moving)
+            for (int i = 0; i < 29; ++i) {
+                players[0]->Send("lay");
+                players[0]->Expect("^(laid|not laid)$", 10);
+            }
+        for (auto& p : players) p->Send(std::string("measure 10 ") + (moving ? "1" : "0"));
+        double down = 0, up = 0, downSegments = 0, upSegments = 0;
+        for (size_t i = 0; i < players.size(); ++i) {
+            const std::string line = players[i]->Expect("^measured ", 40);
+            std::smatch figure;
+            if (!std::regex_search(line, figure,
+                                   std::regex("measured (up|down) (\\d+) B/s ([0-9.]+) segments")))
+                return fail("no figure");
+            if (i == 0) {
+                up = std::stod(figure[2]);
+                upSegments = std::stod(figure[3]);
+            } else {
+                down += std::stod(figure[2]) / 3;
+                downSegments += std::stod(figure[3]) / 3;
+            }
+        }
+        std::printf("  %s: %.2f kB/s down (%.0f packets/s), %.2f kB/s up (%.0f packets/s)\n",
+                    moving ? "29 pieces on the grate, four pointers moving" : "at rest, nothing on the grate",
+                    down / 1000, downSegments, up / 1000, upSegments);
+    }
+    for (auto& p : players) p->Send("quit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "all";
     if (what == "--help" || what == "-h") {
-        std::printf("Usage: korvamel-bench [service|match|relay|all]\n");
+        std::printf("Usage: korvamel-bench [service|match|relay|table|all]\n");
         return 0;
     }
     if (what == "--version") {
         std::printf("%s\n", std::string(qz::engine::ProgramVersion()).c_str());
         return 0;
     }
-    if (what != "all" && what != "service" && what != "match" && what != "relay") {
-        std::fprintf(stderr, "korvamel-bench: unknown figure '%s'; use service, match, relay or all\n",
+    if (what != "all" && what != "service" && what != "match" && what != "relay" && what != "table") {
+        std::fprintf(stderr, "korvamel-bench: unknown figure '%s'; use service, match, relay, table or all\n",
                      what.c_str());
         return 2;
     }
     if (what == "all" || what == "service") Around();
     if (what == "all" || what == "match") Match();
     if (what == "all" || what == "relay") Relay();
+    if (what == "all" || what == "table") Table();
     return 0;
 }

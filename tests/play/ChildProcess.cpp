@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,17 +16,22 @@ using Clock = std::chrono::steady_clock;
 
 template <typename F>
 void ChildProcess::Spawn(F child) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    int fds[2], in[2];
+    if (pipe(fds) != 0 || pipe(in) != 0) throw std::runtime_error("no pipe");
     pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
+        dup2(in[0], 0);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);
+        close(in[1]);
         child();
     }
     close(fds[1]);
+    close(in[0]);
     output = fds[0];
+    input = in[1];
 }
 
 void ChildProcess::Exec(std::vector<std::string> args) {
@@ -57,7 +63,14 @@ void ChildProcess::Kill() {
     }
     pid = -1;
     if (output >= 0) close(output);
-    output = -1;
+    if (input >= 0) close(input);
+    output = input = -1;
+}
+
+void ChildProcess::Send(const std::string& line) {
+    const std::string text = line + "\n";
+    signal(SIGPIPE, SIG_IGN);  // a child that has ended must not end the test
+    if (input >= 0) (void)!write(input, text.data(), text.size());
 }
 
 std::string ChildProcess::Expect(const std::string& pattern, double seconds) {

@@ -22,6 +22,8 @@ public:
     // The body's status is the child's; an exception ends it with a "failed:" line.
     void Fork(const std::function<int()>& body);
     void Kill();
+    // A line to the child's standard input.
+    void Send(const std::string& line);
     bool Running() const { return pid > 0; }
     // The first line from now on that matches the pattern, or empty after `seconds`.
     std::string Expect(const std::string& pattern, double seconds = 60);
@@ -33,7 +35,7 @@ private:
     void Spawn(F child);
 
     pid_t pid = -1;
-    int output = -1;
+    int output = -1, input = -1;
     std::string pending;
     std::vector<std::string> seen;
 };

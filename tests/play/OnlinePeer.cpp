@@ -1,8 +1,12 @@
 #include "tests/play/OnlinePeer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "apps/game/GameOptions.h"
@@ -16,7 +20,12 @@
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "net/Kolvaris.h"
+#include "net/LobbyManager.h"
+#include "net/SessionManager.h"
 #include "online/table/OnlineSceneParts.h"
+#include "online/table/OnlineStartButton.h"
+#include "online/table/OnlineTableState.h"
 #include "online/table/Result_Net.h"
 #include "tests/play/ChildProcess.h"
 
@@ -138,6 +147,10 @@ void OnlinePeer::Report() {
         lastMeats = -1;
         Say("scene " + scene);
     }
+    if (GameManager* now = GameManager::Instance(); now != lastManager) {
+        lastManager = now;
+        if (now) Say("table " + scene);
+    }
     const std::string status = Status();
     if (status != lastStatus) {
         lastStatus = status;
@@ -146,6 +159,8 @@ void OnlinePeer::Report() {
             if (c == '\n') c = '|';
         Say("status " + flat);
     }
+    GameManager* manager = GameManager::Instance();
+    OnlineSceneParts* parts = manager ? manager->GetComponent<OnlineSceneParts>() : nullptr;
     if (SystemManager* system = SystemManager::Current(); system && AtTable()) {
         const int seat = system->MySeatIndex();
         if (seat != lastSeat) {
@@ -156,14 +171,15 @@ void OnlinePeer::Report() {
     if (AtTable() != lastReady) {
         lastReady = AtTable();
         if (lastReady) Say(GameManager::NetIsServer() ? "ready host" : "ready guest");
+        OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
+        if (lastReady && state && GameManager::NetIsServer() && !state->sessionID.empty())
+            Say("room " + state->sessionID);
     }
     const int meats = MeatCount();
-    if (meats != lastMeats) {
+    if (meats != lastMeats && AtTable()) {
         lastMeats = meats;
         Say(fmt::format("meats {}", meats));
     }
-    GameManager* manager = GameManager::Instance();
-    OnlineSceneParts* parts = manager ? manager->GetComponent<OnlineSceneParts>() : nullptr;
     if (parts && parts->result_Net && parts->result_Net->IsActive()) {
         std::string rows;
         for (const auto& row : parts->result_Net->LastResults())
@@ -247,6 +263,156 @@ bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
     const int before = MeatCount();
     DragTo(*from, *cup);
     return RunUntil([&] { return MeatCount() < before; }, 5);
+}
+
+}  // namespace qz::play
+
+namespace qz::play {
+
+namespace {
+
+std::optional<OnlineMode> ModeNamed(const std::string& name) {
+    if (name == "quick") return OnlineMode::Quick;
+    if (name == "friend_host") return OnlineMode::Friend_Host;
+    if (name == "friend_client") return OnlineMode::Friend_Client;
+    if (name == "free_quick") return OnlineMode::FreeMulti_Quick;
+    if (name == "free_host") return OnlineMode::FreeMulti_Host;
+    if (name == "free_client") return OnlineMode::FreeMulti_Client;
+    return std::nullopt;
+}
+
+engine::Button* HostButton(const std::string& which) {
+    GameManager* manager = GameManager::Instance();
+    OnlineSceneParts* parts = manager ? manager->GetComponent<OnlineSceneParts>() : nullptr;
+    if (!parts) return nullptr;
+    if (which == "start")
+        return parts->buttonOnlineStart ? parts->buttonOnlineStart->uiParam.button.Get() : nullptr;
+    if (!parts->result_Net) return nullptr;
+    return which == "replay" ? parts->result_Net->ReplayButton() : parts->result_Net->TitleButton();
+}
+
+}  // namespace
+
+int OnlinePeer::Serve() {
+    fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    std::string pending;
+    for (;;) {
+        Frame();
+        char buffer[256];
+        const ssize_t got = read(0, buffer, sizeof buffer);
+        if (got == 0) return 0;
+        if (got > 0) pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line == "quit") return 0;
+            Run(line);
+        }
+    }
+}
+
+void OnlinePeer::Run(const std::string& command) {
+    std::istringstream words(command);
+    std::string verb, argument, room;
+    words >> verb >> argument >> room;
+    if (verb == "play") {
+        const auto mode = ModeNamed(argument);
+        if (!mode) throw std::runtime_error("no mode " + argument);
+        Play(*mode, room);
+    } else if (verb == "lay") {
+        Say(LayOnePiece() ? "laid" : "not laid");
+    } else if (verb == "eat") {
+        Say(GrillAndEatOne() ? "ate" : "missed");
+    } else if (verb == "start" || verb == "replay" || verb == "title") {
+        Button* button = HostButton(verb);
+        if (button && button->GetObject().ActiveInHierarchy()) {
+            button->Click();
+            Say("pressed " + verb);
+        } else {
+            Say("no " + verb);
+        }
+    } else if (verb == "silent") {
+        JoinSilently(argument);
+    } else if (verb == "measure") {
+        Measure(std::stod(argument), room == "1");
+    } else {
+        throw std::runtime_error("no command " + verb);
+    }
+}
+
+void OnlinePeer::JoinSilently(const std::string& room) {
+    auto* lobbies = network::LobbyManager::Instance();
+    auto* sessions = network::SessionManager::Instance();
+    auto join = lobbies->JoinByPasswordAsync(room, OnlineTableState::LobbyBucketId,
+                                             {{"S", "3"}, {"O", "true"}, {"M", "0"}});
+    RunUntil([&] { return join.IsDone(); }, 30);
+    network::LobbyInfoPtr lobby;
+    try {
+        lobby = join.Result();
+    } catch (const std::exception& error) {
+        Say(std::string("silent nolobby ") + error.what());
+        return;
+    }
+    network::ConnectionToken token{"0", GameManager::SERVER_VERSION, room, std::nullopt, 0};
+    auto start = sessions->StartClientAsync(lobby->OwnerPuid.value_or(""), token);
+    RunUntil([&] { return start.IsDone(); }, 30);
+    bool joined = false;
+    try {
+        joined = start.Result();
+    } catch (const std::exception&) {
+    }
+    Say(joined ? "silent joined" : "silent refused");
+    // Dropped, it leaves the lobby as the game would on its way back to the title.
+    lostHandler = sessions->OnDisconnected().Subscribe([lobbies] {
+        lobbies->LeaveLobbyAsync().Forget();
+        Say("silent dropped");
+    });
+}
+
+void OnlinePeer::Measure(double seconds, bool moving) {
+    net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
+    auto* transport = framework ? dynamic_cast<network::Kolvaris*>(framework->GetTransport()) : nullptr;
+    if (!transport) {
+        Say("measure: no table");
+        return;
+    }
+    const bool host = framework->IsServerStarted();
+    // What the relay adds to each segment: its kind, channel, socket name and peer id, ENet's protocol
+    // and command headers, and IPv4 with UDP.
+    const double perSegment = 4.0 + static_cast<double>(transport->SocketName().size()) + 16 + 12 + 28;
+    uint64_t bytes = 0, segments = 0;
+    std::set<int> senders;
+    const int handler =
+        host ? transport->serverReceivedData.Subscribe(
+                   [&](std::span<const uint8_t> data, net::Channel, int id) {
+                       if (id == net::HostClientId) return;
+                       bytes += data.size();
+                       ++segments;
+                       senders.insert(id);
+                   })
+             : transport->clientReceivedData.Subscribe([&](std::span<const uint8_t> data, net::Channel) {
+                   bytes += data.size();
+                   ++segments;
+               });
+    const double start = WallSeconds();
+    while (WallSeconds() - start < seconds) {
+        if (moving) {
+            const double t = WallSeconds() - start;
+            const Vec2 size = Vec2(player->ScreenSize());
+            player->MoveTo({size.x * (0.5f + 0.3f * static_cast<float>(std::sin(t * 1.7))),
+                            size.y * (0.5f + 0.25f * static_cast<float>(std::cos(t * 1.1)))});
+        }
+        Frame();
+    }
+    if (host)
+        transport->serverReceivedData.Unsubscribe(handler);
+    else
+        transport->clientReceivedData.Unsubscribe(handler);
+    const double guests = host ? std::max<double>(1.0, static_cast<double>(senders.size())) : 1.0;
+    const double rate =
+        (static_cast<double>(bytes) + perSegment * static_cast<double>(segments)) / guests / seconds;
+    Say(fmt::format("measured {} {:.0f} B/s {:.1f} segments/s", host ? "up" : "down", rate,
+                    static_cast<double>(segments) / guests / seconds));
 }
 
 }  // namespace qz::play

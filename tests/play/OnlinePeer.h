@@ -48,8 +48,21 @@ public:
 
     GamePlayer& Player() { return *player; }
 
+    // Runs the commands that arrive on the standard input, a line each, until "quit" or the input ends:
+    //   play MODE [ROOM]   MODE: quick, friend_host, friend_client, free_quick, free_host, free_client
+    //   lay, eat           a piece on the grate; a piece grilled and eaten
+    //   start, replay, title   the host's start, replay and title buttons
+    //   silent ROOM        joins the table of that room number and never sends a name
+    //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
+    //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
+    // Each command reports its outcome; everything else the player sees is reported as it changes.
+    int Serve();
+
 private:
     void Report();
+    void Run(const std::string& command);
+    void JoinSilently(const std::string& room);
+    void Measure(double seconds, bool moving);
     std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
     void DragTo(engine::Vec2 from, engine::Vec2 to);
     engine::Vec3 Spot() const;
@@ -62,6 +75,8 @@ private:
     std::string lastScene, lastStatus, lastResult;
     int lastMeats = -1, lastSeat = -1;
     bool lastReady = false;
+    int lostHandler = -1;
+    const void* lastManager = nullptr;
 };
 
 }  // namespace qz::play

@@ -1,9 +1,9 @@
 // Online tables between real processes: one service program and two to four players, each the real game
-// in a process of its own. Every wait is for a line a player reports, with a limit; none is a pause.
+// in a process of its own, told what to do a line at a time. Every wait is for a line a player reports,
+// with a limit; none is a pause.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <regex>
 
 #include "tests/play/ChildProcess.h"
@@ -12,6 +12,9 @@
 
 namespace qz::play {
 namespace {
+
+// What a player shows when it gives up on a table and goes back: the notice with text 2005, then the title.
+constexpr const char* FailureNotice = "^status (No game was found|ゲームが見つかりませんでした)";
 
 class OnlineTableTest : public ::testing::Test {
 protected:
@@ -27,16 +30,15 @@ protected:
         std::regex_search(line, match, std::regex(":(\\d+)$"));
         port = uint16_t(std::stoi(match[1]));
     }
-    // A player whose script runs in a process of its own.
-    std::unique_ptr<ChildProcess> Spawn(const std::string& name, std::function<void(OnlinePeer&)> script) {
+    // A player in a process of its own, serving the test's commands.
+    std::unique_ptr<ChildProcess> Player(const std::string& name) {
         auto process = std::make_unique<ChildProcess>();
         OnlinePeerOptions options{port, folder.Path() / name, name};
-        process->Fork([options, script] {
+        process->Fork([options] {
             OnlinePeer peer(options);
-            script(peer);
-            peer.RunFor(600);  // until the test ends it
-            return 0;
+            return peer.Serve();
         });
+        Expect(*process, "^started$");
         return process;
     }
     static std::string Expect(ChildProcess& p, const std::string& pattern, double seconds = 60) {
@@ -44,9 +46,18 @@ protected:
         EXPECT_FALSE(line.empty()) << "waited for \"" << pattern << "\"; saw:\n" << p.Seen();
         return line;
     }
+    // The room number a host reports once its table is open.
+    static std::string Room(ChildProcess& host) {
+        const std::string line = Expect(host, "^room \\d{5}$");
+        return line.size() > 5 ? line.substr(5) : "";
+    }
     // The rows of a result line without the own-row marks, which differ from peer to peer.
     static std::string Rows(const std::string& line) {
-        return std::regex_replace(line, std::regex("\\|[01];"), ";").substr(0, line.find(" host="));
+        const std::string rows = line.substr(0, line.find(" host="));
+        return std::regex_replace(rows, std::regex("\\|[01];"), ";");
+    }
+    static bool Scored(const std::string& result, const std::string& name) {
+        return std::regex_search(result, std::regex(name + "\\|[1-9]"));
     }
 
     server::testing::TempFolder folder;
@@ -54,37 +65,146 @@ protected:
     uint16_t port = 0;
 };
 
-// Lays pieces and eats them while the battle runs.
-void GrillWhileBattling(OnlinePeer& peer, int pieces) {
-    peer.RunUntil([&] { return peer.SceneName().starts_with("GameNet_") && peer.AtTable(); }, 60);
-    for (int i = 0; i < pieces; ++i) Say(peer.GrillAndEatOne() ? "ate" : "missed");
-}
-
-TEST_F(OnlineTableTest, AQuickBattleOfTwoEndsInTheSameResultOnBothPeers) {
+TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesARestartOfTheService) {
     StartServer();
-    auto host = Spawn("alice", [](OnlinePeer& p) {
-        p.Play(OnlineMode::Quick);
-        GrillWhileBattling(p, 2);
-    });
-    Expect(*host, "^ready host$");
-    auto guest = Spawn("bruno", [](OnlinePeer& p) {
-        p.Play(OnlineMode::Quick);
-        GrillWhileBattling(p, 1);
-    });
-    Expect(*guest, "^ready guest$");
-    Expect(*host, "^scene GameNet_2p$");
-    Expect(*guest, "^scene GameNet_2p$");
-    const std::string onHost = Expect(*host, "^result ", 120);
-    const std::string onGuest = Expect(*guest, "^result ", 120);
+    auto alice = Player("alice"), bruno = Player("bruno");
+    alice->Send("play quick");
+    Expect(*alice, "^ready host$");  // nobody waited: the quick match hosts a table
+    bruno->Send("play quick");
+    Expect(*bruno, "^ready guest$");
+
+    // The table of two starts by itself; both grill and eat, and both see one result.
+    for (auto* peer : {alice.get(), bruno.get()}) {
+        Expect(*peer, "^table GameNet_2p$");
+        Expect(*peer, "^ready (host|guest)$");
+        peer->Send("eat");
+    }
+    Expect(*alice, "^ate$");
+    Expect(*bruno, "^ate$");
+    std::string onHost = Expect(*alice, "^result ", 120);
+    std::string onGuest = Expect(*bruno, "^result ", 120);
     EXPECT_EQ(Rows(onHost), Rows(onGuest));
     EXPECT_NE(onHost.find("host=1"), std::string::npos) << onHost;
     EXPECT_NE(onGuest.find("host=0"), std::string::npos) << onGuest;
-    EXPECT_NE(onHost.find("alice"), std::string::npos) << onHost;
-    EXPECT_NE(onHost.find("bruno"), std::string::npos) << onHost;
-    // Both ate pieces they grilled: every seat scored, through the host.
-    for (const char* name : {"alice", "bruno"})
-        EXPECT_TRUE(std::regex_search(onHost, std::regex(std::string(name) + "\\|[1-9]"))) << onHost;
-    std::cout << onHost << "\n" << onGuest << "\n" << host->Seen() << guest->Seen();
+    EXPECT_TRUE(Scored(onHost, "P1 : alice")) << onHost;
+    EXPECT_TRUE(Scored(onHost, "P2 : bruno")) << onHost;
+    bruno->Send("replay");
+    Expect(*bruno, "^no replay$");  // only the host may
+
+    // The host's replay brings both to a new battle of the same table.
+    alice->Send("replay");
+    Expect(*alice, "^pressed replay$");
+    for (auto* peer : {alice.get(), bruno.get()}) {
+        Expect(*peer, "^table GameNet_2p$");
+        Expect(*peer, "^ready (host|guest)$");
+    }
+    bruno->Send("eat");
+    Expect(*bruno, "^ate$");
+    onHost = Expect(*alice, "^result ", 120);
+    onGuest = Expect(*bruno, "^result ", 120);
+    EXPECT_EQ(Rows(onHost), Rows(onGuest));
+    EXPECT_TRUE(Scored(onHost, "P2 : bruno")) << onHost;
+
+    // The service goes away under both: each shows the notice and goes back to the title; once it is
+    // back the same processes play again.
+    const uint16_t was = port;
+    server->Kill();
+    StartServer(was);
+    for (auto* peer : {alice.get(), bruno.get()}) {
+        Expect(*peer, FailureNotice, 60);
+        Expect(*peer, "^scene Title$");
+    }
+    alice->Send("play quick");
+    Expect(*alice, "^ready host$", 90);
+    bruno->Send("play quick");
+    Expect(*bruno, "^ready guest$", 90);
+}
+
+TEST_F(OnlineTableTest, ALateJoinerOfAFreeTableSeesTheMeatOnTheGrateAndAKilledGuestLeavesIt) {
+    StartServer();
+    auto host = Player("carla");
+    host->Send("play free_host");
+    Expect(*host, "^ready host$");
+    const std::string room = Room(*host);
+    host->Send("lay");
+    Expect(*host, "^meats 1$");
+    host->Send("lay");
+    Expect(*host, "^meats 2$");
+
+    auto guest = Player("dmitri");
+    guest->Send("play free_client " + room);
+    Expect(*guest, "^status 2/4");
+    Expect(*guest, "^ready guest$");
+    Expect(*guest, "^meats 2$");  // the two pieces the host laid before
+    Expect(*host, "^status 2/4");
+    guest->Send("lay");
+    Expect(*host, "^meats 3$");
+    Expect(*guest, "^laid$");
+
+    guest->Kill();
+    Expect(*host, "^status 1/4");
+}
+
+TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWithItsSeatsClosedUp) {
+    StartServer();
+    auto host = Player("eiko");
+    host->Send("play friend_host");
+    Expect(*host, "^ready host$");
+    const std::string room = Room(*host);
+
+    // A wrong number finds no table: the notice, the title; the same process then joins the right one.
+    auto late = Player("femi");
+    late->Send(fmt::format("play friend_client {:05d}", (std::stoi(room) + 1) % 99999));
+    Expect(*late, FailureNotice, 60);
+    Expect(*late, "^scene Title$");
+
+    std::vector<std::unique_ptr<ChildProcess>> guests;
+    for (const char* name : {"gus", "hana"}) {
+        guests.push_back(Player(name));
+        guests.back()->Send("play friend_client " + room);
+        Expect(*guests.back(), "^ready guest$");
+    }
+    // The fourth seat is held for one who never gives a name: the table is full meanwhile.
+    auto silent = Player("ivo");
+    silent->Send("silent " + room);
+    Expect(*silent, "^silent joined$");
+    late->Send("play friend_client " + room);
+    Expect(*late, FailureNotice, 60);
+    Expect(*late, "^scene Title$");
+    // After ten seconds the nameless seat is given up, the table opens again, and the fifth gets in.
+    Expect(*silent, "^silent dropped$", 30);
+    late->Send("play friend_client " + room);
+    Expect(*late, "^ready guest$");
+    Expect(*late, "^seat 3$");  // the seat given up
+    Expect(*host, " 4 connected");
+
+    // The guest in seat 1 leaves: the battle starts with three, seated 0 to 2 without a gap, and each
+    // name stands on its own row.
+    guests.front()->Kill();
+    Expect(*host, " 3 connected");
+    host->Send("start");
+    Expect(*host, "^pressed start$");
+    Expect(*host, "^table GameNet_3p$");
+    Expect(*late, "^table GameNet_3p$");
+    Expect(*guests.back(), "^table GameNet_3p$");
+    for (auto* peer : {host.get(), late.get(), guests.back().get()}) Expect(*peer, "^ready (host|guest)$");
+    Expect(*guests.back(), "^seat 1$");
+    Expect(*late, "^seat 2$");
+    guests.back()->Send("eat");
+    Expect(*guests.back(), "^ate$");
+    const std::string onHost = Expect(*host, "^result ", 120);
+    EXPECT_EQ(Rows(onHost), Rows(Expect(*guests.back(), "^result ", 30)));
+    EXPECT_TRUE(Scored(onHost, "P2 : hana")) << onHost;
+    EXPECT_NE(onHost.find("P1 : eiko"), std::string::npos) << onHost;
+    EXPECT_NE(onHost.find("P3 : femi"), std::string::npos) << onHost;
+
+    // The host is killed: its guests show the notice and go back, and one of them can host at once.
+    host->Kill();
+    Expect(*late, FailureNotice, 60);
+    Expect(*late, "^scene Title$");
+    Expect(*guests.back(), "^scene Title$");
+    late->Send("play friend_host");
+    Expect(*late, "^ready host$");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ Object& BuildPlayerAvatar(Object* parent) {
         Object& o = Object::Create(name, &root);
         o.GetTransform().SetLocalPosition(at);
         o.AddComponent<net::NetworkTransform>(net::NetworkTransformSettings{
-            net::NetworkTransformSettings::Authority::Owner, 0.1f, false, true});
+            net::NetworkTransformSettings::Authority::Owner, 0.2f, false, true});
         return o.GetTransform();
     };
     auto& sync = root.AddComponent<PlayerAvatarSync>();

@@ -39,6 +39,23 @@ Task<> RunRoomPropertyWrite(std::string key, std::string value) {
     }
 }
 
+// The lobby keeps a member's place until it leaves: a joiner the host turned away loses it too.
+Task<> KickFromLobby(std::string userId) {
+    LobbyManager* lobbies = LobbyManager::Instance();
+    if (!lobbies || userId.empty() || !lobbies->CurrentLobby().Value()) co_return;
+    try {
+        co_await lobbies->KickMemberAsync(userId);
+    } catch (const std::exception& error) {
+        Log::Warning("[GameManager] Could not remove a turned-away player from the lobby: {}", error.what());
+    }
+}
+
+void TurnAway(const net::ConnectionPtr& connection) {
+    const std::string userId = connection->Address();
+    connection->Disconnect(true);
+    KickFromLobby(userId).Forget();
+}
+
 }  // namespace
 
 OnlineTableState& OnlineHost::S() {
@@ -241,7 +258,7 @@ void OnlineHost::OnHostAuthenticationResult(const net::ConnectionPtr& connection
         return;
     }
     Log::Warning("[GameManager] 空席がないため切断: connectionId={}", connection->ClientId());
-    connection->Disconnect(true);
+    TurnAway(connection);
 }
 
 void OnlineHost::OnPlayerProfileReceived(const net::ConnectionPtr& connection,
@@ -338,7 +355,7 @@ void OnlineHost::FrameStep() {
         net::ConnectionPtr connection = framework ? framework->Server().FindClient(id) : nullptr;
         if (connection && connection->IsActive()) {
             Log::Warning("[GameManager] プロフィール未送信の接続を切断: connectionId={}", id);
-            connection->Disconnect(true);
+            TurnAway(connection);
         }
     }
     // A seat freed by a joiner who never sent its name opens a battle table again too.

@@ -318,6 +318,11 @@ void OnlineJoiner::RegisterClientHandlers() {
     if (clientDisconnectSubscription != -1 || !SessionManager::Instance()) return;
     clientDisconnectSubscription =
         SessionManager::Instance()->OnDisconnected().Subscribe(this, [this] { OnClientDisconnected(); });
+    // A host loses its table when its link to the service goes: the same notice and way back.
+    sessionEndSubscription = SessionManager::Instance()->OnSessionEnded().Subscribe(
+        this, [this](const network::SessionEndInfo& end) {
+            if (end.Reason == network::SessionEndReason::Disconnected) OnClientDisconnected();
+        });
 }
 
 void OnlineJoiner::OnClientDisconnected() {
@@ -332,7 +337,9 @@ void OnlineJoiner::UnregisterNetworkHandlers() {
     clientRosterHandlersRegistered = false;
     if (clientDisconnectSubscription != -1 && SessionManager::Instance())
         SessionManager::Instance()->OnDisconnected().Unsubscribe(clientDisconnectSubscription);
-    clientDisconnectSubscription = -1;
+    if (sessionEndSubscription != -1 && SessionManager::Instance())
+        SessionManager::Instance()->OnSessionEnded().Unsubscribe(sessionEndSubscription);
+    clientDisconnectSubscription = sessionEndSubscription = -1;
 }
 
 }  // namespace qz

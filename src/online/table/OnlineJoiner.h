@@ -63,7 +63,7 @@ private:
     OnlineTableState& S();
     engine::Subscription seatHandler, rosterHandler;
     bool clientRosterHandlersRegistered = false;
-    int clientDisconnectSubscription = -1;
+    int clientDisconnectSubscription = -1, sessionEndSubscription = -1;
 };
 
 }  // namespace qz

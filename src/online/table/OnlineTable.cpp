@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "match/modes/GameController_Net.h"
 #include "net/LobbyManager.h"
+#include "net/NetworkManager.h"
 #include "net/SessionManager.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
@@ -50,6 +51,13 @@ Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) 
             state.Joiner().RegisterClientHandlers();
             state.isSeatAssigned = state.isProfileConfirmed = true;
             manager.isNetInitialized = true;
+            co_return;
+        }
+        // A login the service has lost (it restarted, say) is made again before a new table.
+        network::NetworkManager* network = network::NetworkManager::Instance();
+        SystemManager* system = OnlineTableState::System();
+        if (network && !network->IsLoggedIn() && system && !co_await system->EnsureNetworkLoggedInAsync()) {
+            co_await state.Status().ConnectFailedAsync();
             co_return;
         }
         if (OnlineModeExtensions::IsHostRole(mode)) {
