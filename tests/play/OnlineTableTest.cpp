@@ -174,8 +174,8 @@ TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWith
     // After ten seconds the nameless seat is given up, the table opens again, and the fifth gets in.
     Expect(*silent, "^silent dropped$", 30);
     late->Send("play friend_client " + room);
-    Expect(*late, "^ready guest$");
     Expect(*late, "^seat 3$");  // the seat given up
+    Expect(*late, "^ready guest$");
     Expect(*host, " 4 connected");
 
     // The guest in seat 1 leaves: the battle starts with three, seated 0 to 2 without a gap, and each
@@ -185,11 +185,13 @@ TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWith
     host->Send("start");
     Expect(*host, "^pressed start$");
     Expect(*host, "^table GameNet_3p$");
-    Expect(*late, "^table GameNet_3p$");
+    Expect(*host, "^ready host$");
     Expect(*guests.back(), "^table GameNet_3p$");
-    for (auto* peer : {host.get(), late.get(), guests.back().get()}) Expect(*peer, "^ready (host|guest)$");
     Expect(*guests.back(), "^seat 1$");
+    Expect(*guests.back(), "^ready guest$");
+    Expect(*late, "^table GameNet_3p$");
     Expect(*late, "^seat 2$");
+    Expect(*late, "^ready guest$");
     guests.back()->Send("eat");
     Expect(*guests.back(), "^ate$");
     const std::string onHost = Expect(*host, "^result ", 120);

@@ -278,7 +278,10 @@ void OnlineHost::OnPlayerProfileReceived(const net::ConnectionPtr& connection,
     const OnlineMode mode = OnlineTableState::Mode();
     if (OnlineModeExtensions::IsFreeMulti(mode)) return;
     if (s.host_MemberCount >= static_cast<float>(GetSessionMaxClients())) {
-        if (mode == OnlineMode::Quick) s.Starter().Online_GameStart();
+        if (mode == OnlineMode::Quick)
+            s.Starter().Online_GameStart();
+        else
+            s.Status().UpdateNetStats_Host(false);  // a full friend table shows its full count too
         return;
     }
     if (mode == OnlineMode::Quick)
