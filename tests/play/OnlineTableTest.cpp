@@ -186,11 +186,12 @@ TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWith
     Expect(*host, "^pressed start$");
     Expect(*host, "^table GameNet_3p$");
     Expect(*host, "^ready host$");
-    Expect(*guests.back(), "^table GameNet_3p$");
+    // Each takes its new seat from the roster published at the start, before the battle scene.
     Expect(*guests.back(), "^seat 1$");
+    Expect(*guests.back(), "^table GameNet_3p$");
     Expect(*guests.back(), "^ready guest$");
-    Expect(*late, "^table GameNet_3p$");
     Expect(*late, "^seat 2$");
+    Expect(*late, "^table GameNet_3p$");
     Expect(*late, "^ready guest$");
     guests.back()->Send("eat");
     Expect(*guests.back(), "^ate$");

@@ -44,6 +44,8 @@ void OnlineTable::Install() {
 Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) {
     OnlineTableState& state = OnlineTableState::Of(manager);
     const OnlineMode mode = GameManager::CurrentOnlineMode();
+    // Nobody pauses a table that others share.
+    if (manager.buttonPause) manager.buttonPause->GetObject().SetActive(false);
     try {
         if (GameManager::NetIsRunning()) {
             // A battle scene, or the same scene again: the session that brought everyone here goes on.

@@ -51,8 +51,10 @@ void Result_Net::BindButtons() {
 
 void Result_Net::Show(const std::vector<ResultData>& results) {
     for (size_t i = 0; i < results.size() && i < uiParam.plates.size(); ++i)
-        if (Result_Net_Plate* plate = uiParam.plates[i].Get())
+        if (Result_Net_Plate* plate = uiParam.plates[i].Get()) {
+            plate->GetObject().SetActive(true);
             plate->UpdateUI(results[i].rank, results[i].name, results[i].score, results[i].isMine);
+        }
     const bool host = GameManager::NetIsServer();
     if (Button* b = uiParam.buttonReplay.Get()) b->GetObject().SetActive(host);
     if (Button* b = uiParam.buttonTitle.Get()) b->GetObject().SetActive(host);
