@@ -28,6 +28,7 @@ void BuildGameFree(Scene&) {
     AddOnlineAvatars(base.manager->playerNum);
     AddFreeTable(base);
     AddOnlineTableParts(base);
+    AddFreeMiniGames();
 }
 
 }  // namespace

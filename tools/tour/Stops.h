@@ -32,6 +32,8 @@ void StartApplication(Context& c);
 std::vector<Stop> HeadsetStops();
 // The headset's wall displays, each seen from the seat.
 std::vector<Stop> WallStops();
+// Meat darts in the headset: the board called down at the free table, and a challenge to its result.
+std::vector<Stop> DartsStops();
 // The headset's heads-up pieces: the countdown, a score and the throw reminder.
 std::vector<Stop> HudStops();
 

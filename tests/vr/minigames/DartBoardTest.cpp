@@ -6,6 +6,7 @@
 
 #include "vr/minigames/VRDartBoard.h"
 #include "vr/minigames/VRDartsGame.h"
+#include "vr/minigames/VRDartsHanger.h"
 
 namespace qz::vr {
 namespace {
@@ -91,6 +92,42 @@ TEST(DartBoard, FaceCoverageCountsTheHullsSamplesOnTheFace) {
     EXPECT_TRUE(VRDartsGame::InsideConvex(clockwise, {0.01f, 0.02f}));
     EXPECT_TRUE(VRDartsGame::InsideConvex(inside, {0.01f, 0.02f}));
     EXPECT_FALSE(VRDartsGame::InsideConvex(inside, {0.06f, 0.0f}));
+}
+
+}  // namespace
+}  // namespace qz::vr
+
+namespace qz::vr {
+namespace {
+
+TEST(DartsHanger, TheBoardTravelsFirstAndTheScoreboardFollowsAFractionLater) {
+    struct Case {
+        float total;
+        float board, scoreboard;
+    };
+    // 2.35 s in all: the board moves in the first two seconds, the scoreboard in the last two.
+    const Case cases[] = {{0, 0, 0},
+                          {0.1f, 0.1175f, 0},
+                          {0.35f / 2.35f, 0.175f, 0},
+                          {0.5f, 0.5875f, 0.4125f},
+                          {2 / 2.35f, 1, 0.825f},
+                          {0.999f, 1, 0.99882f},
+                          {1, 1, 1},
+                          {-0.5f, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(VRDartsHanger::PieceProgress(c.total, 0), c.board, 1e-4f) << c.total;
+        EXPECT_NEAR(VRDartsHanger::PieceProgress(c.total, 1), c.scoreboard, 1e-4f) << c.total;
+    }
+}
+
+TEST(DartsHanger, ALandingDipsAboutANineMillimetresAndFadesOut) {
+    EXPECT_FLOAT_EQ(VRDartsHanger::BobOffset(0), 0);
+    EXPECT_FLOAT_EQ(VRDartsHanger::BobOffset(0.4), 0);
+    EXPECT_FLOAT_EQ(VRDartsHanger::BobOffset(5), 0);
+    float lowest = 0;
+    for (int i = 1; i < 40; ++i) lowest = std::min(lowest, VRDartsHanger::BobOffset(0.01 * i));
+    EXPECT_NEAR(lowest, -0.0088f, 0.0008f);
+    EXPECT_GT(VRDartsHanger::BobOffset(0.3), 0) << "and a small rebound";
 }
 
 }  // namespace

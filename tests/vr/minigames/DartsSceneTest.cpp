@@ -92,7 +92,7 @@ TEST_F(DartsScene, TheChallengeHangsItsBoardBeforeTheSeatAndStartsAnElevenThrowS
     EXPECT_EQ(mode->GetLeaderBoardId(), "meatdarts");
     const Vec3 at = board->GetTransform().Position();
     EXPECT_NEAR(at.y, 0.8f, 1e-4f);
-    EXPECT_NEAR(at.z, -0.70f + 2.715f, 1e-3f) << "0.285 m before the wall the seat faces";
+    EXPECT_NEAR(at.z, 2.27f - 0.285f, 0.01f) << "0.285 m before the wall the seat faces, as in free play";
     ASSERT_NE(board->Game()->Scoreboard(), nullptr);
     EXPECT_TRUE(board->Game()->Scoreboard()->IsPowered());
 }

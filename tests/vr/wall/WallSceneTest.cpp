@@ -8,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/wall/IVRWallHanger.h"
+#include "vr/scene/wall/VRPosterRail.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/scene/wall/VRWallGuidePoster.h"
 #include "vr/scene/wall/VRWallProps.h"
@@ -93,8 +95,16 @@ TEST_F(WallScene, FreeTableHasNoMonitorAndThePosterStraightAhead) {
     Run(1.0f);
     EXPECT_TRUE(vr::VRWallGameBoard::All().empty());
     ASSERT_EQ(vr::VRWallGuidePoster::Live().size(), 1u);
-    EXPECT_NEAR(vr::VRWallGuidePoster::Live()[0]->GetTransform().Position().x, 0.0f, 1e-4f);
-    ExpectOnTheBareWall(PropBox(vr::VRWallGuidePoster::Live()[0]->GetObject()), "the poster");
+    Object& poster = vr::VRWallGuidePoster::Live()[0]->GetObject();
+    EXPECT_NEAR(poster.GetTransform().Position().x, 0.0f, 1e-4f);
+    // The free table's dart board comes down before the middle of this wall, so the poster rides the
+    // rail that takes it aside, a little out of the plaster.
+    ASSERT_NE(vr::IVRWallHanger::Current(), nullptr);
+    EXPECT_NE(World::FindFirst<vr::VRPosterRail>(true), nullptr);
+    const Bounds box = PropBox(poster);
+    EXPECT_GE(box.min.y, 0.20f);
+    EXPECT_LE(box.max.y, 1.48f);
+    EXPECT_LT(box.min.z, 2.27f);
 }
 
 }  // namespace

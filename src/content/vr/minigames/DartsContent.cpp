@@ -19,6 +19,9 @@
 #include "vr/minigames/GameController_MeatDarts.h"
 #include "vr/minigames/MeatDartsScoring.h"
 #include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/VRFreeMiniGames.h"
+#include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/wall/VRWorldPanel.h"
 
 namespace qz::content {
 
@@ -102,9 +105,23 @@ Object& BuildButton(Object* parent) {
     return root;
 }
 
-// Where the challenge's board hangs: on the wall the near seat faces, as the free table's hanger puts it.
+// Where the challenge's board hangs: before the wall the near seat faces, as the free table's hanger
+// puts it. Built at the plaster's distance; on the first frame it measures the wall as the hanger does.
 constexpr Vec3 SeatPosition{0.0f, 0.0f, -0.70f};
 constexpr float WallFaceZ = 2.30f;
+
+class ChallengeBoardMount : public Component {
+protected:
+    void OnStart() override {
+        vr::VRSceneBootstrap* seat = vr::VRSceneBootstrap::Find();
+        if (!seat) return;
+        const Vec3 at = seat->SeatPosition(), ahead = seat->SeatForward();
+        float wall = 0;
+        if (!vr::VRWorldPanel::TryFindWall({at.x, vr::VRDartBoard::WallCenterY, at.z}, ahead, 0.3f, wall))
+            return;
+        GetTransform().SetPosition(vr::VRDartBoard::WallMountPoint(at, ahead, wall));
+    }
+};
 
 void BuildGameMeatDarts(Scene&) {
     TableBase base = BuildTableBase();
@@ -127,6 +144,7 @@ void BuildGameMeatDarts(Scene&) {
     const Vec3 at = vr::VRDartBoard::WallMountPoint(SeatPosition, Math::Forward, WallFaceZ - SeatPosition.z);
     board.GetTransform().SetPositionAndRotation(at, Math::LookRotation(-Math::Forward));
     board.GetTransform().SetLocalScale(Vec3(vr::VRDartBoard::WallScale));
+    board.AddComponent<ChallengeBoardMount>();
     if (Object* root = World::FindWithTag("cursor_root", true)) root->SetAsLastSibling();
 }
 
@@ -141,6 +159,13 @@ void RegisterDartsTemplates() {
         return BuildHangPiece(parent, "DartsHangScoreboard", "hang_scoreboard");
     });
     Template::Register("VR/DartsButton", BuildButton);
+}
+
+void AddFreeMiniGames() {
+    if (!World::FindFirst<vr::VRSceneBootstrap>(true)) return;
+    Object& corner = Object::Create("VRFreeMiniGames");
+    Assets::LoadNow(DartBoardTemplateAddress).Result<Template>()->Instantiate(&corner);
+    corner.AddComponent<vr::VRFreeMiniGames>();
 }
 
 void RegisterDartsScene() {

@@ -9,6 +9,8 @@ namespace qz::content {
 inline constexpr const char* DartBoardTemplateAddress = "VR/DartBoard";
 
 void RegisterDartsTemplates();
+// The free table's mini-game corner with its dart board; only at a table dressed for the headset.
+void AddFreeMiniGames();
 // The challenge's scene, "GameMeatDarts".
 void RegisterDartsScene();
 

@@ -17,6 +17,7 @@
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/minigames/VRDartsHanger.h"
 #include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRHeatControlBox.h"
 #include "vr/table/VRPanPlacementAssist.h"
@@ -148,6 +149,7 @@ void VRMeatInteractor::SearchHover() {
     }
     if (!target) {
         target = VRHeatControlBox::FindHoverButton(&attach);
+        if (!target) target = VRDartsCallButton::FindHoverButton(&attach);
         collider = nullptr;
     }
     hoverTarget = Ref<Component>(target);
@@ -279,6 +281,8 @@ void VRMeatInteractor::Press(Component* target, Collider* collider) {
         veggy->OnClick();
     } else if (auto* button = dynamic_cast<VRHeatControlBox::PressButton*>(target)) {
         button->Press(this);
+    } else if (auto* call = dynamic_cast<VRDartsCallButton::PressButton*>(target)) {
+        call->Press(this);
     }
 }
 

@@ -1,0 +1,136 @@
+// The dart board called down at the free table, by the scripted headset's hands.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/VRDartsGame.h"
+#include "vr/minigames/VRDartsHanger.h"
+#include "vr/scene/wall/IVRWallHanger.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+class DartsFreeTable : public VRSceneTest {
+protected:
+    vr::VRDartsCallButton* Button() const {
+        return vr::VRDartsCallButton::Live().empty() ? nullptr : vr::VRDartsCallButton::Live().front();
+    }
+    // Touches the button's top with the left hand's tool and takes the hand away again.
+    void Poke() {
+        vr::VRDartsCallButton* button = Button();
+        ASSERT_NE(button, nullptr);
+        const Quat down = Math::Euler(70, 0, 0);
+        PlaceTip(Hand::Left, button->TopPosition() + Vec3(0, 0.12f, 0), down);
+        Frames(2);
+        MoveTip(Hand::Left, button->TopPosition() + Vec3(0, 0.005f, 0), 0.2f);
+        MoveTip(Hand::Left, button->TopPosition() + Vec3(0, 0.15f, 0), 0.2f);
+    }
+};
+
+TEST_F(DartsFreeTable, TheButtonCallsTheBoardDownBeforeTheWallAndSendsItBackUp) {
+    LoadScene("GameFree");
+    vr::VRDartsHanger* hanger = vr::VRDartsHanger::Current();
+    ASSERT_NE(hanger, nullptr) << "the free table's corner made the hanger";
+    EXPECT_EQ(vr::IVRWallHanger::Current(), hanger);
+    vr::VRDartBoard* board = hanger->Board();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(hanger->IsShown());
+    EXPECT_FALSE(board->IsAvailable()) << "a board up in the ceiling is no target";
+    Run(0.6f);
+    EXPECT_TRUE(hanger->IsPlaced());
+
+    // The button stands at the table's near edge, to the player's left.
+    vr::VRDartsCallButton* button = Button();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsPlaced());
+    const Vec3 at = button->GetTransform().Position();
+    EXPECT_NEAR(at.x, -0.70f, 0.02f);
+    EXPECT_NEAR(at.z, -0.345f, 0.02f);
+    EXPECT_FALSE(button->LampLit());
+
+    Poke();
+    EXPECT_TRUE(hanger->IsLowered());
+    EXPECT_TRUE(hanger->IsShown());
+    EXPECT_TRUE(hanger->IsMoving());
+    Run(1.0f);
+    EXPECT_GT(hanger->PieceAt(0).Progress, hanger->PieceAt(1).Progress)
+        << "the board leads, the scoreboard follows";
+    EXPECT_GT(hanger->PieceAt(1).Progress, 0.0f);
+    Run(1.6f);
+    EXPECT_FALSE(hanger->IsMoving());
+    EXPECT_TRUE(button->LampLit());
+    // Down where the challenge hangs its board: centred 0.8 m high, 0.285 m before the wall ahead (the
+    // wainscot's rail, 3 cm out of the plaster at 2.30).
+    const Vec3 centre = board->GetTransform().Position();
+    EXPECT_NEAR(centre.y, 0.8f, 0.002f);
+    EXPECT_NEAR(centre.z, 2.27f - 0.285f, 0.01f);
+    EXPECT_NEAR(board->GetTransform().LossyScale().x, 2.0f, 1e-4f);
+    EXPECT_TRUE(board->IsAvailable());
+    const double landed = hanger->PieceAt(0).LandedAt;
+    EXPECT_GE(landed, 0);
+    Run(1.0f);
+    EXPECT_EQ(hanger->PieceAt(0).LandedAt, landed) << "the board lands, and clicks, once";
+    ASSERT_NE(board->Game()->Scoreboard(), nullptr);
+    EXPECT_FALSE(board->Game()->IsActive()) << "free play waits for the first throw";
+
+    Poke();
+    EXPECT_FALSE(hanger->IsLowered());
+    Run(2.5f);
+    EXPECT_FALSE(hanger->IsShown());
+    EXPECT_FALSE(button->LampLit());
+}
+
+TEST_F(DartsFreeTable, AFingerLeftOnTheButtonTogglesOnlyOnce) {
+    LoadScene("GameFree");
+    Run(0.6f);
+    vr::VRDartsCallButton* button = Button();
+    ASSERT_NE(button, nullptr);
+    PlaceTip(Hand::Left, button->TopPosition() + Vec3(0, 0.005f, 0), Math::Euler(70, 0, 0));
+    Run(0.5f);
+    vr::VRDartsHanger* hanger = vr::VRDartsHanger::Current();
+    EXPECT_TRUE(hanger->IsLowered());
+    EXPECT_FALSE(button->IsArmed());
+    MoveTip(Hand::Left, button->TopPosition() + Vec3(0, 0.2f, 0), 0.3f);
+    EXPECT_TRUE(button->IsArmed());
+    EXPECT_TRUE(hanger->IsLowered());
+    // A press by grab toggles whether armed or not.
+    button->Press(nullptr, true);
+    EXPECT_FALSE(hanger->IsLowered());
+}
+
+TEST_F(DartsFreeTable, AThrowAtTheLoweredBoardStartsAFreeSeries) {
+    LoadScene("GameFree");
+    Run(0.6f);
+    Poke();
+    Run(2.6f);
+    vr::VRDartsGame* game = vr::VRDartsHanger::Current()->Board()->Game();
+    ASSERT_FALSE(game->IsActive());
+    vr::VRMeatInteractor* right = nullptr;
+    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
+        if (hand->HandSide() == Hand::Right) right = hand;
+    ASSERT_NE(right, nullptr);
+    PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Math::Euler(60, 0, 0));
+    Frames(2);
+    Grip(Hand::Right, true);
+    ASSERT_NE(right->HeldMeat(), nullptr);
+    MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
+    for (int i = 0; i < 8; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(-0.01f, 0.05f, 0.09f), Turn(Hand::Right));
+        Frames(1);
+    }
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    Run(1.0f);
+    EXPECT_TRUE(game->IsActive()) << "the first caught throw starts a series";
+    EXPECT_FALSE(game->IsChallenge());
+    EXPECT_EQ(game->Sheet().Count(), 1);
+    EXPECT_EQ(game->StuckCount(), 1);
+    EXPECT_TRUE(game->Scoreboard()->IsPowered());
+    EXPECT_GT(game->Sheet().Total(), 0);
+}
+
+}  // namespace qz::testing
