@@ -186,7 +186,7 @@ void AddLotteryScreens(Object& canvas, Title& title) {
     capsule.outlineColor = Palette::Gold;
     capsule.outlineWidth = 10;
     ui.textCollectionCount =
-        Ref<Label>(AddLabel(c, "Count_Text", {400, 60}, {0, -70}, 44, 0, "0/0", Palette::Paper));
+        Ref<Label>(AddLabel(c, "Count_Text", {400, 60}, {0, -62}, 44, 0, "0/0", Palette::Paper));
     SystemManager* system = SystemManager::Current();
     int price = system && system->CommonData ? system->CommonData->GetInt(210) : 0;
     Button& draw =

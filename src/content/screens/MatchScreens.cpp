@@ -127,7 +127,8 @@ MatchScreenSet AddMatchScreens(TableBase& base) {
 
     Button& pauseButton =
         AddButton(*canvas, "Button_Pause", {110, 110}, {0, 0}, 0, "", ButtonStyle::Lacquer, 48);
-    RectOf(pauseButton.GetObject())->Place({1, 1}, {110, 110}, {-85, -85});
+    // Bottom right, clear of the modes' score and timer panels along the top.
+    RectOf(pauseButton.GetObject())->Place({1, 0}, {110, 110}, {-85, 85});
     // The pause sign: two rounded bars in paper.
     for (float x : {-15.0f, 15.0f}) {
         Image& bar = AddPanel(pauseButton.GetObject(), "Bar", {18, 50}, {x, 0});
