@@ -175,6 +175,14 @@ void OnlinePeer::Report() {
         if (lastReady && state && GameManager::NetIsServer() && !state->sessionID.empty())
             Say("room " + state->sessionID);
     }
+    if (OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr) {
+        std::string names;
+        for (const ConnectData& player : state->host_connectDatas) names += player.UserName + ";";
+        if (names != lastPlayers && AtTable()) {
+            lastPlayers = names;
+            Say("players " + names);
+        }
+    }
     const int meats = MeatCount();
     if (meats != lastMeats && AtTable()) {
         lastMeats = meats;
@@ -333,6 +341,22 @@ void OnlinePeer::Run(const std::string& command) {
         }
     } else if (verb == "silent") {
         JoinSilently(argument);
+    } else if (verb == "name") {
+        // The rest of the line as it stands, markup and all.
+        SystemManager* system = SystemManager::Current();
+        if (system && system->SaveData && system->SaveData->settings)
+            system->SaveData->settings->playerName = command.substr(std::min(command.size(), size_t{5}));
+        Say("named");
+    } else if (verb == "garbage") {
+        // Bytes that are no message of the game's, straight onto the connection to the host.
+        net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
+        if (framework && framework->GetTransport()) {
+            const std::vector<uint8_t> junk{0xFF, 0xFE, 0x7F, 0x00, 0x13, 0x37, 0xFF, 0xFF, 0xFF, 0xFF};
+            framework->GetTransport()->SendToServer(net::Channel::Reliable, junk);
+            Say("sent garbage");
+        } else {
+            Say("no connection");
+        }
     } else if (verb == "measure") {
         Measure(std::stod(argument), room == "1");
     } else {

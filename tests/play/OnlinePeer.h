@@ -53,6 +53,8 @@ public:
     //   lay, eat           a piece on the grate; a piece grilled and eaten
     //   start, replay, title   the host's start, replay and title buttons
     //   silent ROOM        joins the table of that room number and never sends a name
+    //   name TEXT          the name the player goes by from now on, as typed
+    //   garbage            sends the host bytes that are no message
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
     // Each command reports its outcome; everything else the player sees is reported as it changes.
@@ -72,7 +74,7 @@ private:
     struct Services;
     std::unique_ptr<Services> services;
     double lastFrame = 0;
-    std::string lastScene, lastStatus, lastResult;
+    std::string lastScene, lastStatus, lastResult, lastPlayers;
     int lastMeats = -1, lastSeat = -1;
     bool lastReady = false;
     int lostHandler = -1;

@@ -210,5 +210,37 @@ TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWith
     Expect(*late, "^ready host$");
 }
 
+TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
+    StartServer();
+    auto host = Player("jun");
+    host->Send("play free_host");
+    Expect(*host, "^ready host$");
+    const std::string room = Room(*host);
+    auto rude = Player("kai");
+    rude->Send("name <color=red><b>Kai</b>\x01");
+    Expect(*rude, "^named$");
+    rude->Send("play free_client " + room);
+    Expect(*rude, "^ready guest$");
+    auto polite = Player("lea");
+    polite->Send("play free_client " + room);
+    Expect(*polite, "^ready guest$");
+    // Every peer shows the name with its markup defused.
+    for (auto* peer : {host.get(), polite.get()}) {
+        const std::string players = Expect(*peer, "^players jun;.*lea;$");
+        EXPECT_NE(players.find("＜color=red>＜b>Kai＜/b>"), std::string::npos) << players;
+        EXPECT_EQ(players.find('<'), std::string::npos) << players;
+    }
+
+    // Bytes that are no message end that guest's connection, and only that one.
+    rude->Send("garbage");
+    Expect(*rude, "^sent garbage$");
+    Expect(*rude, FailureNotice, 30);
+    Expect(*host, "^status 2/4");
+    Expect(*polite, "^status 2/4");
+    polite->Send("lay");
+    Expect(*host, "^meats 1$");
+    Expect(*polite, "^laid$");
+}
+
 }  // namespace
 }  // namespace qz::play
