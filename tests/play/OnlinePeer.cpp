@@ -205,7 +205,7 @@ std::optional<Vec2> OnlinePeer::ScreenOf(const std::string& path) const {
     return player->ScreenPoint(object->GetTransform().Position());
 }
 
-void OnlinePeer::DragTo(Vec2 from, Vec2 to) {
+void OnlinePeer::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived) {
     player->MoveTo(from);
     Frame();
     player->Press();
@@ -214,7 +214,9 @@ void OnlinePeer::DragTo(Vec2 from, Vec2 to) {
         player->MoveTo(glm::mix(from, to, static_cast<float>(i) / 20));
         Frame();
     }
-    // The owner sends its pointer a few times a second: hold still until the host has the last place.
+    // The owner sends its pointer a few times a second: hold still until the host has the last place
+    // (as far as this peer can see it), and a little longer.
+    if (arrived) RunUntil(arrived, 5);
     RunFor(0.3);
     player->Release();
     Frame();
@@ -269,7 +271,15 @@ bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
     const auto from = piece ? player->ScreenPoint(piece->GetTransform().Position()) : std::nullopt;
     if (!from || !cup) return false;
     const int before = MeatCount();
-    DragTo(*from, *cup);
+    // Let go once the piece, as the host moves it, hangs over the area.
+    const Vec3 area =
+        World::Find(fmt::format("Table/SeatCup_{}/EatArea_{}", seat, seat + 1))->GetTransform().Position();
+    const Ref<Meat> held(*piece);
+    DragTo(*from, *cup, [held, area] {
+        if (!held) return true;
+        const Vec3 at = held->GetTransform().Position();
+        return glm::distance(Vec2(at.x, at.z), Vec2(area.x, area.z)) < 0.08f;
+    });
     return RunUntil([&] { return MeatCount() < before; }, 5);
 }
 

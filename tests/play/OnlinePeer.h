@@ -66,7 +66,7 @@ private:
     void JoinSilently(const std::string& room);
     void Measure(double seconds, bool moving);
     std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
-    void DragTo(engine::Vec2 from, engine::Vec2 to);
+    void DragTo(engine::Vec2 from, engine::Vec2 to, const std::function<bool()>& arrived = {});
     engine::Vec3 Spot() const;
 
     OnlinePeerOptions options;
