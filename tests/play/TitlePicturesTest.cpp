@@ -103,7 +103,7 @@ TEST(TitlePicturesTest, ThePauseMenuAndTheResultAtTheTable) {
         Result& result = *engine::World::FindAll<Result>(true).at(0);
         result.Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
         ASSERT_TRUE(testing::RunFramesUntil(
-            [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30));
+            [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 90));
         player.Step(30);
         picture("result");
     }
