@@ -1,6 +1,7 @@
 #include "content/vr/TableVR.h"
 
 #include "content/table/TableFlat.h"
+#include "content/vr/title/TitleVR.h"
 #include "content/vrtable/VRTableModels.h"
 #include "content/wall/WallProps.h"
 #include "engine/audio/AudioSource.h"
@@ -15,6 +16,8 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/menus/VRSettingsExtras.h"
+#include "vr/menus/VRTableHeightStick.h"
 #include "vr/minigames/VRDartsGame.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRPauseInput.h"
@@ -82,6 +85,8 @@ void AddBootstrap(xr::XrRig& rig) {
         }
     bootstrap.tableTopY = 0;
     bootstrap.trashCanTemplate = Assets::LoadNow(TrashCanTemplateAddress).Result<Template>();
+    // The sticks nudge the table to the player's own during play.
+    vr::VRTableHeightStick::Attach(&object, &bootstrap);
 }
 
 // What the hands and throws ask of the table: the pan, the table's slab, and the top where pieces rest.
@@ -105,6 +110,7 @@ void AddMenuInput() {
     Object& object = Object::Create("VRMenuInput");
     object.AddComponent<vr::VRPauseInput>();
     object.AddComponent<vr::VRRecenterMenuButton>();
+    vr::VRSettingsExtras::Attach(object);
 }
 
 }  // namespace
@@ -123,6 +129,7 @@ void BuildTableVR(TableBase& base) {
 void UseHeadsetTables() {
     RegisterWallTemplates();
     SetTableAddOn(BuildTableVR);
+    RegisterTitleVR();
     // What the headset tables keep class-wide starts empty, and the coals glow from the first scene on.
     vr::VRShichirinLayout::ResetLayouts();
     vr::VRTrashCan::ResetRegistry();

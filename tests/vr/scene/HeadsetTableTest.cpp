@@ -201,10 +201,10 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     PressMenu();
     ASSERT_TRUE(pause->IsActive());
     pause->uiParam.buttonExitToTitle->Click();
-    for (int i = 0; i < 600 && SceneManager::ActiveName() != "Title"; ++i) Frames(1);
-    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    for (int i = 0; i < 600 && SceneManager::ActiveName() != "TitleVR"; ++i) Frames(1);
+    EXPECT_EQ(SceneManager::ActiveName(), "TitleVR");
     EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 1.0f) << "the change happened behind black";
-    // The flat title has no adapter: no hook of the headset is left behind.
+    // The headset's title has no adapter: no hook of the table is left behind.
     EXPECT_FALSE(GameManager::TitleLoadOverride || GameManager::SceneTransitionOverride ||
                  Cursor::WorldMapper);
     EXPECT_FALSE(NetProjection::HasOverride());

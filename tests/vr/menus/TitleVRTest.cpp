@@ -1,0 +1,309 @@
+// The headset's title and its menus, played from the splash with the scripted headset alone: its
+// controllers point at the buttons and pull the trigger. The application starts for real against a
+// test service, and a restart reads back what the player chose.
+#include <gtest/gtest.h>
+
+#include "backend/WorldMeatCounter.h"
+#include "content/Scenes.h"
+#include "content/table/TableFlat.h"
+#include "content/vr/TableVR.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRig.h"
+#include "engine/xr/XrSystem.h"
+#include "match/GameManager.h"
+#include "shell/app/SystemManager.h"
+#include "shell/menus/Settings.h"
+#include "shell/text/TextSetting.h"
+#include "tests/shell/ShellFixture.h"
+#include "vr/menus/VRAvatarMenu.h"
+#include "vr/menus/VROnlineMenu.h"
+#include "vr/menus/VRSettingsExtras.h"
+#include "vr/menus/VRTableHeightStick.h"
+#include "vr/menus/VRTitle.h"
+#include "vr/scene/VRSceneBootstrap.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using xr::Hand;
+
+namespace {
+
+constexpr double Frame = 1.0 / 60;
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(Frame);
+}
+
+bool FramesUntil(const std::function<bool()>& done, int limit = 1200) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        FrameLoop::RunFrame(Frame);
+    }
+    return done();
+}
+
+Vec3 CentreOf(const Object& object) {
+    const RectTransform* rect = RectOf(object);
+    if (!rect) return object.GetTransform().Position();
+    Vec3 sum(0.0f);
+    for (const Vec3& corner : rect->WorldCorners()) sum += corner;
+    return sum * 0.25f;
+}
+
+save::SettingsSaveData& Saved() {
+    return *SystemManager::Current()->SaveData->settings;
+}
+
+}  // namespace
+
+class TitleVR : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorldMeatCounter::ResetForTests();
+        RegisterRenderAssetLoaders();
+        auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
+        scripted->renderEyes = false;
+        scripted->head.position = {0.2f, 1.2f, 0.1f};
+        scripted->head.rotation = Math::Euler(10, 40, 0);
+        driver = scripted.get();
+        xr::XrSystem::SetDriver(std::move(scripted));
+        content::RegisterScenes();
+        content::UseHeadsetTables();
+        StartedInHeadset();
+    }
+    void TearDown() override {
+        world.Stop();
+        xr::XrSystem::SetDriver(nullptr);
+        content::SetTableAddOn(nullptr);
+    }
+
+    void StartedInHeadset() {
+        world.Environment().startedInVR = true;
+        SystemManager::Configure(world.Environment());
+    }
+
+    // From the splash to the headset's title, with its menus built.
+    vr::VRTitle& OpenTitle() {
+        SceneManager::Load("Logo");
+        EXPECT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "TitleVR"; }, 2400));
+        vr::VRTitle* title = nullptr;
+        EXPECT_TRUE(FramesUntil([&] {
+            title = World::FindFirst<vr::VRTitle>();
+            return title && title->IsBuilt();
+        }));
+        Frames(30);  // the seat recentred and the canvas before the eyes
+        return *title;
+    }
+
+    // Points the right controller from beside the head at the middle of `object` and pulls the trigger.
+    void PressByRay(const Object& object) {
+        xr::XrRig* rig = xr::XrRig::Current();
+        ASSERT_NE(rig, nullptr);
+        const Transform& origin = rig->GetTransform();
+        const Vec3 head = rig->head->Position();
+        const Vec3 from = head + origin.Rotation() * Vec3(0.15f, -0.25f, 0.1f);
+        const Vec3 at = CentreOf(object);
+        auto& hand = driver->hands[static_cast<size_t>(Hand::Right)];
+        hand.pose.position = origin.InverseTransformPoint(from);
+        hand.pose.rotation = Math::Inverse(origin.Rotation()) * Math::LookRotation(at - from);
+        Frames(2);
+        hand.trigger = 1;
+        Frames(2);
+        hand.trigger = 0;
+        Frames(2);
+    }
+
+    Button* Named(const std::string& name) const {
+        for (Button* button : World::FindAll<Button>())
+            if (button->GetObject().Name() == name) return button;
+        return nullptr;
+    }
+
+    ShellWorld world{true};
+    xr::ScriptedDriver* driver = nullptr;
+};
+
+TEST_F(TitleVR, FromTheSplashTheHeadsetTitleLaysItsButtonsOutInTwoColumnsAndThreeRows) {
+    vr::VRTitle& title = OpenTitle();
+    EXPECT_EQ(SceneManager::ActiveName(), "TitleVR");
+    // The scene places free play at (0, -300) and quit below it at (0, -430).
+    const std::pair<Button*, Vec2> expected[] = {
+        {title.buttonStart.Get(), {-175, -300}}, {title.OnlineButton(), {-175, -430}},
+        {title.SettingsButton(), {-175, -560}},  {title.RankingButton(), {175, -430}},
+        {title.buttonExit.Get(), {175, -560}},
+    };
+    for (auto [button, position] : expected) {
+        ASSERT_NE(button, nullptr);
+        const RectTransform* rect = RectOf(button->GetObject());
+        EXPECT_EQ(rect->AnchoredPosition(), position) << button->GetObject().Name();
+        EXPECT_EQ(rect->SizeDelta(), Vec2(330, 100));
+    }
+    EXPECT_TRUE(title.buttonStart->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(title.OnlineButton()->GetObject().ActiveInHierarchy());
+
+    // Free play by ray: every main button goes dead at once and the table loads behind the fade.
+    PressByRay(title.buttonStart->GetObject());
+    EXPECT_FALSE(title.OnlineButton()->interactable());
+    EXPECT_FALSE(title.buttonStart->interactable());
+    EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::None);
+    EXPECT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "GameFree"; }, 120));
+}
+
+TEST_F(TitleVR, TheKeypadTakesFiveDigitsAndJoinsThatRoom) {
+    vr::VRTitle& title = OpenTitle();
+    PressByRay(title.OnlineButton()->GetObject());
+    vr::VROnlineMenu* online = title.OnlineMenu();
+    ASSERT_NE(online, nullptr);
+    ASSERT_TRUE(online->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(title.buttonStart->GetObject().ActiveInHierarchy());
+
+    // The versus row's join asks for the room's number; back, and the free table's join asks again.
+    PressByRay(online->ButtonOf(vr::VROnlineMenu::TextIdFriendClient)->GetObject());
+    vr::VRNumericKeypad* keypad = online->Keypad();
+    ASSERT_TRUE(keypad->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(online->Body()->ActiveSelf());
+    PressByRay(keypad->Key("3")->GetObject());
+    EXPECT_EQ(keypad->Display()->Text(), "3____");
+    PressByRay(keypad->BackButton()->GetObject());
+    EXPECT_TRUE(online->Body()->ActiveSelf());
+    PressByRay(online->ButtonOf(vr::VROnlineMenu::TextIdFreeMultiClient)->GetObject());
+    EXPECT_EQ(keypad->Display()->Text(), "_____") << "the keypad opens empty";
+
+    // "←" on nothing does nothing; OK waits for the fifth digit; a sixth is ignored.
+    PressByRay(keypad->Key("←")->GetObject());
+    for (const char* digit : {"0", "4", "2", "0"}) PressByRay(keypad->Key(digit)->GetObject());
+    EXPECT_EQ(keypad->Display()->Text(), "0420_");
+    EXPECT_FALSE(keypad->OkButton()->interactable());
+    PressByRay(keypad->OkButton()->GetObject());
+    EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::None);
+    PressByRay(keypad->Key("8")->GetObject());
+    PressByRay(keypad->Key("←")->GetObject());
+    PressByRay(keypad->Key("7")->GetObject());
+    PressByRay(keypad->Key("9")->GetObject());
+    EXPECT_EQ(keypad->Display()->Text(), "04207");
+    ASSERT_TRUE(keypad->OkButton()->interactable());
+
+    PressByRay(keypad->OkButton()->GetObject());
+    EXPECT_EQ(SystemManager::Current()->OnlinePassword, "04207") << "leading zeros kept";
+    EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::FreeMulti_Client);
+    EXPECT_FALSE(keypad->Key("5")->interactable()) << "nothing more is pressed on the way out";
+    EXPECT_FALSE(keypad->BackButton()->interactable());
+}
+
+TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
+    vr::VRTitle& title = OpenTitle();
+    ASSERT_EQ(Saved().language, 10) << "the test machine speaks English";
+
+    // The settings panel, with the headset's three rows under the flat ones.
+    PressByRay(title.SettingsButton()->GetObject());
+    ASSERT_NE(title.SettingsPanel(), nullptr);
+    auto* extras = title.GetObject().GetComponent<vr::VRSettingsExtras>();
+    ASSERT_NE(extras, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return extras->IsBuilt(); }, 60));
+    Object* language = title.SettingsPanel()->Find("Menu_Root/VRSettings_Language");
+    Object* hand = title.SettingsPanel()->Find("Menu_Root/VRSettings_Handedness");
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GT(extras->LabelPlateCount(), 8);
+    Frames(2);
+    ASSERT_NE(extras->FreeModeHelp(), nullptr) << "the help line under the free play feedback row";
+
+    PressByRay(*language->Find("Up_Button"));
+    EXPECT_EQ(Saved().language, 40);
+    FramesUntil([] { return !TextSetting::IsFontChangeing; }, 300);
+    PressByRay(*language->Find("Down_Button"));
+    PressByRay(*language->Find("Down_Button"));
+    EXPECT_EQ(Saved().language, 22);
+    Frames(2);
+    FramesUntil([] { return !TextSetting::IsFontChangeing; }, 300);
+    Frames(2);
+    EXPECT_EQ(hand->Find("Text")->GetComponent<Label>()->Text(), "箸を持つ手");
+    PressByRay(*hand->Find("Up_Button"));
+    EXPECT_TRUE(Saved().isVRLeftHanded);
+    EXPECT_TRUE(hand->Find("Off_Text")->ActiveSelf());
+    EXPECT_EQ(hand->Find("Off_Text")->GetComponent<Label>()->Text(), "左手");
+
+    // Back to the main menu; the avatar menu through the online menu.
+    auto* settings = title.SettingsPanel()->GetComponent<Settings>();
+    PressByRay(settings->ButtonExit()->GetObject());
+    ASSERT_TRUE(title.OnlineButton()->GetObject().ActiveInHierarchy());
+    PressByRay(title.OnlineButton()->GetObject());
+    PressByRay(title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->GetObject());
+    vr::VRAvatarMenu* avatars = title.AvatarMenu();
+    ASSERT_TRUE(avatars->GetObject().ActiveInHierarchy());
+    ASSERT_TRUE(FramesUntil([&] { return !avatars->IsLoading(); }, 600));
+    ASSERT_NE(avatars->PreviewRoot(), nullptr) << "the chosen avatar stands beside the menu";
+    Button* third = avatars->ItemButtons()[2].Get();
+    ASSERT_TRUE(third->GetObject().ActiveSelf());
+    PressByRay(third->GetObject());
+    const std::string chosen = Saved().avatarId.value_or("");
+    EXPECT_EQ(chosen, "builtin/02");
+    ASSERT_TRUE(FramesUntil([&] { return !avatars->IsLoading(); }, 600));
+    ASSERT_NE(avatars->PreviewRoot(), nullptr);
+    const float feet = avatars->PreviewAnchor()->GetTransform().Position().y;
+    EXPECT_NEAR(feet, vr::VRAvatarMenu::PreviewFloorY, 1e-4f);
+    PressByRay(avatars->BackButton()->GetObject());
+    EXPECT_TRUE(title.OnlineMenu()->GetObject().ActiveInHierarchy()) << "back to the online menu";
+    EXPECT_EQ(avatars->PreviewRoot(), nullptr);
+    PressByRay(title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdBack)->GetObject());
+
+    // At the table the right stick raises it: a press steps 2 cm, and the save follows the release.
+    PressByRay(title.buttonStart->GetObject());
+    ASSERT_TRUE(FramesUntil(
+        [] {
+            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+                   GameManager::Instance()->IsInitialized();
+        },
+        600));
+    Frames(60);
+    auto* stick = World::FindFirst<vr::VRTableHeightStick>();
+    ASSERT_NE(stick, nullptr);
+    auto& right = driver->hands[static_cast<size_t>(Hand::Right)];
+    right.stick = {0, 1};
+    Frames(3);
+    right.stick = {0, 0};
+    Frames(1);
+    EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
+    ASSERT_NE(stick->Toast(), nullptr);
+    EXPECT_EQ(stick->Toast()->TextLabel()->Text(), "卓の高さ  +2cm");
+    EXPECT_TRUE(stick->SavePending());
+    Frames(70);
+    EXPECT_FALSE(stick->SavePending());
+
+    world.Restart();
+    StartedInHeadset();
+    ASSERT_TRUE(FramesUntil([] {
+        (void)SystemManager::CreateIfNeededAsync();
+        return SystemManager::IsInitialized();
+    }));
+    EXPECT_EQ(Saved().language, 22);
+    EXPECT_TRUE(Saved().isVRLeftHanded);
+    EXPECT_EQ(Saved().avatarId.value_or(""), chosen);
+    EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
+}
+
+TEST(TableHeightStick, PressRepeatAndRelease) {
+    // A press past 0.7 steps; a stick resting between 0.4 and 0.7 keeps the hold; below 0.4 lets go.
+    struct Case {
+        float y;
+        int held, direction;
+    } cases[] = {{0.8f, 0, 1}, {0.6f, 0, 0}, {0.6f, 1, 1}, {0.3f, 1, 0}, {-0.8f, 1, -1}, {-0.5f, -1, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(vr::VRTableHeightStick::ResolveDirection(c.y, c.held), c.direction) << c.y << " " << c.held;
+    EXPECT_EQ(vr::VRSettingsExtras::FormatTableHeightOffset(0.025f), "+2cm");
+    EXPECT_EQ(vr::VRSettingsExtras::FormatTableHeightOffset(0.035f), "+4cm");
+    EXPECT_EQ(vr::VRSettingsExtras::FormatTableHeightOffset(0.0f), "0cm");
+    EXPECT_EQ(vr::VRSettingsExtras::FormatTableHeightOffset(-0.05f), "-5cm");
+    // Languages wrap both ways; one the game does not offer counts as English.
+    EXPECT_EQ(vr::VRSettingsExtras::StepLanguage(41, 1), 22);
+    EXPECT_EQ(vr::VRSettingsExtras::StepLanguage(22, -1), 41);
+    EXPECT_EQ(vr::VRSettingsExtras::StepLanguage(7, 1), 40);
+    EXPECT_EQ(vr::VRSettingsExtras::StepLanguage(7, -1), 22);
+}
+
+}  // namespace qz::testing
