@@ -345,6 +345,7 @@ const std::vector<Stop>& Stops() {
     };
     static const std::vector<Stop> all = [] {
         std::vector<Stop> joined = stops;
+        for (Stop& stop : MenuStops()) joined.push_back(std::move(stop));
         for (Stop& stop : HeadsetStops()) joined.push_back(std::move(stop));
         for (Stop& stop : WallStops()) joined.push_back(std::move(stop));
         for (Stop& stop : DartsStops()) joined.push_back(std::move(stop));

@@ -37,6 +37,9 @@ std::vector<Stop> DartsStops();
 // The headset's heads-up pieces: the countdown, a score and the throw reminder.
 std::vector<Stop> HudStops();
 
+// The headset's title and its menus.
+std::vector<Stop> MenuStops();
+
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();
 // Ends what the last stop left running (its application and service); after the last picture.

@@ -1,0 +1,101 @@
+// The tour's headset menu stops: the headset's title and each of its menus, seen from the seat with the
+// head looking straight at the canvas.
+#include <memory>
+
+#include "content/table/TableFlat.h"
+#include "content/vr/TableVR.h"
+#include "content/vr/title/TitleVR.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrSystem.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "tests/play/GamePlayer.h"
+#include "tests/shell/ShellFixture.h"
+#include "tools/tour/Stops.h"
+#include "vr/menus/VRAvatarMenu.h"
+#include "vr/menus/VROnlineMenu.h"
+#include "vr/menus/VRTitle.h"
+
+namespace qz::tour {
+
+using namespace engine;
+
+namespace {
+
+xr::ScriptedDriver* headset = nullptr;
+
+void PutOnHeadset() {
+    auto driver = std::make_unique<xr::ScriptedDriver>(IVec2{640, 720});
+    driver->renderEyes = false;
+    driver->head.position = {0.0f, 1.2f, 0.0f};
+    driver->head.rotation = Math::Euler(8, 0, 0);
+    headset = driver.get();
+    xr::XrSystem::SetDriver(std::move(driver));
+    content::UseHeadsetTables();
+}
+
+void TakeOffHeadset() {
+    GameDeltaTime::ResetPause();
+    xr::XrSystem::SetDriver(nullptr);
+    content::SetTableAddOn(nullptr);
+    headset = nullptr;
+}
+
+vr::VRTitle& OpenHeadsetTitle(Context& c) {
+    StartApplication(c);
+    content::RegisterTitleVR();  // the start-up's fresh frame loop forgot the scenes registered before
+    c.player.Load(content::TitleVRSceneName);
+    vr::VRTitle* title = nullptr;
+    c.player.RunUntil(
+        [&] {
+            title = World::FindFirst<vr::VRTitle>();
+            return title && title->IsBuilt();
+        },
+        10);
+    if (!title || !title->IsBuilt()) throw std::runtime_error("the headset's title did not come up");
+    c.player.RunFor(1.0);  // seated, the canvas before the eyes and the fade gone
+    return *title;
+}
+
+Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visit) {
+    return {std::move(name),
+            [visit = std::move(visit)](Context& c) {
+                PutOnHeadset();
+                vr::VRTitle& title = OpenHeadsetTitle(c);
+                visit(c, title);
+            },
+            {},
+            TakeOffHeadset};
+}
+
+}  // namespace
+
+std::vector<Stop> MenuStops() {
+    std::vector<Stop> stops;
+    stops.push_back(MenuStop("vr-title", [](Context&, vr::VRTitle&) {}));
+    stops.push_back(MenuStop("vr-online", [](Context& c, vr::VRTitle& title) {
+        title.OnlineButton()->Click();
+        c.player.RunFor(0.5);
+    }));
+    stops.push_back(MenuStop("vr-keypad", [](Context& c, vr::VRTitle& title) {
+        title.OnlineButton()->Click();
+        vr::VROnlineMenu& online = *title.OnlineMenu();
+        online.ButtonOf(vr::VROnlineMenu::TextIdFriendClient)->Click();
+        for (const char* digit : {"0", "4", "2"}) online.Keypad()->Key(digit)->Click();
+        c.player.RunFor(0.5);
+    }));
+    stops.push_back(MenuStop("vr-avatar", [](Context& c, vr::VRTitle& title) {
+        title.OnlineButton()->Click();
+        title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->Click();
+        c.player.RunUntil([&] { return !title.AvatarMenu()->IsLoading(); }, 10);
+        c.player.RunFor(1.0);
+    }));
+    stops.push_back(MenuStop("vr-settings", [](Context& c, vr::VRTitle& title) {
+        title.SettingsButton()->Click();
+        c.player.RunFor(1.0);
+    }));
+    return stops;
+}
+
+}  // namespace qz::tour
