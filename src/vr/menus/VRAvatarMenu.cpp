@@ -9,6 +9,7 @@
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
+#include "vr/menus/VROnlineMenu.h"
 #include "vr/scene/hud/VRUIBuilder.h"
 
 namespace qz::vr {
@@ -50,16 +51,12 @@ void VRAvatarMenu::BuildUI() {
     Object& root = GetObject();
     for (int i = 0; i < ItemsPerPage; ++i) {
         Button* item = VRUIBuilder::CloneButton(source, std::string(), &root);
-        RectTransform* rect = RectOf(item->GetObject());
-        rect->SetAnchoredPosition(GridPositions[i]);
-        rect->SetSizeDelta(ButtonSize);
+        VROnlineMenu::Place(*item, GridPositions[i], ButtonSize);
         itemButtons.push_back(Ref<Button>(*item));
     }
     auto button = [&](int id, Vec2 at, Vec2 size, std::function<void()> press) {
         Button* b = VRUIBuilder::CloneButton(source, [id] { return TextUtils::GetText(id); }, &root);
-        RectTransform* rect = RectOf(b->GetObject());
-        rect->SetAnchoredPosition(at);
-        rect->SetSizeDelta(size);
+        VROnlineMenu::Place(*b, at, size);
         b->onClick.AddListener(std::move(press));
         return Ref<Button>(*b);
     };

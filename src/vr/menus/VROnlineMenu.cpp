@@ -53,10 +53,10 @@ void VRNumericKeypad::BuildUI(Button* template_) {
         for (int c = 0; c < 3; ++c) {
             const std::string label = Layout[r][c];
             Button* key = VRUIBuilder::CloneButton(template_, label, &root);
-            RectTransform* rect = RectOf(key->GetObject());
-            rect->SetSizeDelta({width, h});
-            rect->SetAnchoredPosition({p.x + 1.08f * width * static_cast<float>(c - 1),
-                                       p.y - 1.08f * h * static_cast<float>(r + 1)});
+            VROnlineMenu::Place(*key,
+                                {p.x + 1.08f * width * static_cast<float>(c - 1),
+                                 p.y - 1.08f * h * static_cast<float>(r + 1)},
+                                {width, h});
             if (label == "←")
                 key->onClick.AddListener([this] { RemoveLast(); });
             else if (label == "OK") {
@@ -68,8 +68,7 @@ void VRNumericKeypad::BuildUI(Button* template_) {
         }
 
     Button* back = VRUIBuilder::CloneButton(template_, [] { return TextUtils::GetText(TextIdBack); }, &root);
-    RectOf(back->GetObject())->SetSizeDelta(source->SizeDelta());
-    RectOf(back->GetObject())->SetAnchoredPosition({p.x, p.y - 5.4f * h});
+    VROnlineMenu::Place(*back, {p.x, p.y - 5.4f * h}, source->SizeDelta());
     back->onClick.AddListener([this] {
         PlayDecide();
         if (onBack) onBack();
@@ -145,6 +144,14 @@ VROnlineMenu* VROnlineMenu::Build(Object& canvas, Button* template_, std::functi
 
 void VROnlineMenu::Place(Button& button, Vec2 position, Vec2 size) {
     RectTransform* rect = RectOf(button.GetObject());
+    if (!rect) return;
+    // The face's label and gloss keep their margins, so that a narrower button shrinks its text to fit
+    // rather than spilling it over its neighbours.
+    const Vec2 grow = size - rect->SizeDelta();
+    for (size_t i = 0; i < button.GetObject().ChildCount(); ++i)
+        if (RectTransform* child = RectOf(button.GetObject().Child(i));
+            child && child->AnchorMin() == child->AnchorMax())
+            child->SetSizeDelta(glm::max(child->SizeDelta() + grow, Vec2(0.0f)));
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta(size);
 }

@@ -7,6 +7,7 @@
 #include "shell/text/TextUtils.h"
 #include "shell/title/Title.h"
 #include "vr/menus/VRAvatarMenu.h"
+#include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/scene/VRSceneLoader.h"
@@ -64,8 +65,12 @@ Task<> VRTitle::SetupAsync() {
 }
 
 void VRTitle::SetMainButtonLayout(RectTransform& rect, Vec2 position, Vec2 size) {
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
+    if (Button* button = rect.GetObject().GetComponent<Button>())
+        VROnlineMenu::Place(*button, position, size);
+    else {
+        rect.SetAnchoredPosition(position);
+        rect.SetSizeDelta(size);
+    }
 }
 
 void VRTitle::LayoutMainMenu() {
@@ -99,7 +104,10 @@ void VRTitle::BuildSubMenus() {
     Object& canvas = titleCanvas->GetObject();
     Button* template_ = buttonStart.Get();
     auto back = [this](bool visible) { SetMainVisible(visible); };
-    if (BuildChallengeMenu) challengeMenu = BuildChallengeMenu(canvas, template_, back);
+    VRChallengeMenu* challenges = VRChallengeMenu::Build(canvas, template_, back);
+    challengeMenu = {RectOf(challenges->GetObject()), [menu = Ref<VRChallengeMenu>(*challenges)] {
+                         if (menu) menu->Show();
+                     }};
     if (BuildRankingMenu) rankingMenu = BuildRankingMenu(canvas, template_, back);
     VRAvatarMenu* avatars = VRAvatarMenu::Build(
         canvas, template_,

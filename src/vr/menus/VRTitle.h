@@ -36,8 +36,8 @@ public:
     };
     using SubMenuBuilder = std::function<SubMenu(engine::Object& canvas, engine::Button* template_,
                                                  std::function<void(bool)> setMainVisible)>;
-    // The challenge grid and the leaderboards, when the build has them; without one its button hides.
-    static inline SubMenuBuilder BuildChallengeMenu, BuildRankingMenu;
+    // The leaderboards, when the build has them; without them their button hides.
+    static inline SubMenuBuilder BuildRankingMenu;
 
     // ---- Scene data ----
     engine::Ref<engine::Button> buttonStart, buttonExit;

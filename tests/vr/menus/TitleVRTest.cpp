@@ -18,8 +18,10 @@
 #include "shell/app/SystemManager.h"
 #include "shell/menus/Settings.h"
 #include "shell/text/TextSetting.h"
+#include "shell/text/TextUtils.h"
 #include "tests/shell/ShellFixture.h"
 #include "vr/menus/VRAvatarMenu.h"
+#include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
@@ -154,6 +156,33 @@ TEST_F(TitleVR, FromTheSplashTheHeadsetTitleLaysItsButtonsOutInTwoColumnsAndThre
     EXPECT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "GameFree"; }, 120));
 }
 
+TEST_F(TitleVR, TheChallengeGridStartsOneSoloChallenge) {
+    vr::VRTitle& title = OpenTitle();
+    EXPECT_EQ(vr::VRChallengeMenu::ModeCount(), 6);
+    EXPECT_TRUE(vr::VRChallengeMenu::HasMode("GameMeatDarts"));
+    EXPECT_FALSE(vr::VRChallengeMenu::HasMode("GameMeatPachinko"));
+    PressByRay(title.ChallengeButton()->GetObject());
+    auto* grid = World::FindFirst<vr::VRChallengeMenu>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(RectOf(grid->BackButton()->GetObject())->AnchoredPosition(), Vec2(-175, -650));
+    EXPECT_EQ(RectOf(grid->ButtonFor("GameMeatDarts")->GetObject())->AnchoredPosition(), Vec2(175, -520));
+    PressByRay(grid->BackButton()->GetObject());
+    EXPECT_TRUE(title.ChallengeButton()->GetObject().ActiveInHierarchy());
+    PressByRay(title.ChallengeButton()->GetObject());
+
+    // Two quick presses start one load.
+    int loads = 0;
+    SceneManager::Loaded().Subscribe([&loads](Scene&) { ++loads; });
+    SystemManager::Current()->onlineMode = OnlineMode::Quick;
+    grid->ButtonFor("GameScore")->Click();
+    grid->ButtonFor("GameCombo")->Click();
+    EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::None);
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "GameScore"; }, 120));
+    Frames(30);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(TitleVR, TheKeypadTakesFiveDigitsAndJoinsThatRoom) {
     vr::VRTitle& title = OpenTitle();
     PressByRay(title.OnlineButton()->GetObject());
@@ -210,6 +239,12 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     ASSERT_NE(language, nullptr);
     ASSERT_NE(hand, nullptr);
     EXPECT_GT(extras->LabelPlateCount(), 8);
+    // The copied rows speak of their own settings, not of the row they were copied from.
+    Object* noBurn = title.SettingsPanel()->Find("Menu_Root/VRSettings_FreeModeNotBurn");
+    ASSERT_NE(noBurn, nullptr);
+    EXPECT_EQ(noBurn->Find("Text")->GetComponent<Label>()->Text(), TextUtils::GetText(303));
+    EXPECT_EQ(language->Find("Text")->GetComponent<Label>()->Text(), TextUtils::GetText(300));
+    EXPECT_EQ(language->Find("On_Text")->GetComponent<Label>()->Text(), "English");
     Frames(2);
     ASSERT_NE(extras->FreeModeHelp(), nullptr) << "the help line under the free play feedback row";
 

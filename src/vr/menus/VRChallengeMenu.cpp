@@ -1,0 +1,103 @@
+#include "vr/menus/VRChallengeMenu.h"
+
+#include "shell/app/SystemManager.h"
+#include "shell/text/TextUtils.h"
+#include "vr/menus/VROnlineMenu.h"
+#include "vr/minigames/VRFreeMiniGames.h"
+#include "vr/scene/VRSceneLoader.h"
+#include "vr/scene/hud/VRUIBuilder.h"
+
+namespace qz::vr {
+
+using namespace engine;
+
+namespace {
+
+void PlayDecide() {
+    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
+}
+
+VRChallengeMenu::LabelFunction Text(int id) {
+    return [id] { return TextUtils::GetText(id); };
+}
+
+}  // namespace
+
+const std::vector<std::pair<VRChallengeMenu::LabelFunction, std::string>>& VRChallengeMenu::Modes() {
+    static const std::vector<std::pair<LabelFunction, std::string>> modes = [] {
+        std::vector<std::pair<LabelFunction, std::string>> list{
+            {Text(150), "GameScore"},      {Text(151), "GameTimeAttack"},
+            {Text(152), "GameCombo"},      {Text(153), "GameGrillMaster"},
+            {Text(154), "GameBestFriend"}, {GetMeatDartsLabel, "GameMeatDarts"},
+        };
+        if (VRFeatureFlags::MeatPachinko) list.emplace_back(GetMeatPachinkoLabel, "GameMeatPachinko");
+        return list;
+    }();
+    return modes;
+}
+
+bool VRChallengeMenu::HasMode(const std::string& sceneName) {
+    for (const auto& mode : Modes())
+        if (mode.second == sceneName) return true;
+    return false;
+}
+
+std::string VRChallengeMenu::GetMeatDartsLabel() {
+    return TextUtils::GetTextOrFallback(TextIdMeatDarts, "肉ダーツ", "MEAT DARTS", "烤肉飞镖", "烤肉飛鏢");
+}
+
+std::string VRChallengeMenu::GetMeatPachinkoLabel() {
+    return TextUtils::GetTextOrFallback(TextIdMeatPachinko, "肉パチンコ", "MEAT PACHINKO", "烤肉弹珠",
+                                        "烤肉彈珠");
+}
+
+VRChallengeMenu* VRChallengeMenu::Build(Object& canvas, Button* template_,
+                                        std::function<void(bool)> setMainVisible) {
+    RectTransform& rect = VRUIBuilder::CreateStretchedRect("VRChallengeMenu", canvas);
+    auto& menu = rect.GetObject().AddComponent<VRChallengeMenu>();
+    menu.setMainVisible = std::move(setMainVisible);
+    if (template_) {
+        int i = 0;
+        for (const auto& [label, scene] : Modes()) {
+            Button* button = VRUIBuilder::CloneButton(template_, label, &rect.GetObject());
+            VROnlineMenu::Place(*button, GridPositions[i++], ButtonSize);
+            button->onClick.AddListener([&menu, scene = scene] { menu.StartChallenge(scene); });
+            menu.buttons.emplace_back(scene, Ref<Button>(*button));
+        }
+        Button* back = VRUIBuilder::CloneButton(template_, Text(TextIdBack), &rect.GetObject());
+        VROnlineMenu::Place(*back, GridPositions[ModeCount()], ButtonSize);
+        back->onClick.AddListener([&menu] {
+            PlayDecide();
+            menu.Hide();
+            if (menu.setMainVisible) menu.setMainVisible(true);
+        });
+        menu.backButton = Ref<Button>(*back);
+    }
+    rect.GetObject().SetActive(false);
+    return &menu;
+}
+
+Button* VRChallengeMenu::ButtonFor(const std::string& sceneName) const {
+    for (const auto& [scene, button] : buttons)
+        if (scene == sceneName) return button.Get();
+    return nullptr;
+}
+
+void VRChallengeMenu::Show() {
+    GetObject().SetActive(true);
+    isTransitioning = false;
+}
+
+void VRChallengeMenu::Hide() {
+    GetObject().SetActive(false);
+}
+
+void VRChallengeMenu::StartChallenge(const std::string& sceneName) {
+    if (isTransitioning) return;
+    isTransitioning = true;
+    PlayDecide();
+    if (SystemManager* system = SystemManager::Current()) system->onlineMode = OnlineMode::None;
+    VRSceneLoader::Load(sceneName);
+}
+
+}  // namespace qz::vr
