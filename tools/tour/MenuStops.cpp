@@ -15,6 +15,7 @@
 #include "tools/tour/Stops.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VROnlineMenu.h"
+#include "vr/menus/VRRankingMenu.h"
 #include "vr/menus/VRTitle.h"
 
 namespace qz::tour {
@@ -90,6 +91,16 @@ std::vector<Stop> MenuStops() {
         title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->Click();
         c.player.RunUntil([&] { return !title.AvatarMenu()->IsLoading(); }, 10);
         c.player.RunFor(1.0);
+    }));
+    stops.push_back(MenuStop("vr-ranking", [](Context& c, vr::VRTitle& title) {
+        title.RankingButton()->Click();
+        auto* boards = World::FindFirst<vr::VRRankingMenu>();
+        c.player.RunUntil([&] { return boards && !boards->IsLoading(); }, 15);
+        c.player.RunFor(0.5);
+    }));
+    stops.push_back(MenuStop("vr-challenge", [](Context& c, vr::VRTitle& title) {
+        title.ChallengeButton()->Click();
+        c.player.RunFor(0.5);
     }));
     stops.push_back(MenuStop("vr-settings", [](Context& c, vr::VRTitle& title) {
         title.SettingsButton()->Click();

@@ -9,6 +9,7 @@
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
+#include "vr/menus/VRRankingMenu.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/hud/VRMenuTableClearance.h"
@@ -108,7 +109,10 @@ void VRTitle::BuildSubMenus() {
     challengeMenu = {RectOf(challenges->GetObject()), [menu = Ref<VRChallengeMenu>(*challenges)] {
                          if (menu) menu->Show();
                      }};
-    if (BuildRankingMenu) rankingMenu = BuildRankingMenu(canvas, template_, back);
+    VRRankingMenu* boards = VRRankingMenu::Build(canvas, template_, back);
+    rankingMenu = {RectOf(boards->GetObject()), [menu = Ref<VRRankingMenu>(*boards)] {
+                       if (menu) menu->Show();
+                   }};
     VRAvatarMenu* avatars = VRAvatarMenu::Build(
         canvas, template_,
         [this](bool visible) {

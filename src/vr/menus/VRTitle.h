@@ -29,15 +29,11 @@ public:
     static constexpr float ColumnOffset = 175;
     static inline const engine::Vec2 MainButtonSize{330, 100};
 
-    // A sub-menu that this title does not build itself: its rectangle on the canvas and how it opens.
+    // A sub-menu of the canvas: its rectangle and how it opens.
     struct SubMenu {
         engine::RectTransform* rect = nullptr;
         std::function<void()> show;
     };
-    using SubMenuBuilder = std::function<SubMenu(engine::Object& canvas, engine::Button* template_,
-                                                 std::function<void(bool)> setMainVisible)>;
-    // The leaderboards, when the build has them; without them their button hides.
-    static inline SubMenuBuilder BuildRankingMenu;
 
     // ---- Scene data ----
     engine::Ref<engine::Button> buttonStart, buttonExit;

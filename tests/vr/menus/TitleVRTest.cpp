@@ -23,6 +23,9 @@
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
+#include "vr/menus/VRRankingMenu.h"
+#include "vr/menus/VRResultBoard.h"
+#include "vr/menus/VRResultTexts.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
 #include "vr/menus/VRTitle.h"
@@ -92,7 +95,7 @@ protected:
     // From the splash to the headset's title, with its menus built.
     vr::VRTitle& OpenTitle() {
         SceneManager::Load("Logo");
-        EXPECT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "TitleVR"; }, 2400));
+        EXPECT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "TitleVR"; }, 60));
         vr::VRTitle* title = nullptr;
         EXPECT_TRUE(FramesUntil([&] {
             title = World::FindFirst<vr::VRTitle>();
@@ -181,6 +184,69 @@ TEST_F(TitleVR, TheChallengeGridStartsOneSoloChallenge) {
     ASSERT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "GameScore"; }, 120));
     Frames(30);
     EXPECT_EQ(loads, 1);
+}
+
+TEST_F(TitleVR, TheLeaderboardsLoadOneAtATimeAndAFailureShowsAsSuch) {
+    vr::VRTitle& title = OpenTitle();
+    PressByRay(title.RankingButton()->GetObject());
+    auto* boards = World::FindFirst<vr::VRRankingMenu>();
+    ASSERT_NE(boards, nullptr);
+    ASSERT_TRUE(boards->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(boards->IsLoading());
+    EXPECT_EQ(boards->Status()->Text(), "Loading ranking");
+    boards->ChangeMode(1);
+    EXPECT_EQ(boards->ModeIndex(), 0) << "nothing else starts while a load runs";
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
+    EXPECT_FALSE(boards->Status()->GetObject().ActiveSelf());
+    // Around the player, who is alone on the board: the own row in gold, the rest empty.
+    EXPECT_EQ(boards->RowAt(0, 0).Name->Text(),
+              SystemManager::Current()->SaveData->settings->playerName.value_or(""));
+    EXPECT_EQ(boards->RowAt(0, 0).Rank->Text(), "1");
+    EXPECT_EQ(boards->RowAt(0, 0).Score->color, vr::VRRankingMenu::MineColor);
+    EXPECT_EQ(boards->RowAt(0, 1).Name->Text(), "");
+    EXPECT_EQ(boards->HighScoreLine()->Text(), "High Score  ---");
+
+    // Back from the first mode is the last, the darts board; its high score reads as a score.
+    boards->ChangeMode(-1);
+    EXPECT_EQ(boards->ModeIndex(), vr::VRRankingMenu::ModeCount() - 1);
+    EXPECT_EQ(boards->ModeLabel()->Text(), "MEAT DARTS");
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
+    boards->ChangeMode(2);
+    EXPECT_EQ(boards->HighScoreLine()->Text(), "Best Time  ---");
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
+
+    // Without the service the load ends in the failure, not in a wait that never ends.
+    world.StopService();
+    boards->ChangeView(false);
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 3600));
+    EXPECT_TRUE(boards->Status()->GetObject().ActiveSelf());
+    EXPECT_EQ(boards->Status()->Text(), vr::VRResultTexts::ConnectionFailed());
+    EXPECT_EQ(boards->Status()->color, vr::VRRankingMenu::DimColor);
+
+    // A load that breaks with an exception shows the failure too, and the next one may start.
+    world.StartService();
+    auto client = boards->ranking;
+    boards->ranking = nullptr;
+    boards->ChangeView(true);
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 60));
+    EXPECT_EQ(boards->Status()->Text(), vr::VRResultTexts::ConnectionFailed());
+    boards->ranking = client;
+    boards->ChangeView(false);
+    EXPECT_TRUE(boards->IsLoading());
+    ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
+    EXPECT_FALSE(boards->Status()->GetObject().ActiveSelf());
+
+    PressByRay(boards->BackButton()->GetObject());
+    EXPECT_TRUE(title.RankingButton()->GetObject().ActiveInHierarchy());
+}
+
+TEST(ResultBoardNames, AreMadeSafeForTheBoard) {
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName("", nullptr), "---");
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName("   ", nullptr), "---");
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName(" Ken\t\x01ji ", nullptr), "Kenji");
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName("焼肉\U0001F969", nullptr), "焼肉?")
+        << "outside the basic plane";
+    EXPECT_EQ(vr::VRResultTexts::Caption(0, "総合：", "Total: "), "Total");
 }
 
 TEST_F(TitleVR, TheKeypadTakesFiveDigitsAndJoinsThatRoom) {
@@ -312,7 +378,7 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
 
     world.Restart();
     StartedInHeadset();
-    ASSERT_TRUE(FramesUntil([] {
+    ASSERT_TRUE(RunFramesUntil([] {
         (void)SystemManager::CreateIfNeededAsync();
         return SystemManager::IsInitialized();
     }));
