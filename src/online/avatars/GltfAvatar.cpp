@@ -177,6 +177,39 @@ std::optional<HumanBone> RoleOf(std::string name) {
 }  // namespace
 
 GltfAvatarFile::GltfAvatarFile() = default;
+namespace {
+
+// Whether some node is its own ancestor: such a node, and everything under it, would have no place in
+// the tree. A node under two parents is no cycle (it keeps its first place).
+bool HasNodeCycle(const tinygltf::Model& m) {
+    enum class Mark : uint8_t { New, Open, Done };
+    std::vector<Mark> marks(m.nodes.size(), Mark::New);
+    std::vector<std::pair<size_t, size_t>> stack;  // node, next child to visit
+    for (size_t start = 0; start < m.nodes.size(); ++start) {
+        if (marks[start] != Mark::New) continue;
+        stack.push_back({start, 0});
+        marks[start] = Mark::Open;
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            const auto& children = m.nodes[node].children;
+            if (next == children.size()) {
+                marks[node] = Mark::Done;
+                stack.pop_back();
+                continue;
+            }
+            const auto child = static_cast<size_t>(children[next++]);
+            if (marks[child] == Mark::Open) return true;
+            if (marks[child] == Mark::New) {
+                marks[child] = Mark::Open;
+                stack.push_back({child, 0});
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 GltfAvatarFile::~GltfAvatarFile() = default;
 GltfAvatarFile::GltfAvatarFile(GltfAvatarFile&&) noexcept = default;
 
@@ -242,6 +275,10 @@ bool GltfAvatarFile::Read(std::span<const uint8_t> bytes, std::string& error) {
             error = "a node names a missing mesh or skin";
             return false;
         }
+    }
+    if (HasNodeCycle(*parsed)) {
+        error = "a node is its own ancestor";
+        return false;
     }
     counts = c;
     model = std::move(parsed);

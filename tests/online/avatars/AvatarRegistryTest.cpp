@@ -218,6 +218,11 @@ std::vector<uint8_t> TriangleBytes() {
     return bytes;
 }
 
+// A cycle in the node tree leaves its nodes without a place, and a skin naming them without bones.
+std::string WithHipsUnderThemselves(std::string json) {
+    return json.replace(json.find(R"("children":[)"), 12, R"("children":[0,)");
+}
+
 TEST(GltfAvatarFileTest, ContentIsCheckedWholeBeforeItIsBuilt) {
     std::string error;
     GltfAvatarFile good;
@@ -235,6 +240,7 @@ TEST(GltfAvatarFileTest, ContentIsCheckedWholeBeforeItIsBuilt) {
         {"a buffer shorter than its view", Glb(HumanoidJson(3, 12), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"a file outside", Glb(HumanoidJson(3, 36, "../../etc/passwd"), {})},
         {"garbage", std::vector<uint8_t>(64, 0xAB)},
+        {"the hips their own child", Glb(WithHipsUnderThemselves(HumanoidJson(3, 36)), TriangleBytes())},
     };
     for (const auto& b : bad) {
         GltfAvatarFile file;
