@@ -19,8 +19,10 @@ using namespace qz::server;
 namespace protocol = qz::services::protocol;
 
 struct Service {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("korvamel-fuzz-" + std::to_string(getpid()) + ".db");
+    // The store and its journal, in a folder of this process's own under TMPDIR.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("korvamel-fuzz-" + std::to_string(getpid()));
+    std::filesystem::path file = folder / "service.db";
     Store store;
     Sessions sessions;
     OnlineTickets tickets;
@@ -44,7 +46,8 @@ struct Service {
     static std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
 
     Service()
-        : store((std::filesystem::remove(file), file), Now, SmallEconomy()),
+        : store((std::filesystem::remove_all(folder), std::filesystem::create_directories(folder), file), Now,
+                SmallEconomy()),
           sessions(Now, Unlimited()),
           api(store, sessions, tickets) {
         ApiAnswer login =
@@ -56,7 +59,7 @@ struct Service {
         }
         authorization = std::string(protocol::SessionScheme) + answer["session"].get<std::string>();
     }
-    ~Service() { std::filesystem::remove(file); }
+    ~Service() { std::filesystem::remove_all(folder); }
 };
 
 constexpr std::string_view Paths[] = {
