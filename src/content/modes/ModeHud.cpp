@@ -1,6 +1,8 @@
 #include "content/modes/ModeHud.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -25,6 +27,15 @@ const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8
             Gold = Colors::Hex(0xE2B04A), Paper = Colors::Hex(0xF4E6C8), Charcoal = Colors::Hex(0x1A1210);
 
 constexpr int LabelPool = 8;
+
+// The common text of a caption the interface shows, or 0 for any other text.
+int CaptionTextId(const std::string& caption) {
+    static const std::pair<const char*, int> captions[] = {
+        {"SCORE", 401}, {"TIME", 406}, {"TARGET", 680}, {"COMBO", 681}, {"ON THE DISH", 682}};
+    for (const auto& [text, id] : captions)
+        if (caption == text) return id;
+    return 0;
+}
 
 void Outline(Label& label, float width = 0.12f) {
     label.effects.outlineWidth = width;
@@ -107,6 +118,8 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
     // The current language's body face, kept when the language changes.
     TextSetting::ApplyBodyFont(&label, nullptr);
     object.AddComponent<TextSetting>();
+    // The panels' captions in the player's language; the English stands until the texts are loaded.
+    if (int id = CaptionTextId(text); id > 0) object.AddComponent<UICommonText>().id = id;
     label.SetFontSize(fontSize);
     label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
     label.EditSettings().wrap = false;
