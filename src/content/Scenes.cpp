@@ -10,6 +10,7 @@
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
 #include "content/vr/minigames/DartsContent.h"
+#include "content/vr/pachinko/PachinkoContent.h"
 #include "content/vrtable/VRTableModels.h"
 #include "engine/scene/Scene.h"
 
@@ -40,6 +41,7 @@ void RegisterScenes() {
     RegisterAvatarTemplates();
     RegisterVRTableTemplates();
     RegisterDartsTemplates();
+    RegisterPachinkoTemplates();
     SceneManager::Register("Logo", screens::BuildLogo);
     SceneManager::Register("Title", screens::BuildTitle);
     SceneManager::Register("GameFree", BuildGameFree);
@@ -47,6 +49,7 @@ void RegisterScenes() {
     RegisterDartsScene();
     RegisterNetworkTemplates();
     RegisterOnlineScenes();
+    RegisterPachinkoScene();
 }
 
 }  // namespace qz::content

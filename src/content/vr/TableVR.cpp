@@ -19,6 +19,8 @@
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
 #include "vr/minigames/VRDartsGame.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
+#include "vr/minigames/pachinko/VRPachinkoGame.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRRecenterMenuButton.h"
@@ -131,6 +133,8 @@ void UseHeadsetTables() {
     SetTableAddOn(BuildTableVR);
     RegisterTitleVR();
     // What the headset tables keep class-wide starts empty, and the coals glow from the first scene on.
+    vr::VRPachinkoBoard::ResetRegistry();
+    vr::VRPachinkoGame::ResetEvents();
     vr::VRShichirinLayout::ResetLayouts();
     vr::VRTrashCan::ResetRegistry();
     vr::VRDartsGame::ResetEvents();

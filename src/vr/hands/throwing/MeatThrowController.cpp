@@ -21,6 +21,8 @@
 #include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/minigames/VRDartBoard.h"
 #include "vr/minigames/VRDartsGame.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
+#include "vr/minigames/pachinko/VRPachinkoGame.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
 
@@ -248,6 +250,12 @@ void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3 from) {
         away = glm::dot(away, away) < 1e-10f ? Vec3(0.0f) : glm::normalize(away);
         velocity = away * TrashCanBounceSpeed + Math::Up * std::min(velocity.y, 0.0f);
         return;
+    }
+    if (VRPachinkoBoard* pachinko = VRPachinkoBoard::FromCollider(collider); pachinko && pachinko->Game()) {
+        if (pachinko->Game()->TryCapture(meat.Get(), hit.point, velocity, settings.Get())) {
+            Log("Entered pachinko board at " + Show(hit.point));
+            return;
+        }
     }
     const VRShichirinLayout* table = layout.Get();
     if (table && table->IsSupport(collider) && std::abs(n.y) < GroundNormalMinY) {
