@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "content/Scenes.h"
+#include "content/vr/TableVR.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "shell/menus/Result.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/throwing/MeatThrowController.h"
@@ -23,9 +26,9 @@
 namespace qz::testing {
 
 using namespace engine;
-using xr::Hand;
 using vr::PachinkoSim;
 using vr::VRPachinkoBoard;
+using xr::Hand;
 
 namespace {
 
@@ -64,7 +67,8 @@ TEST(PachinkoMeshes, TwoSidedPiecesLightEachSideByItsOwnNormal) {
         EXPECT_LT(glm::dot(box.normals[i], box.normals[i + 8]), -0.99f) << "corner " << i;
     }
     // One-sided pieces face the player, along +z.
-    for (const MeshData& mesh : {vr::PachinkoMeshes::Disc(0.02f, 24), vr::PachinkoMeshes::Ring(0.02f, 0.03f, 24)})
+    for (const MeshData& mesh :
+         {vr::PachinkoMeshes::Disc(0.02f, 24), vr::PachinkoMeshes::Ring(0.02f, 0.03f, 24)})
         for (const Vec3& n : mesh.normals) EXPECT_GT(n.z, 0.99f) << mesh.name;
 }
 
@@ -72,7 +76,8 @@ class PachinkoScene : public VRSceneTest {
 protected:
     void LoadPachinko() {
         SceneManager::Load("GameMeatPachinko");
-        for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized()); ++i)
+        for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized());
+             ++i)
             Frames(1);
         manager = GameManager::Instance();
         ASSERT_NE(manager, nullptr);
@@ -81,7 +86,8 @@ protected:
         PlaceTip(Hand::Left, seat + Vec3(-0.35f, -0.38f, 0.0f), Math::Identity);
         PlaceTip(Hand::Right, seat + Vec3(0.35f, -0.38f, 0.0f), Math::Identity);
         Frames(1);
-        mode = manager ? dynamic_cast<vr::GameController_MeatPachinko*>(manager->gameController.Get()) : nullptr;
+        mode =
+            manager ? dynamic_cast<vr::GameController_MeatPachinko*>(manager->gameController.Get()) : nullptr;
         ASSERT_NE(mode, nullptr);
         board = VRPachinkoBoard::ForScene(&SceneManager::Active());
         ASSERT_NE(board, nullptr);
@@ -192,7 +198,7 @@ TEST_F(PachinkoScene, ThrownMeatBecomesAPuckThatFallsToAScoreOnTheSheet) {
     Meat* piece = TakeFromDish();
     ASSERT_NE(piece, nullptr);
     Ref<Meat> thrown(*piece);
-    Throw(0.07f, 0.10f, 0.0f);
+    Throw(0.05f, 0.09f, 0.0f);
     Fly();
     ASSERT_EQ(game->Entered(), 1) << "the piece reached the board";
     ASSERT_EQ(board->Pucks().size(), 1u);
@@ -238,7 +244,8 @@ TEST_F(PachinkoScene, PausedBoardsStandStill) {
     Meat* piece = TakeFromDish();
     ASSERT_NE(piece, nullptr);
     Grip(Hand::Right, false);
-    ASSERT_TRUE(mode->Game()->TryCapture(piece, board->BoardToWorld({0.2f, 0.4f}, 0.02f), Vec3(0.0f), nullptr));
+    ASSERT_TRUE(
+        mode->Game()->TryCapture(piece, board->BoardToWorld({0.2f, 0.4f}, 0.02f), Vec3(0.0f), nullptr));
     Frames(10);
     const Vec2 at = board->Pucks().back()->State.Position;
     const float time = board->BoardTime();
@@ -255,37 +262,50 @@ TEST_F(PachinkoScene, SixteenLivePucksAtMostAndAStuckPuckGivesItsThrowBack) {
     LoadPachinko();
     vr::VRPachinkoGame* game = mode->Game();
     int stuck = 0;
-    const int subscription = VRPachinkoBoard::StuckOnBoard().Subscribe([&](VRPachinkoBoard*, Meat*) { ++stuck; });
-    // Fifteen pucks held still high on the board, away from every hole: the sixteenth throw is refused.
-    GameDeltaTime::IsPause = true;
+    const int subscription =
+        VRPachinkoBoard::StuckOnBoard().Subscribe([&](VRPachinkoBoard*, Meat*) { ++stuck; });
+    // Fifteen pucks held still high on the board: the sixteenth throw is refused.
+    auto hold = [&] { board->Pucks().back()->State.Hold = 60; };
     for (int n = 0; n < 15; ++n) {
         Meat* piece = TakeFromDish();
         ASSERT_NE(piece, nullptr) << n;
         Grip(Hand::Right, false);
         const float x = -0.3f + 0.04f * static_cast<float>(n);
-        ASSERT_TRUE(game->TryCapture(piece, board->BoardToWorld({x, 0.42f}, 0.02f), Vec3(0.0f), nullptr)) << n;
+        ASSERT_TRUE(game->TryCapture(piece, board->BoardToWorld({x, 0.42f}, 0.02f), Vec3(0.0f), nullptr))
+            << n;
+        hold();
     }
     Meat* extra = TakeFromDish();
     ASSERT_NE(extra, nullptr);
     Grip(Hand::Right, false);
     EXPECT_FALSE(game->TryCapture(extra, board->BoardToWorld({0, 0.42f}, 0.02f), Vec3(0.0f), nullptr));
-    // Entering straight onto the board makes room: the oldest live puck is given up, and its throw comes back.
+    // Entering straight onto the board: sixteen may be live, a seventeenth gives up the oldest.
     board->Enter(extra, board->BoardToWorld({0, 0.42f}, 0.02f), Vec3(0.0f), nullptr);
-    EXPECT_EQ(LivePucks(*board), 15);
-    EXPECT_EQ(stuck, 0) << "sixteen may be live";
+    hold();
+    EXPECT_EQ(LivePucks(*board), 16);
+    EXPECT_EQ(stuck, 0);
     Meat* more = TakeFromDish();
     ASSERT_NE(more, nullptr);
     Grip(Hand::Right, false);
     board->Enter(more, board->BoardToWorld({0.1f, 0.42f}, 0.02f), Vec3(0.0f), nullptr);
     EXPECT_EQ(LivePucks(*board), 16);
-    EXPECT_EQ(stuck, 1) << "the seventeenth gave up the oldest";
+    EXPECT_EQ(stuck, 1);
     EXPECT_EQ(board->Pucks().front()->State.state, PachinkoSim::State::Stuck);
-    EXPECT_EQ(game->Entered(), 14);
-    GameDeltaTime::IsPause = false;
+    EXPECT_TRUE(board->Pucks().front()->Finished);
+    EXPECT_EQ(game->Entered(), 14) << "the stuck puck gave its throw back";
+    EXPECT_GT(board->Pucks().front()->Linger, 19.0f) << "a stuck puck lingers where it stopped";
     VRPachinkoBoard::StuckOnBoard().Unsubscribe(subscription);
 }
 
 TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
+    // The application with its backend, as the game starts it, so that the result reaches the boards.
+    ShellWorld world{true};
+    ASSERT_TRUE(RunFramesUntil([] {
+        (void)SystemManager::CreateIfNeededAsync();
+        return SystemManager::IsInitialized();
+    }));
+    content::RegisterScenes();
+    content::UseHeadsetTables();
     LoadPachinko();
     vr::VRPachinkoGame* game = mode->Game();
     int throws = 0;
@@ -297,11 +317,12 @@ TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
         ASSERT_NE(TakeFromDish(), nullptr) << "throw " << throws;
         // Across the board from left to right.
         const float aside = -0.012f + 0.004f * static_cast<float>(throws % 7);
-        Throw(0.07f + 0.002f * static_cast<float>(throws % 3), 0.10f, aside);
+        Throw(0.048f + 0.002f * static_cast<float>(throws % 3), 0.09f, aside);
         Fly();
         ++throws;
     }
-    ASSERT_TRUE(game->Sheet().IsComplete()) << "entered " << game->Entered() << " after " << throws << " throws";
+    ASSERT_TRUE(game->Sheet().IsComplete())
+        << "entered " << game->Entered() << " after " << throws << " throws";
     EXPECT_EQ(mode->Score(), game->Sheet().Total());
     EXPECT_EQ(mode->PocketCount(), 15);
     EXPECT_GT(mode->Score(), 0);
@@ -319,8 +340,16 @@ TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
     EXPECT_TRUE(result->IsActive());
     EXPECT_EQ(result->Data().LeaderboardId, "meatpachinko");
     EXPECT_EQ(result->Data().Score, game->Sheet().Total());
-    std::printf("pachinko challenge: %d throws, score %d, %d pockets, %d top, %d holes\n", throws, mode->Score(),
-                mode->PocketCount(), mode->TopCount(), mode->HoleCount());
+    ASSERT_TRUE(
+        RunFramesUntil([&] { return result->Data().Phase != Result::BoardData::State::Connecting; }, 20));
+    ASSERT_EQ(result->Data().Phase, Result::BoardData::State::Ready);
+    ASSERT_FALSE(result->Data().Total.empty());
+    EXPECT_TRUE(result->Data().Total.front().isMine) << "the player leads the pachinko board";
+    EXPECT_EQ(result->Data().Total.front().score, game->Sheet().Total());
+    EXPECT_EQ(SystemManager::Current()->SaveData->record->GetHighScore("meatpachinko"),
+              game->Sheet().Total());
+    std::printf("pachinko challenge: %d throws, score %d, %d pockets, %d top, %d holes\n", throws,
+                mode->Score(), mode->PocketCount(), mode->TopCount(), mode->HoleCount());
 }
 
 }  // namespace qz::testing

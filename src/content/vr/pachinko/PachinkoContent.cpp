@@ -11,10 +11,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "vr/minigames/PachinkoLayout.h"
 #include "vr/minigames/pachinko/GameController_MeatPachinko.h"
@@ -56,7 +56,8 @@ MeshData WindmillMesh() {
         PachinkoMeshes::Box(PachinkoSpec::WindmillRadius, PachinkoSpec::WindmillBladeThickness, 0.024f);
     for (int i = 0; i < PachinkoSpec::WindmillBladeCount; ++i) {
         const Quat turn = Math::AngleAxis(90.0f * static_cast<float>(i), Math::Forward);
-        mesh.Append(blade, Math::TRS(turn * Vec3(PachinkoSpec::WindmillRadius / 2, 0, 0.014f), turn, Vec3(1.0f)),
+        mesh.Append(blade,
+                    Math::TRS(turn * Vec3(PachinkoSpec::WindmillRadius / 2, 0, 0.014f), turn, Vec3(1.0f)),
                     true);
     }
     mesh.name = "Windmill";
@@ -72,7 +73,8 @@ Object& BuildPachinkoBoard(Object* parent) {
           {0, 0, -BackDepth / 2});
     const float fz = FrameDepth / 2 - BackDepth;
     Piece(root, "Frame_Top", PachinkoMeshes::Box(w + 2 * f, f, FrameDepth), Lacquer, {0, h / 2 + f / 2, fz});
-    Piece(root, "Frame_Bottom", PachinkoMeshes::Box(w + 2 * f, f, FrameDepth), Lacquer, {0, -h / 2 - f / 2, fz});
+    Piece(root, "Frame_Bottom", PachinkoMeshes::Box(w + 2 * f, f, FrameDepth), Lacquer,
+          {0, -h / 2 - f / 2, fz});
     Piece(root, "Frame_Left", PachinkoMeshes::Box(f, h, FrameDepth), Lacquer, {w / 2 + f / 2, 0, fz});
     Piece(root, "Frame_Right", PachinkoMeshes::Box(f, h, FrameDepth), Lacquer, {-w / 2 - f / 2, 0, fz});
     // The pockets: a dark floor strip and chrome walls between them.
@@ -87,7 +89,8 @@ Object& BuildPachinkoBoard(Object* parent) {
               {-x, (pocketTop + bottom) / 2, 0.02f});
     }
     // The templates the board places from its layout, authored at the board's origin.
-    Piece(root, "Pachinko_Peg", PachinkoMeshes::Cylinder(PachinkoSpec::PegRadius, PegLength, 10), Brass, Vec3(0.0f));
+    Piece(root, "Pachinko_Peg", PachinkoMeshes::Cylinder(PachinkoSpec::PegRadius, PegLength, 10), Brass,
+          Vec3(0.0f));
     Piece(root, "Pachinko_Windmill", WindmillMesh(), Chrome, Vec3(0.0f));
     Piece(root, "Pachinko_Bar",
           PachinkoMeshes::Box(PachinkoSpec::BarLength - 0.015f, PachinkoSpec::BarThickness, 0.03f), Red,

@@ -11,7 +11,8 @@ namespace qz::vr {
 
 using namespace engine;
 
-Transform* PachinkoPuckCopy::Create(Meat& meat, Transform& parent, float longestSide, const std::string& name) {
+Transform* PachinkoPuckCopy::Create(Meat& meat, Transform& parent, float longestSide,
+                                    const std::string& name) {
     Object& root = Object::Create(name, &parent.GetObject());
     Object& holder = Object::Create("Meat", &root);
     const Transform& piece = meat.GetTransform();
@@ -33,7 +34,8 @@ Transform* PachinkoPuckCopy::Create(Meat& meat, Transform& parent, float longest
         const Mat4 r = toPiece * t.LocalToWorld();
         const Bounds& b = renderer->mesh->LocalBounds();
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+            const Vec3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                              i & 4 ? b.max.z : b.min.z};
             const Vec3 p = Vec3(r * Vec4(corner, 1.0f));
             low = any ? glm::min(low, p) : p;
             high = any ? glm::max(high, p) : p;
@@ -43,7 +45,9 @@ Transform* PachinkoPuckCopy::Create(Meat& meat, Transform& parent, float longest
     if (any) {
         // The piece's thinnest side turns to face the player, so the puck shows its broad face.
         const Vec3 size = high - low, centre = (low + high) * 0.5f;
-        const Vec3 thin = size.x <= size.y && size.x <= size.z ? Math::Right : size.y <= size.z ? Math::Up : Math::Forward;
+        const Vec3 thin = size.x <= size.y && size.x <= size.z ? Math::Right
+                          : size.y <= size.z                   ? Math::Up
+                                                               : Math::Forward;
         const Quat q = Math::FromToRotation(thin, Math::Forward);
         const float k = longestSide / std::max({size.x, size.y, size.z, 0.0001f});
         holder.GetTransform().SetLocalRotation(q);
@@ -54,8 +58,10 @@ Transform* PachinkoPuckCopy::Create(Meat& meat, Transform& parent, float longest
 }
 
 void PachinkoPuckCopy::Hide(Meat& meat) {
-    for (Collider* collider : meat.GetObject().GetComponentsInChildren<Collider>(true)) collider->SetEnabled(false);
-    for (Renderer* renderer : meat.GetObject().GetComponentsInChildren<Renderer>(true)) renderer->SetEnabled(false);
+    for (Collider* collider : meat.GetObject().GetComponentsInChildren<Collider>(true))
+        collider->SetEnabled(false);
+    for (Renderer* renderer : meat.GetObject().GetComponentsInChildren<Renderer>(true))
+        renderer->SetEnabled(false);
 }
 
 }  // namespace qz::vr

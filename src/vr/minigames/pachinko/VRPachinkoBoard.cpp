@@ -106,8 +106,8 @@ const Scene* VRPachinkoBoard::TargetScene() const {
 BoxCollider& VRPachinkoBoard::AddCollider() {
     BoxCollider* box = GetObject().GetComponent<BoxCollider>();
     if (!box) box = &GetObject().AddComponent<BoxCollider>();
-    box->size = {PachinkoSpec::Width + 2 * PachinkoSpec::Frame, PachinkoSpec::Height + 2 * PachinkoSpec::Frame,
-                 ColliderDepth};
+    box->size = {PachinkoSpec::Width + 2 * PachinkoSpec::Frame,
+                 PachinkoSpec::Height + 2 * PachinkoSpec::Frame, ColliderDepth};
     box->center = {0, 0, 0.04f};
     GetObject().SetLayer(10);
     return *box;
@@ -167,7 +167,8 @@ Mat4 VRPachinkoBoard::TemplatePose(const Object& templ) const {
 }
 
 void VRPachinkoBoard::ApplyPose(Transform& t, const Mat4& pose) {
-    const Mat3 axes(glm::normalize(Vec3(pose[0])), glm::normalize(Vec3(pose[1])), glm::normalize(Vec3(pose[2])));
+    const Mat3 axes(glm::normalize(Vec3(pose[0])), glm::normalize(Vec3(pose[1])),
+                    glm::normalize(Vec3(pose[2])));
     t.SetLocalPositionAndRotation(Vec3(pose[3]), glm::normalize(glm::quat_cast(axes)));
 }
 
@@ -267,10 +268,10 @@ void VRPachinkoBoard::BuildPegs() {
 void VRPachinkoBoard::BuildPocketLabels() {
     for (int i = 0; i < PachinkoSpec::PocketCount; ++i) {
         const std::string name = "PocketPoints" + std::to_string(i);
-        WorldLabel& label =
-            AddBoardLabel(built->GetObject(), name.c_str(), {-PachinkoSpec::PocketCenterX(i), -0.455f, 0.004f},
-                          std::to_string(MeatPachinkoScoring::BasePoints[static_cast<size_t>(i)]),
-                          0.07f * pointsFontSize, PocketLabelColor, PachinkoSpec::PocketWidthOf(i) - 0.01f);
+        WorldLabel& label = AddBoardLabel(
+            built->GetObject(), name.c_str(), {-PachinkoSpec::PocketCenterX(i), -0.455f, 0.004f},
+            std::to_string(MeatPachinkoScoring::BasePoints[static_cast<size_t>(i)]), 0.07f * pointsFontSize,
+            PocketLabelColor, PachinkoSpec::PocketWidthOf(i) - 0.01f);
         pocketLabels.emplace_back(label);
         pocketLabelScale[static_cast<size_t>(i)] = label.GetTransform().LocalScale().x;
     }
@@ -281,16 +282,20 @@ void VRPachinkoBoard::PlaceMovers() {
     for (size_t i = 0; i < windmills.size() && i < layout->Windmills.size(); ++i) {
         Transform* t = windmills[i].Get();
         if (!t) continue;
-        const float angle = PachinkoSim::WindmillAngle(boardTime, layout->WindmillDirection[i], layout->WindmillSpeed);
-        const Mat4 turn = Math::TRS(Vec3(0.0f), Math::AngleAxis(-angle * RadToDeg, Math::Forward), Vec3(1.0f));
+        const float angle =
+            PachinkoSim::WindmillAngle(boardTime, layout->WindmillDirection[i], layout->WindmillSpeed);
+        const Mat4 turn =
+            Math::TRS(Vec3(0.0f), Math::AngleAxis(-angle * RadToDeg, Math::Forward), Vec3(1.0f));
         ApplyPose(*t, Translation(layout->Windmills[i]) * turn * windmillPose);
     }
-    if (Transform* b = bar.Get()) ApplyPose(*b, Translation(PachinkoSim::BarCenter(*layout, boardTime)) * barPose);
+    if (Transform* b = bar.Get())
+        ApplyPose(*b, Translation(PachinkoSim::BarCenter(*layout, boardTime)) * barPose);
 }
 
 // ---- Pucks ----
 
-void VRPachinkoBoard::Enter(Meat* meat, Vec3 hitPoint, Vec3 worldVelocity, const MeatThrowSettings* settings) {
+void VRPachinkoBoard::Enter(Meat* meat, Vec3 hitPoint, Vec3 worldVelocity,
+                            const MeatThrowSettings* settings) {
     if (!meat) return;
     if (auto* flight = meat->GetComponent<MeatThrowController>()) flight->Detach("pachinko board");
     Tween::Cancel(meat->GetObject());
@@ -321,7 +326,8 @@ void VRPachinkoBoard::Enter(Meat* meat, Vec3 hitPoint, Vec3 worldVelocity, const
     PlaceVisual(*puck);
     pucks.push_back(std::move(puck));
     if (settings && settings->playHitSE)
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(settings->hitSE, settings->hitSEPitch * 1.2f, 0, false);
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySE(settings->hitSE, settings->hitSEPitch * 1.2f, 0, false);
     Entered().Raise(this, meat);
 }
 
@@ -351,14 +357,16 @@ void VRPachinkoBoard::OnStep() {
             if (VRPachinkoDecor* d = decor.Get()) d->OnBumper(puck.State.LastBumper);
             puck.State.LastBumper = -1;
         }
-        puck.Spin += ((puck.State.Position.x - oldX) / -PachinkoSpec::PuckRadius) * RadToDeg * VisualSpinScale;
+        puck.Spin +=
+            ((puck.State.Position.x - oldX) / -PachinkoSpec::PuckRadius) * RadToDeg * VisualSpinScale;
         PlaceVisual(puck);
         if (puck.State.state != PachinkoSim::State::Falling) Finish(puck, false);
     }
     boardTime += dt;
     PlaceMovers();
     UpdatePocketFlash(dt);
-    std::erase_if(pucks, [](const std::unique_ptr<ActivePuck>& p) { return p->Finished && !p->Visual.Get(); });
+    std::erase_if(pucks,
+                  [](const std::unique_ptr<ActivePuck>& p) { return p->Finished && !p->Visual.Get(); });
 }
 
 void VRPachinkoBoard::UpdatePocketFlash(float dt) {
@@ -380,13 +388,17 @@ void VRPachinkoBoard::Finish(ActivePuck& puck, bool silent) {
     const PachinkoSim::Puck& s = puck.State;
     if (!silent && s.state == PachinkoSim::State::Pocketed) {
         const MeatPachinkoScoring::Result result = MeatPachinkoScoring::Score(s.Pocket, puck.MeatType);
-        if (s.Pocket >= 0 && s.Pocket < PachinkoSpec::PocketCount) pocketFlash[static_cast<size_t>(s.Pocket)] = PocketFlashDuration;
-        if (VRPachinkoDecor* d = decor.Get()) d->OnPocket(result.BasePoints >= MeatPachinkoScoring::BasePoints[0]);
-        Scored().Raise(this, meat, result, BoardToWorld({PachinkoSpec::PocketCenterX(s.Pocket), -0.4f}, PuckDepth));
+        if (s.Pocket >= 0 && s.Pocket < PachinkoSpec::PocketCount)
+            pocketFlash[static_cast<size_t>(s.Pocket)] = PocketFlashDuration;
+        if (VRPachinkoDecor* d = decor.Get())
+            d->OnPocket(result.BasePoints >= MeatPachinkoScoring::BasePoints[0]);
+        Scored().Raise(this, meat, result,
+                       BoardToWorld({PachinkoSpec::PocketCenterX(s.Pocket), -0.4f}, PuckDepth));
     } else if (!silent && s.state == PachinkoSim::State::InHole && layout && s.Hole >= 0 &&
                static_cast<size_t>(s.Hole) < layout->Holes.size()) {
         const PachinkoLayout::Hole spec = layout->Holes[static_cast<size_t>(s.Hole)];
-        const MeatPachinkoScoring::Result result = MeatPachinkoScoring::ScoreHole(s.Hole, spec, puck.MeatType);
+        const MeatPachinkoScoring::Result result =
+            MeatPachinkoScoring::ScoreHole(s.Hole, spec, puck.MeatType);
         if (spec.IsTulip && static_cast<size_t>(s.Hole) < layout->TulipOpen.size())
             layout->TulipOpen[static_cast<size_t>(s.Hole)] = !layout->TulipOpen[static_cast<size_t>(s.Hole)];
         if (VRPachinkoDecor* d = decor.Get()) d->OnHole(s.Hole, spec, *layout);
@@ -412,11 +424,12 @@ void VRPachinkoBoard::Vanish(ActivePuck& puck) {
     Transform* visual = puck.Visual.Get();
     if (!visual) return;
     ActivePuck* target = &puck;
-    Tween::Scale(*visual, Vec3(0.0f), VanishDuration, Ease::InBack).OnComplete([this, target, ref = puck.Visual] {
-        if (Transform* t = ref.Get()) t->GetObject().Destroy();
-        for (auto& p : pucks)
-            if (p.get() == target) p->Visual = {};
-    });
+    Tween::Scale(*visual, Vec3(0.0f), VanishDuration, Ease::InBack)
+        .OnComplete([this, target, ref = puck.Visual] {
+            if (Transform* t = ref.Get()) t->GetObject().Destroy();
+            for (auto& p : pucks)
+                if (p.get() == target) p->Visual = {};
+        });
 }
 
 void VRPachinkoBoard::ClearAll() {

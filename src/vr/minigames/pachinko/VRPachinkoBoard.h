@@ -34,7 +34,8 @@ public:
     static constexpr float VanishDuration = 0.25f, StuckLinger = 20, EntrySpeedScale = 0.2f;
     static constexpr float PuckVisualLength = 0.075f, VisualSpinScale = 0.35f, PocketFlashDuration = 1.0f;
     static constexpr int32_t PuckSeedMix = 1540483477;
-    static inline const engine::Color PocketLabelColor{1, 0.93f, 0.7f, 1}, PocketLabelFlashColor{1, 0.85f, 0.2f, 1};
+    static inline const engine::Color PocketLabelColor{1, 0.93f, 0.7f, 1},
+        PocketLabelFlashColor{1, 0.85f, 0.2f, 1};
 
     struct ActivePuck {
         engine::Ref<Meat> meat;
@@ -78,7 +79,8 @@ public:
     engine::Vec3 FrontNormal() const;
 
     void Build(int32_t seed);
-    void Enter(Meat* meat, engine::Vec3 hitPoint, engine::Vec3 worldVelocity, const MeatThrowSettings* settings);
+    void Enter(Meat* meat, engine::Vec3 hitPoint, engine::Vec3 worldVelocity,
+               const MeatThrowSettings* settings);
     void ClearAll();
     void ResetFeatures();
 

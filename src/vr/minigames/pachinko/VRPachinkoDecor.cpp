@@ -47,7 +47,8 @@ WorldLabel& AddBoardLabel(Object& parent, const char* name, Vec3 local, const st
     TextSetting::ApplyBodyFont(&label, nullptr);
     // A label wider than its box is drawn smaller, so that neighbouring labels never run together.
     const float width = label.PreferredWidth() * height / FontSize;
-    if (boxWidth > 0 && width > boxWidth) object.GetTransform().SetLocalScale(Vec3(height / FontSize * boxWidth / width));
+    if (boxWidth > 0 && width > boxWidth)
+        object.GetTransform().SetLocalScale(Vec3(height / FontSize * boxWidth / width));
     return label;
 }
 
@@ -93,7 +94,8 @@ Object& VRPachinkoDecor::Piece(const char* name, Object& parent, Vec3 local) {
     return object;
 }
 
-MeshRenderer& VRPachinkoDecor::Show(Object& object, const MeshData& mesh, const std::shared_ptr<Material>& material) {
+MeshRenderer& VRPachinkoDecor::Show(Object& object, const MeshData& mesh,
+                                    const std::shared_ptr<Material>& material) {
     auto& renderer = object.AddComponent<MeshRenderer>();
     renderer.mesh = Mesh::Create(mesh);
     if (material) renderer.materials = {material};
@@ -116,11 +118,13 @@ void VRPachinkoDecor::BuildHole(int i, const PachinkoLayout::Hole& hole) {
         Object& left = Piece("LeafL", piece, {r, 0, 0.004f});
         Object& right = Piece("LeafR", piece, {-r, 0, 0.004f});
         for (Object* leaf : {&left, &right})
-            Show(Piece("Petal", *leaf, {0, LeafLength / 2, 0}), PachinkoMeshes::Quad(LeafWidth, LeafLength), red);
+            Show(Piece("Petal", *leaf, {0, LeafLength / 2, 0}), PachinkoMeshes::Quad(LeafWidth, LeafLength),
+                 red);
         tulipLeaves[i] = {Ref<Transform>(left.GetTransform()), Ref<Transform>(right.GetTransform())};
     }
-    WorldLabel& label = AddBoardLabel(piece, "Points", {0, -(r + 0.022f), 0.003f}, std::to_string(hole.Points),
-                                      0.022f, hole.IsJackpot ? BulbGold : HoleLabelColor, 0.09f);
+    WorldLabel& label =
+        AddBoardLabel(piece, "Points", {0, -(r + 0.022f), 0.003f}, std::to_string(hole.Points), 0.022f,
+                      hole.IsJackpot ? BulbGold : HoleLabelColor, 0.09f);
     holeLabels.emplace_back(label);
 }
 
@@ -169,10 +173,13 @@ std::pair<Transform*, Transform*> VRPachinkoDecor::TulipLeaves(int index) const 
 
 void VRPachinkoDecor::RefreshTulips(const PachinkoLayout::Layout& layout) {
     for (auto& [hole, leaves] : tulipLeaves) {
-        const bool open = hole >= 0 && static_cast<size_t>(hole) < layout.TulipOpen.size() && layout.TulipOpen[hole];
+        const bool open =
+            hole >= 0 && static_cast<size_t>(hole) < layout.TulipOpen.size() && layout.TulipOpen[hole];
         const float angle = open ? LeafOpenAngle : LeafClosedAngle;
-        if (Transform* left = leaves.first.Get()) left->SetLocalRotation(Math::AngleAxis(-angle, Math::Forward));
-        if (Transform* right = leaves.second.Get()) right->SetLocalRotation(Math::AngleAxis(angle, Math::Forward));
+        if (Transform* left = leaves.first.Get())
+            left->SetLocalRotation(Math::AngleAxis(-angle, Math::Forward));
+        if (Transform* right = leaves.second.Get())
+            right->SetLocalRotation(Math::AngleAxis(angle, Math::Forward));
     }
 }
 
@@ -183,7 +190,8 @@ void VRPachinkoDecor::OnBumper(int index) {
         sound->PlaySE(SE_ID::Click, 1.6f + Random::Shared().Range(-0.1f, 0.1f), 0, false);
 }
 
-void VRPachinkoDecor::OnHole(int index, const PachinkoLayout::Hole& hole, const PachinkoLayout::Layout& layout) {
+void VRPachinkoDecor::OnHole(int index, const PachinkoLayout::Hole& hole,
+                             const PachinkoLayout::Layout& layout) {
     if (index >= 0 && static_cast<size_t>(index) < holeFlash.size())
         holeFlash[static_cast<size_t>(index)] = FlashSeconds;
     RefreshTulips(layout);
@@ -217,8 +225,9 @@ void VRPachinkoDecor::TriggerLights(Color colour, int count) {
 }
 
 Color VRPachinkoDecor::HoleLabelIdle(int i) const {
-    return static_cast<size_t>(i) < holeJackpot.size() && holeJackpot[static_cast<size_t>(i)] ? BulbGold
-                                                                                             : HoleLabelColor;
+    return static_cast<size_t>(i) < holeJackpot.size() && holeJackpot[static_cast<size_t>(i)]
+               ? BulbGold
+               : HoleLabelColor;
 }
 
 Color VRPachinkoDecor::BulbColor(int k) const {
@@ -252,7 +261,8 @@ void VRPachinkoDecor::OnStep() {
         const bool lit = f > 0 && std::clamp(std::fmod(f, 0.2f), 0.0f, 0.2f) > 0.1f;
         t->SetLocalScale(Vec3(lit ? 1.25f : 1.0f));
         if (i < holeLabels.size())
-            if (WorldLabel* label = holeLabels[i].Get()) label->color = lit ? BulbPink : HoleLabelIdle(static_cast<int>(i));
+            if (WorldLabel* label = holeLabels[i].Get())
+                label->color = lit ? BulbPink : HoleLabelIdle(static_cast<int>(i));
     }
     for (size_t k = 0; k < bulbs.size(); ++k)
         if (MeshRenderer* bulb = bulbs[k].Get()) {

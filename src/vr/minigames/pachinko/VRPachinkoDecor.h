@@ -87,7 +87,6 @@ private:
 
 // A world label facing the player in front of a board face: `height` is the size of its text in metres.
 engine::WorldLabel& AddBoardLabel(engine::Object& parent, const char* name, engine::Vec3 local,
-                                  const std::string& text, float height, engine::Color color,
-                                  float boxWidth);
+                                  const std::string& text, float height, engine::Color color, float boxWidth);
 
 }  // namespace qz::vr

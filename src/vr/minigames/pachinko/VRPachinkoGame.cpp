@@ -38,8 +38,8 @@ void VRPachinkoGame::OnEnabled() {
         this, [this](VRPachinkoBoard* from, Meat* meat, const MeatPachinkoScoring::Result& r, Vec3 at) {
             OnScored(from, meat, r, at);
         });
-    stuckSubscription =
-        VRPachinkoBoard::StuckOnBoard().Subscribe(this, [this](VRPachinkoBoard* from, Meat*) { OnStuck(from); });
+    stuckSubscription = VRPachinkoBoard::StuckOnBoard().Subscribe(
+        this, [this](VRPachinkoBoard* from, Meat*) { OnStuck(from); });
 }
 
 void VRPachinkoGame::OnDisabled() {
@@ -67,9 +67,9 @@ void VRPachinkoGame::CreateScoreboard() {
     if (scoreboard || !board) return;
     Transform& t = board->GetTransform();
     const float s = std::max(t.LossyScale().x, 0.0001f);
-    VRWallScoreboard* made = VRWallScoreboard::CreateBeside(t, 0.49f * s, -ScoreboardWallDepth * s,
-                                                            VRGuideContent::MeatPachinkoLabel(), sheet->MaxThrows(),
-                                                            scoreboardSide, scoreboardFacing);
+    VRWallScoreboard* made = VRWallScoreboard::CreateBeside(
+        t, 0.49f * s, -ScoreboardWallDepth * s, VRGuideContent::MeatPachinkoLabel(), sheet->MaxThrows(),
+        scoreboardSide, scoreboardFacing);
     if (made) scoreboard = Ref<VRWallScoreboard>(*made);
 }
 
@@ -102,7 +102,8 @@ void VRPachinkoGame::ApplyPower(bool playSound) {
         if (!was && on && playSound)
             if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(SE_ID::Click, 0.8f, 0, false);
     }
-    if (Light* light = spotLight.Get()) light->intensity = on ? LightIntensity : LightIntensity * UnpoweredLightRatio;
+    if (Light* light = spotLight.Get())
+        light->intensity = on ? LightIntensity : LightIntensity * UnpoweredLightRatio;
 }
 
 void VRPachinkoGame::Refresh() {
@@ -147,7 +148,8 @@ void VRPachinkoGame::OnStuck(VRPachinkoBoard* from) {
     Refresh();
 }
 
-void VRPachinkoGame::OnScored(VRPachinkoBoard* from, Meat* meat, const MeatPachinkoScoring::Result& result, Vec3 at) {
+void VRPachinkoGame::OnScored(VRPachinkoBoard* from, Meat* meat, const MeatPachinkoScoring::Result& result,
+                              Vec3 at) {
     if (from != board.Get() || !active || sheet->IsComplete()) return;
     std::string label = PocketName;
     if (result.IsHole()) {

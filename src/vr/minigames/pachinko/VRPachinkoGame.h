@@ -33,7 +33,8 @@ public:
     static engine::Event<VRPachinkoGame*, const MeatPachinkoScoring::Result&, Meat*>& Scored();
     static void ResetEvents();
 
-    bool TryCapture(Meat* meat, engine::Vec3 hitPoint, engine::Vec3 velocity, const MeatThrowSettings* settings);
+    bool TryCapture(Meat* meat, engine::Vec3 hitPoint, engine::Vec3 velocity,
+                    const MeatThrowSettings* settings);
     void BeginChallenge(int throws);
     void StartRound();
     // The first-frame set-up: layout, scoreboard, light and power. Runs once; callers may run it early.
@@ -59,7 +60,8 @@ private:
     void CreateLight();
     void ApplyPower(bool playSound);
     void Refresh();
-    void OnScored(VRPachinkoBoard* from, Meat* meat, const MeatPachinkoScoring::Result& result, engine::Vec3 at);
+    void OnScored(VRPachinkoBoard* from, Meat* meat, const MeatPachinkoScoring::Result& result,
+                  engine::Vec3 at);
     void OnStuck(VRPachinkoBoard* from);
 
     engine::Ref<VRPachinkoBoard> board;
