@@ -113,9 +113,11 @@ std::vector<Stop> DartsStops() {
                          PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
                          c.player.RunFor(3.0);
                          Need(hanger->IsLowered() && !hanger->IsMoving(), "the lowered board");
-                         const float asides[] = {-0.012f, -0.004f, 0.002f, -0.018f, -0.008f};
-                         const float rises[] = {0.05f, 0.056f, 0.046f, 0.052f, 0.06f};
-                         for (int i = 0; i < 5; ++i) ThrowOne(c, asides[i], rises[i]);
+                         const float asides[] = {-0.012f, -0.004f, 0.002f, -0.008f, 0.0f};
+                         const float rises[] = {0.05f, 0.046f, 0.048f, 0.045f, 0.051f};
+                         for (int i = 0; i < 5; ++i) {
+                             ThrowOne(c, asides[i], rises[i]);
+                         }
                          Need(hanger->Board()->Game()->StuckCount() >= 3, "pieces on the board");
                          PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
                          headset->head.rotation = Math::Euler(-6, -14, 0);

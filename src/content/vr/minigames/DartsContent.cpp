@@ -51,7 +51,7 @@ void AddNumbers(Object& board) {
             {-std::sin(a) * NumberRadius, std::cos(a) * NumberRadius, 0.003f});
         // The text faces the thrower, who looks along the board's -z.
         number.GetTransform().SetLocalRotation(Math::AngleAxis(180, Math::Up));
-        number.GetTransform().SetLocalScale(Vec3(0.0032f));
+        number.GetTransform().SetLocalScale(Vec3(0.03f));  // an em of 3 cm in the board's units
         auto& label = number.AddComponent<WorldLabel>();
         label.SetFontSize(10);
         label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
