@@ -1,6 +1,10 @@
 // The plain rules of an online table: the result's order and ranks, the seats closed up at a battle's
 // start, the status line's texts, the hubs of a region and the questions asked of an online mode.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 #include "online/table/MatchStarter.h"
 #include "online/table/NetStatusLine.h"
@@ -71,6 +75,29 @@ TEST(NetStatusLineTest, TheHostLineAndTheFailureNoticeAreBuiltInOrder) {
               NetStatusLine::FailureText(network::ConnectionRejectReason::None));
     EXPECT_EQ(NetStatusLine::GetConnectionRejectReasonText(static_cast<network::ConnectionRejectReason>(42)),
               "42");
+}
+
+// The host line is built from pieces of the text table: in each translation they must stay apart, with
+// one blank between two pieces and none doubled (the Japanese texts stand as they are, without blanks).
+TEST(NetStatusLineTest, TheTranslatedPiecesOfTheHostLineStayApart) {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::ifstream in(self.parent_path().parent_path().parent_path().parent_path() /
+                     "assets/texts/Common.json");
+    ASSERT_TRUE(in) << "no text table beside the build";
+    const auto table = nlohmann::json::parse(in);
+    for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
+        const auto piece = [&](const char* id) { return table.at(id).at(language).get<std::string>(); };
+        const std::string hosting = piece("2001"), password = piece("2004"), countdown = piece("2003");
+        for (const std::string& line :
+             {hosting + countdown, hosting + password, hosting + password + countdown}) {
+            EXPECT_EQ(line.find("  "), std::string::npos) << language << ": " << line;
+            EXPECT_NE(line.back(), ' ') << language << ": " << line;
+        }
+        // Where two pieces meet there is a blank: "connected" never runs into "Starting".
+        for (auto [first, second] :
+             {std::pair{hosting, countdown}, {hosting, password}, {password, countdown}})
+            EXPECT_TRUE(first.back() == ' ' || second.front() == ' ') << language << ": " << first << second;
+    }
 }
 
 TEST(RegionMatchmakingTest, CodesMapToHubsAndTheHomeHubComesFirst) {
