@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrSystem.h"
 #include "online/avatars/SeatedAvatarRig.h"
+#include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 
 namespace qz {
@@ -24,6 +27,37 @@ std::vector<Ref<AvatarSystem>>& Live() {
     return live;
 }
 }  // namespace
+
+bool AvatarSystem::SitsBehindCamera(const Transform& camera, const Vec3& seatPosition) {
+    // A seat counts as behind when it lies more than this far back from the camera along its level view
+    // direction; a neighbour at the side of a camera at one's own seat stays in sight.
+    constexpr float BehindMargin = 0.1f;
+    Vec3 forward = camera.Forward();
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-4f) return false;  // looking straight down: no side is behind
+    forward = Math::Normalized(forward);
+    const Vec3 toSeat = seatPosition - camera.Position();
+    return glm::dot(Vec3(toSeat.x, 0.0f, toSeat.z), forward) < -BehindMargin;
+}
+
+void AvatarSystem::OnLateStep() {
+    // On a flat screen every player looks through the same table camera, so a diner seated behind it
+    // would cover the grill for everybody but himself (his own model is already hidden). The overview
+    // peek and a headset show every diner.
+    const Camera* camera =
+        xr::XrSystem::IsActive() || PCViewPeekController::IsPeekActive ? nullptr : Camera::Main();
+    for (auto& [key, entry] : entries) {
+        PlayerAvatarSync* avatar = entry.avatar.Get();
+        if (!avatar || avatar->IsLocalPlayer() || !entry.visual || !entry.visual->Root()) continue;
+        const bool hide =
+            camera && SitsBehindCamera(camera->GetTransform(), avatar->GetTransform().Position());
+        if (hide == entry.hiddenFromView) continue;
+        SeatedAvatarRig* rig = entry.visual->Root()->GetComponent<SeatedAvatarRig>();
+        if (!rig) continue;
+        rig->SetFirstPerson(hide);
+        entry.hiddenFromView = hide;
+    }
+}
 
 AvatarSystem* AvatarSystem::ForScene(const Scene* scene) {
     for (const auto& s : Live())
@@ -150,6 +184,7 @@ Task<> AvatarSystem::LoadAndAttachAsync(Ref<PlayerAvatarSync> avatar, std::strin
                                       avatar->HandLGrip(), avatar->HandRGrip());
         if (rig && avatar->IsLocalPlayer()) rig->SetFirstPerson(true);
         entry.visual = result;
+        entry.hiddenFromView = false;  // a fresh model draws until the next late step decides
         co_return;
     }
     if (result) result->Release();

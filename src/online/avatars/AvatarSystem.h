@@ -1,7 +1,9 @@
 // Gives every player avatar of the scene its visible model: resolves the avatar id, loads the model under
 // the player avatar, seats and rigs it, and places the player avatar on its seat. A newer request for the
 // same player avatar always wins over an older one still loading; a model that fails to load falls back
-// to the default avatar once. Runs the same on every peer; only the local player's own model is hidden.
+// to the default avatar once. Runs the same on every peer; only the local player's own model is hidden,
+// and on a flat screen the models of diners seated behind the shared table camera, which would otherwise
+// stand between that camera and the grill.
 #pragma once
 
 #include <memory>
@@ -48,10 +50,15 @@ public:
     avatar::AvatarInstance* LoadedVisual(const PlayerAvatarSync& avatar) const;
     static AvatarSystem* ForScene(const engine::Scene* scene);
 
+    // Whether a diner seated at `seatPosition` sits behind `camera`: its body would fill the lower part of
+    // that camera's view of the table. Diners beside or ahead of the camera are not.
+    static bool SitsBehindCamera(const engine::Transform& camera, const engine::Vec3& seatPosition);
+
 protected:
     void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnLateStep() override;
 
 private:
     struct PerAvatar {
@@ -59,6 +66,7 @@ private:
         int generation = 0;
         avatar::AvatarInstancePtr visual;
         int idHandler = 0, seatHandler = 0;
+        bool hiddenFromView = false;  // its model's renderers are off because it blocks the table camera
     };
     std::unordered_map<const void*, PerAvatar> entries;  // by the player avatar's identity
     int spawnedHandler = 0, despawnedHandler = 0, availableHandler = 0;

@@ -4,10 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "online/avatars/AvatarSystem.h"
 #include "online/avatars/SeatedAvatarRig.h"
+#include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 
 namespace qz {
@@ -28,6 +31,7 @@ Object& BuildFigure(Object* parent) {
         at = &Object::Create(name, at);
         at->GetTransform().SetLocalPosition(offset);
     }
+    at->AddComponent<MeshRenderer>();  // the head, which is what would stand in a camera's way
     Object* hips = root.FindDeep("Hips");
     Object* chest = root.FindDeep("Chest");
     for (float side : {-1.0f, 1.0f}) {
@@ -148,6 +152,67 @@ TEST_F(AvatarSystemTest, OnlyTheLatestRequestAttachesAndDespawnReleases) {
     FrameLoop::RunFrame(1.0 / 60);
     EXPECT_EQ(system->LoadedVisual(avatar), nullptr);
     EXPECT_TRUE(avatar.GetObject().GetComponentsInChildren<SeatedAvatarRig>().empty());
+}
+
+TEST_F(AvatarSystemTest, OnlySeatsWellBehindTheCameraCountAsBehind) {
+    Object& camera = Object::Create("Camera");
+    // The shared table camera: above the near edge, looking down at the grill.
+    camera.GetTransform().SetPositionAndRotation({0.0f, 0.95f, -0.45f}, Math::Euler(65.0f, 0.0f, 0.0f));
+    struct Case {
+        Vec3 seat;
+        bool behind;
+    } cases[] = {{{0.0f, -0.15f, -0.70f}, true},  {{0.4f, -0.15f, -0.70f}, true},
+                 {{-0.4f, -0.15f, -0.70f}, true}, {{0.0f, -0.15f, 0.70f}, false},
+                 {{-0.4f, -0.15f, 0.70f}, false}, {{0.0f, -0.15f, -0.50f}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AvatarSystem::SitsBehindCamera(camera.GetTransform(), c.seat), c.behind) << c.seat.z;
+    // A camera at one's own seat: the neighbour beside it stays in sight; one looking straight down has
+    // no behind.
+    camera.GetTransform().SetPositionAndRotation({0.4f, 0.85f, -0.70f}, Math::Identity);
+    EXPECT_FALSE(AvatarSystem::SitsBehindCamera(camera.GetTransform(), {-0.4f, -0.15f, -0.70f}));
+    camera.GetTransform().SetPositionAndRotation({0.0f, 1.0f, 0.0f}, Math::Euler(90.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(AvatarSystem::SitsBehindCamera(camera.GetTransform(), {0.0f, -0.15f, -0.70f}));
+}
+
+TEST_F(AvatarSystemTest, DinersBehindTheTableCameraAreHiddenOutsideThePeek) {
+    Object& cameraObject = Object::Create("FixedCamera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>();
+    cameraObject.GetTransform().SetPositionAndRotation({0.0f, 0.95f, -0.45f}, Math::Euler(65.0f, 0.0f, 0.0f));
+    PlayerAvatarSync& nearDiner = Avatar();
+    PlayerAvatarSync& farDiner = Avatar();
+    nearDiner.GetTransform().SetPosition({0.0f, -0.15f, -0.70f});
+    farDiner.GetTransform().SetPositionAndRotation({0.0f, -0.15f, 0.70f}, Math::AngleAxis(180, Math::Up));
+    for (PlayerAvatarSync* a : {&nearDiner, &farDiner})
+        system->LoadAndAttachAsync(Ref<PlayerAvatarSync>(a), "builtin/00", system->BumpGeneration(*a))
+            .Forget();
+    RunReal(10);
+    const auto drawn = [&](PlayerAvatarSync& a) {
+        avatar::AvatarInstance* visual = system->LoadedVisual(a);
+        if (!visual || !visual->Root()) return -1;
+        const auto renderers = visual->Root()->GetComponentsInChildren<Renderer>(true);
+        return static_cast<int>(std::count_if(renderers.begin(), renderers.end(),
+                                              [](const Renderer* r) { return r->Drawing(); }));
+    };
+    EXPECT_EQ(drawn(nearDiner), 0);
+    EXPECT_EQ(drawn(farDiner), 1);
+
+    // The overview peek shows every diner, and the near one goes again when it closes.
+    PCViewPeekController::IsPeekActive = true;
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_EQ(drawn(nearDiner), 1);
+    PCViewPeekController::IsPeekActive = false;
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_EQ(drawn(nearDiner), 0);
+
+    // A model loaded anew (another avatar chosen) is hidden as well.
+    system
+        ->LoadAndAttachAsync(Ref<PlayerAvatarSync>(&nearDiner), "builtin/00",
+                             system->BumpGeneration(nearDiner))
+        .Forget();
+    RunReal(5);
+    EXPECT_EQ(drawn(nearDiner), 0);
+    EXPECT_EQ(drawn(farDiner), 1);
 }
 
 }  // namespace
