@@ -349,6 +349,7 @@ const std::vector<Stop>& Stops() {
         for (Stop& stop : HeadsetStops()) joined.push_back(std::move(stop));
         for (Stop& stop : WallStops()) joined.push_back(std::move(stop));
         for (Stop& stop : DartsStops()) joined.push_back(std::move(stop));
+        for (Stop& stop : PachinkoStops()) joined.push_back(std::move(stop));
         for (Stop& stop : HudStops()) joined.push_back(std::move(stop));
         return joined;
     }();

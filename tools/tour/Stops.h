@@ -34,6 +34,8 @@ std::vector<Stop> HeadsetStops();
 std::vector<Stop> WallStops();
 // Meat darts in the headset: the board called down at the free table, and a challenge to its result.
 std::vector<Stop> DartsStops();
+// Meat pachinko in the headset: the challenge's lit board with pucks falling through it.
+std::vector<Stop> PachinkoStops();
 // The headset's heads-up pieces: the countdown, a score and the throw reminder.
 std::vector<Stop> HudStops();
 

@@ -79,14 +79,14 @@ Object& BuildPachinkoBoard(Object* parent) {
     Piece(root, "Frame_Right", PachinkoMeshes::Box(f, h, FrameDepth), Lacquer, {-w / 2 - f / 2, 0, fz});
     // The pockets: a dark floor strip and chrome walls between them.
     const float pocketTop = PachinkoSpec::DividerTopY, bottom = -h / 2;
-    Piece(root, "PachinkoBoard_Black", PachinkoMeshes::Box(w, 0.012f, PocketDepth * 0.4f), Pit,
-          {0, bottom + 0.006f, 0.02f});
+    Piece(root, "PachinkoBoard_Black", PachinkoMeshes::Box(w, pocketTop - bottom, 0.002f), Pit,
+          {0, (pocketTop + bottom) / 2, 0.001f});
     Object& dividers = Object::Create("PocketDividers", &root);
     for (size_t i = 0; i < PachinkoSpec::DividerX().size(); ++i) {
         const float x = PachinkoSpec::DividerX()[i];
         Piece(dividers, i == 0 ? "PachinkoBoard_Metal" : "Divider",
-              PachinkoMeshes::Box(PachinkoSpec::DividerThickness, pocketTop - bottom, 0.04f), Chrome,
-              {-x, (pocketTop + bottom) / 2, 0.02f});
+              PachinkoMeshes::Box(PachinkoSpec::DividerThickness, pocketTop - bottom, PocketDepth * 0.4f),
+              Chrome, {-x, (pocketTop + bottom) / 2, 0.02f});
     }
     // The templates the board places from its layout, authored at the board's origin.
     Piece(root, "Pachinko_Peg", PachinkoMeshes::Cylinder(PachinkoSpec::PegRadius, PegLength, 10), Brass,
@@ -106,9 +106,10 @@ Object& BuildPachinkoBoard(Object* parent) {
     return root;
 }
 
-// The board stands against the wall the near seat faces, its middle a little above the seated eyes.
+// The board stands against the wall the near seat faces, a little larger than life so that its pegs
+// and pockets read from the seat.
 constexpr Vec3 SeatPosition{0.0f, 0.0f, -0.70f};
-constexpr float WallFaceZ = 2.30f, BoardCentreY = 1.15f, WallGap = 0.03f;
+constexpr float WallFaceZ = 2.30f, BoardCentreY = 1.0f, WallGap = 0.03f, BoardScale = 1.2f;
 
 void BuildGameMeatPachinko(Scene&) {
     TableBase base = BuildTableBase();
@@ -125,6 +126,7 @@ void BuildGameMeatPachinko(Scene&) {
     Object& board = Assets::LoadNow(PachinkoBoardTemplateAddress).Result<Template>()->Instantiate();
     board.GetTransform().SetPositionAndRotation({SeatPosition.x, BoardCentreY, WallFaceZ - WallGap},
                                                 Math::LookRotation(-Math::Forward));
+    board.GetTransform().SetLocalScale(Vec3(BoardScale));
     if (Object* root = World::FindWithTag("cursor_root", true)) root->SetAsLastSibling();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Object.h"
+#include "engine/text/TextLayout.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextSetting.h"
 #include "vr/minigames/pachinko/PachinkoMeshes.h"
@@ -34,7 +35,9 @@ WorldLabel& AddBoardLabel(Object& parent, const char* name, Vec3 local, const st
     object.GetTransform().SetLocalPosition(local);
     // Text reads toward its own -z; the board's face looks along +z.
     object.GetTransform().SetLocalRotation(Math::AngleAxis(180, Math::Up));
-    object.GetTransform().SetLocalScale(Vec3(height / FontSize));
+    // A font size's em is WorldEmScale local units; the scale makes it `height` metres.
+    const float k = height / (FontSize * text::WorldEmScale);
+    object.GetTransform().SetLocalScale(Vec3(k));
     auto& label = object.AddComponent<WorldLabel>();
     label.SetFontSize(FontSize);
     label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
@@ -46,9 +49,8 @@ WorldLabel& AddBoardLabel(Object& parent, const char* name, Vec3 local, const st
     label.SetText(text);
     TextSetting::ApplyBodyFont(&label, nullptr);
     // A label wider than its box is drawn smaller, so that neighbouring labels never run together.
-    const float width = label.PreferredWidth() * height / FontSize;
-    if (boxWidth > 0 && width > boxWidth)
-        object.GetTransform().SetLocalScale(Vec3(height / FontSize * boxWidth / width));
+    const float width = label.PreferredWidth() * k;
+    if (boxWidth > 0 && width > boxWidth) object.GetTransform().SetLocalScale(Vec3(k * boxWidth / width));
     return label;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "vr/controllers/VRControllerDiagram.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/hud/VRMiniGameTexts.h"
@@ -156,6 +157,10 @@ VRWallGuidePoster* VRWallGuidePoster::Place(const std::string& name, Vec2 size, 
             occupy(board->GetTransform().Position(), VRWallScoreboard::Size.x / 2);
     for (VRWallGuidePoster* poster : LiveList())
         if (!UnderHanger(poster->GetObject())) occupy(poster->GetTransform().Position(), poster->Width() / 2);
+    for (VRPachinkoBoard* board : VRPachinkoBoard::Boards())
+        if (board->IsAvailable())
+            occupy(board->GetTransform().Position(),
+                   PachinkoBoardHalfWidth * board->GetTransform().LossyScale().x);
     VRWallGameBoard::EnsureAllPlaced();
     for (VRWallGameBoard* board : VRWallGameBoard::All())
         if (board->GetObject().ActiveInHierarchy())
