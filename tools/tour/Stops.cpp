@@ -351,6 +351,7 @@ const std::vector<Stop>& Stops() {
         for (Stop& stop : DartsStops()) joined.push_back(std::move(stop));
         for (Stop& stop : PachinkoStops()) joined.push_back(std::move(stop));
         for (Stop& stop : HudStops()) joined.push_back(std::move(stop));
+        for (Stop& stop : GuestStops()) joined.push_back(std::move(stop));
         return joined;
     }();
     return all;

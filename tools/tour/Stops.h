@@ -41,6 +41,8 @@ std::vector<Stop> HudStops();
 
 // The headset's title and its menus.
 std::vector<Stop> MenuStops();
+// The best-friend guests across the headset's table, with their order bubbles.
+std::vector<Stop> GuestStops();
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();

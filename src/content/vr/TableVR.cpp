@@ -2,6 +2,7 @@
 
 #include "content/table/TableFlat.h"
 #include "content/vr/title/TitleVR.h"
+#include "content/vr/GuestsVR.h"
 #include "content/vrtable/VRTableModels.h"
 #include "content/wall/WallProps.h"
 #include "engine/audio/AudioSource.h"
@@ -126,6 +127,7 @@ void BuildTableVR(TableBase& base) {
     AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));
     AddAdapter();
     AddMenuInput();
+    AddBestFriendGuestsVR();
 }
 
 void UseHeadsetTables() {

@@ -18,6 +18,7 @@
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/minigames/VRDartsHanger.h"
+#include "vr/minigames/guests/VRBestFriendGuests.h"
 #include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRHeatControlBox.h"
 #include "vr/table/VRPanPlacementAssist.h"
@@ -102,6 +103,7 @@ void VRMeatInteractor::Forget() {
     heldAdapter = {};
     holding = false;
     heldInMouthZone = false;
+    heldInGuestFeedZone = false;
 }
 
 void VRMeatInteractor::OnStep() {
@@ -307,6 +309,11 @@ void VRMeatInteractor::UpdateCues() {
     if (inMouth && !heldInMouthZone) Pulse();
     heldInMouthZone = inMouth;
 
+    // An open guest's feed zone buzzes once on the way in.
+    const bool inGuestZone = heldAdapter && VRBestFriendGuests::IsFeedOpen(heldAdapter.Get());
+    if (inGuestZone && !heldInGuestFeedZone) Pulse();
+    heldInGuestFeedZone = inGuestZone;
+
     MeatVRGrabAdapter* adapter = heldAdapter.Get();
     if (!meat || !adapter) {
         wristFlip.End();
@@ -341,22 +348,36 @@ void VRMeatInteractor::Release() {
             adapter->LastReleaseDiagnostics());
     }
 
+    // A guest takes the piece while it is still held, so that the zone's exit margins count.
+    GameManager* manager = GameManager::Instance();
+    const bool canInput = manager && manager->CanInput();
+    int guestEatPosId = -1;
+    const bool toGuest = canInput && VRBestFriendGuests::TryResolveFeedTarget(
+                                         adapter, meat->GetTransform().Position(), guestEatPosId);
+
     // A roll past the release angle still turns the piece over as it is let go.
     meat->FinishFlipNow();
     wristFlip.Observe(adapter->HeldRotation());
+    bool flippedOnRelease = false;
     if (wristFlip.ShouldFlipOnRelease(meat->SideValue() == static_cast<int>(Meat::Side::B))) {
         meat->Flip();
         meat->FinishFlipNow();
+        flippedOnRelease = true;
     }
     wristFlip.End();
     adapter->EndGrab();
 
-    GameManager* manager = GameManager::Instance();
-    const bool canInput = manager && manager->CanInput();
     const Vec3 at = meat->GetTransform().Position();
     VRHeadFollower* mouth = VRHeadFollower::Mouth();
     if (mouth && canInput && (heldInMouthZone || mouth->IsInMouthZone(at)) &&
         meat->RequestEatOnRelease(mouth->EatPosId())) {
+        meat->RebaseRotation();
+        meat->EndMove();
+        Forget();
+        Pulse();
+        return;
+    }
+    if (toGuest && !flippedOnRelease && meat->RequestEatOnRelease(guestEatPosId)) {
         meat->RebaseRotation();
         meat->EndMove();
         Forget();

@@ -118,6 +118,7 @@ private:
     std::shared_ptr<ControllerVelocitySource> velocitySource;
     WristRollFlipDetector wristFlip;
     bool heldInMouthZone = false;
+    bool heldInGuestFeedZone = false;
 
     static inline std::vector<VRMeatInteractor*> active;
     static std::array<engine::Ref<engine::Collider>, OverlapMax> overlapBuffer;
