@@ -20,6 +20,7 @@ const Color Paper = Colors::Hex(0xFBF3E2), Vermilion = Colors::Hex(0xD8432A);
 // hands rest over the table's far edge.
 constexpr float GuestSeatZ = 0.60f;
 constexpr float GuestSeatX[] = {-0.40f, 0.0f, 0.40f};
+constexpr float BubbleHeadClearance = 0.6f;
 // The far chairs of the base, matched to the guests' seats.
 const char* const GuestChairs[] = {"Chairs/Chair_2", "Chairs/Chair_1", "Chairs/Chair_3"};
 
@@ -50,6 +51,8 @@ void AddBestFriendGuestsVR() {
     guests.catalog = BuiltInAvatarCatalog();
     guests.sittingController = SeatedController();
     guests.orderBubbleTemplate = GuestOrderBubbleTemplate();
+    // The built-in guests have big heads: the bubble clears the top of the head, not just its bone.
+    guests.bubbleHeadClearance = BubbleHeadClearance;
     for (int seat = 0; seat < 3; ++seat) {
         Object& anchor = Object::Create("GuestSeat_" + std::to_string(seat), &object);
         anchor.GetTransform().SetPositionAndRotation({GuestSeatX[seat], SeatAnchorHeight, GuestSeatZ},
