@@ -1,8 +1,8 @@
 #include "content/vr/TableVR.h"
 
 #include "content/table/TableFlat.h"
-#include "content/vr/title/TitleVR.h"
 #include "content/vr/GuestsVR.h"
+#include "content/vr/title/TitleVR.h"
 #include "content/vrtable/VRTableModels.h"
 #include "content/wall/WallProps.h"
 #include "engine/audio/AudioSource.h"
