@@ -141,6 +141,11 @@ TEST_F(PachinkoScene, TheChallengeStandsItsLitBoardBeforeTheSeatWithAFreshLayout
     EXPECT_NE(board->Bar(), nullptr);
     ASSERT_NE(game->Scoreboard(), nullptr);
     EXPECT_TRUE(game->Scoreboard()->IsPowered());
+    // The scoreboard hangs on the wall beside the board, not inside the wall behind it.
+    const Vec3 led = game->Scoreboard()->GetTransform().Position(), at = board->GetTransform().Position();
+    EXPECT_LT(led.z, 2.30f);
+    EXPECT_GT(led.z, at.z);
+    EXPECT_GT(std::abs(led.x - at.x), 0.49f * 1.2f);
     ASSERT_NE(game->SpotLight(), nullptr);
     EXPECT_FLOAT_EQ(game->SpotLight()->intensity, 2.5f);
 

@@ -21,6 +21,7 @@
 #include "vr/minigames/pachinko/PachinkoMeshes.h"
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/minigames/pachinko/VRPachinkoDecor.h"
+#include "vr/minigames/pachinko/VRPachinkoGame.h"
 
 namespace qz::content {
 
@@ -109,7 +110,7 @@ Object& BuildPachinkoBoard(Object* parent) {
 // The board stands against the wall the near seat faces, a little larger than life so that its pegs
 // and pockets read from the seat.
 constexpr Vec3 SeatPosition{0.0f, 0.0f, -0.70f};
-constexpr float WallFaceZ = 2.30f, BoardCentreY = 1.0f, WallGap = 0.03f, BoardScale = 1.2f;
+constexpr float WallFaceZ = 2.30f, BoardCentreY = 1.0f, WallGap = 0.15f, BoardScale = 1.2f;
 
 void BuildGameMeatPachinko(Scene&) {
     TableBase base = BuildTableBase();
@@ -127,6 +128,9 @@ void BuildGameMeatPachinko(Scene&) {
     board.GetTransform().SetPositionAndRotation({SeatPosition.x, BoardCentreY, WallFaceZ - WallGap},
                                                 Math::LookRotation(-Math::Forward));
     board.GetTransform().SetLocalScale(Vec3(BoardScale));
+    // The scoreboard goes on the player's left; the guide posters take the wall to the right.
+    if (auto* game = board.GetComponent<vr::VRPachinkoGame>())
+        game->scoreboardSide = vr::VRWallScoreboard::Side::ViewerLeft;
     if (Object* root = World::FindWithTag("cursor_root", true)) root->SetAsLastSibling();
 }
 
