@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/table/Dish.h"
+#include "match/vr/VRWallColliderInstaller.h"
 #include "tests/match/TableFixture.h"
 
 namespace qz::testing {
@@ -44,6 +47,26 @@ TEST_F(TableSceneTest, TheTableHasItsPartsOnTheirLayersAndOneCursorUnderTheCurso
     Cursor* cursor = World::FindAll<Cursor>()[0];
     EXPECT_EQ(cursor->GetObject().Parent()->Tag(), "cursor_root");
     EXPECT_TRUE(manager->CanInput());
+}
+
+// A flat host flies its headset guests' throws, so the flat table's room has its colliders too: a throw
+// from the near seat toward the far wall meets the wall's inner face, and one dropped meets the floor.
+TEST_F(TableSceneTest, TheRoomsWallsFloorAndCeilingHaveCollidersOnTheRoomsLayer) {
+    LoadTable();
+    for (const char* name : {"Wall_N", "Wall_S", "Wall_E", "Wall_W", "Floor", "Ceiling"}) {
+        SCOPED_TRACE(name);
+        Object* box = World::Find(std::string("[VRWallColliders]/VRWallCollider_") + name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Layer(), vr::VRWallColliderInstaller::Layer);
+        EXPECT_NE(box->GetComponent<BoxCollider>(), nullptr);
+    }
+    const uint32_t room = Physics::LayerBit(vr::VRWallColliderInstaller::Layer);
+    auto wall = Physics::Raycast(Ray({0.0f, 0.5f, -0.7f}, {0.0f, 0.0f, 1.0f}), 10.0f, room);
+    ASSERT_TRUE(wall.has_value());
+    EXPECT_NEAR(wall->point.z, 2.30f, 0.05f);  // the wainscot stands a little proud of the wall
+    auto floor = Physics::Raycast(Ray({1.2f, 0.5f, 0.0f}, {0.0f, -1.0f, 0.0f}), 10.0f, room);
+    ASSERT_TRUE(floor.has_value());
+    EXPECT_NEAR(floor->point.y, -0.72f, 0.02f);
 }
 
 TEST_F(TableSceneTest, APieceTakenFromTheDishCooksOnTheGrateFlipsOnAQuickClickAndIsEatenAtTheCup) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "match/cursor/Cursor.h"
 #include "match/table/HeatController.h"
+#include "match/vr/VRWallColliderInstaller.h"
 
 namespace qz::content {
 
@@ -117,7 +118,10 @@ void RegisterCursorTemplate() {
 
 void BuildTableFlat(TableBase& base) {
     // The restaurant round the table: its floor, chairs and the far tables show past the table's edge.
+    // Its walls, floor and ceiling get their colliders in both presentations, since a flat host flies the
+    // throws of its headset guests; the flat pointer's rays never see their layer.
     AddRoom();
+    vr::VRWallColliderInstaller::Install();
     Object& canvasObject = Object::Create("Canvas");
     canvasObject.SetLayer(5);
     canvasObject.AddComponent<Canvas>();

@@ -14,13 +14,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrSystem.h"
+#include "match/vr/VRWallColliderInstaller.h"
 #include "shell/app/SystemManager.h"
 #include "vr/controllers/VRControllerDevicePoseFallback.h"
 #include "vr/hands/interaction/VRGrabDebugVisualizer.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/scene/VRRayVisibilityController.h"
 #include "vr/scene/VRScreenFader.h"
-#include "vr/scene/VRWallColliderInstaller.h"
 
 namespace qz::vr {
 

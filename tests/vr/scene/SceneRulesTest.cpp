@@ -19,13 +19,13 @@
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/modes/GameController_Combo.h"
+#include "match/vr/VRWallColliderInstaller.h"
 #include "shell/app/SystemManager.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
-#include "vr/scene/VRWallColliderInstaller.h"
 
 namespace qz::testing {
 

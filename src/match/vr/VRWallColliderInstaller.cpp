@@ -1,4 +1,4 @@
-#include "vr/scene/VRWallColliderInstaller.h"
+#include "match/vr/VRWallColliderInstaller.h"
 
 #include <fmt/format.h>
 
