@@ -14,6 +14,7 @@
 #include "shell/menus/MenuPause.h"
 #include "shell/text/TextUtils.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/hud/VRUIBuilder.h"
 
 namespace qz::vr {
 
@@ -56,6 +57,34 @@ void VRRecenterMenuButton::SetupNavigation(const std::vector<RectTransform*>& si
     added.navigation.up = Ref<Selectable>(*bottom);
 }
 
+void VRRecenterMenuButton::KeepBackdropsUnder(RectTransform& parent,
+                                              const std::vector<RectTransform*>& siblings,
+                                              const RectTransform& added, const RectTransform& title,
+                                              const Layout& layout) {
+    if (siblings.empty()) return;
+    float top = -INFINITY, bottom = INFINITY;
+    for (const RectTransform* rect : siblings) {
+        top = std::max(top, rect->AnchoredPosition().y);
+        bottom = std::min(bottom, rect->AnchoredPosition().y);
+    }
+    const float slot = 2 * layout.parentLift;
+    Object& column = parent.GetObject();
+    for (size_t i = 0; i < column.ChildCount(); ++i) {
+        Object& child = column.Child(i);
+        auto* rect = child.GetComponent<RectTransform>();
+        if (!rect || rect == &added || rect == &title || child.GetComponent<Button>()) continue;
+        // Shades and cards behind the buttons stay where they were on the screen, so a shade still
+        // covers it.
+        rect->SetAnchoredPosition(rect->AnchoredPosition() - Vec2(0, layout.parentLift));
+        // A card that held the old column grows by the new slot, evenly above and below: the title and
+        // the new button keep the margins the old ones had.
+        const bool sized = rect->AnchorMin() == rect->AnchorMax();
+        const float y = rect->AnchoredPosition().y + layout.parentLift, half = rect->SizeDelta().y / 2;
+        if (sized && y + half >= top && y - half <= bottom)
+            rect->SetSizeDelta(rect->SizeDelta() + Vec2(0, slot));
+    }
+}
+
 void VRRecenterMenuButton::OnStart() {
     StartRoutine([this] { return BuildWhenReadyAsync(); });
 }
@@ -95,13 +124,9 @@ void VRRecenterMenuButton::Build(Button& continueButton) {
 
     const std::string label = TextUtils::GetTextOrFallback(
         TextIdRecenter, "席の位置を合わせる", "Reset Seat Position", "调整座位位置", "調整座位位置");
-    Object& copy = Object::Clone(continueButton.GetObject(), parentRect ? parent : nullptr);
-    copy.SetName("Btn_" + label);
-    if (auto* text = copy.GetComponentInChildren<Label>(true)) text->SetText(label);
-    Button* button = copy.GetComponent<Button>();
-    RectTransform* rect = copy.GetComponent<RectTransform>();
+    Button* button = VRUIBuilder::CloneButton(&continueButton, label);
+    RectTransform* rect = button ? button->GetObject().GetComponent<RectTransform>() : nullptr;
     if (!button || !rect) return;
-    button->onClick.RemoveAllListeners();
 
     const Layout layout = SolveLayout(siblings);
     rect->SetAnchoredPosition({layout.newButtonX, layout.newButtonY});
@@ -119,6 +144,7 @@ void VRRecenterMenuButton::Build(Button& continueButton) {
         // A title inside the column has gone up with it already.
         if (!title->GetObject().IsChildOf(parentRect->GetObject()))
             title->SetAnchoredPosition(title->AnchoredPosition() + Vec2(0, layout.parentLift));
+        KeepBackdropsUnder(*parentRect, siblings, *rect, *title, layout);
     }
     SetupNavigation(siblings, *button);
 

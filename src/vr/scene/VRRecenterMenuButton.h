@@ -33,6 +33,12 @@ public:
     static VRRecenterMenuButton& Attach(engine::Object& host, VRSceneBootstrap* sceneBootstrap);
     static Layout SolveLayout(const std::vector<engine::RectTransform*>& siblings);
     static void SetupNavigation(const std::vector<engine::RectTransform*>& siblings, engine::Button& added);
+    // Keeps the column's backdrops in place once the column is lifted, and grows a card that held the
+    // old buttons by the new slot.
+    static void KeepBackdropsUnder(engine::RectTransform& parent,
+                                   const std::vector<engine::RectTransform*>& siblings,
+                                   const engine::RectTransform& added, const engine::RectTransform& title,
+                                   const Layout& layout);
     // The button once built.
     engine::Button* Built() const { return built.Get(); }
 

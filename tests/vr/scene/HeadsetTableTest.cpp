@@ -6,6 +6,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/cursor/Cursor.h"
 #include "match/cursor/NetProjection.h"
@@ -25,6 +26,16 @@
 #include "vr/scene/VRScreenFader.h"
 
 namespace qz::testing {
+
+namespace {
+
+engine::RectTransform* RectNamed(engine::Object& root, const char* name) {
+    for (auto* rect : root.GetComponentsInChildren<engine::RectTransform>(true))
+        if (rect->GetObject().Name() == name) return rect;
+    return nullptr;
+}
+
+}  // namespace
 
 using namespace engine;
 using xr::Hand;
@@ -186,6 +197,19 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     auto* recenter = World::FindFirst<vr::VRRecenterMenuButton>();
     ASSERT_NE(recenter, nullptr);
     ASSERT_NE(recenter->Built(), nullptr);
+    // The new button stands on the pause card, a column's margin inside its lower edge, and the title
+    // stays on it above.
+    {
+        const auto* card = RectNamed(pause->GetObject(), "Card");
+        const auto* title = RectNamed(pause->GetObject(), "Title_Text");
+        ASSERT_TRUE(card && title);
+        const float cardBottom = card->AnchoredPosition().y - card->SizeDelta().y / 2;
+        const float cardTop = card->AnchoredPosition().y + card->SizeDelta().y / 2;
+        const auto* added = recenter->Built()->GetObject().GetComponent<RectTransform>();
+        EXPECT_EQ(added->GetObject().Parent(), card->GetObject().Parent());
+        EXPECT_GE(added->AnchoredPosition().y - added->SizeDelta().y / 2, cardBottom + 40.0f);
+        EXPECT_LE(title->AnchoredPosition().y + title->SizeDelta().y / 2, cardTop);
+    }
     driver->head.position += Vec3(0.25f, -0.1f, 0.3f);
     Frames(2);
     EXPECT_GT(glm::length(HeadPosition() - Vec3(0.0f, 0.48f, -0.70f)), 0.2f);
