@@ -26,6 +26,7 @@
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/table/VRCoalGlowMaterial.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
 
@@ -125,6 +126,7 @@ void BuildTableVR(TableBase& base) {
     xr::XrRig& rig = AddRig();
     AddBootstrap(rig);
     AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));
+    if (base.tableRoot) vr::VRCoalGlowMaterial::Attach(*base.tableRoot);
     AddAdapter();
     AddMenuInput();
     AddBestFriendGuestsVR();
