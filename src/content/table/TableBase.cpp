@@ -135,8 +135,8 @@ TableBase BuildTableBase() {
 
     // The dishes, the lemon and the cup stand within a seated arm's reach of the near seat, clear of the
     // grill's rim (the headset draws the table beyond it lower) and of the heat controls between them.
-    AddDish(table, "Dish_Beef", {-0.46f, 0, -0.24f}, 90.0f, {Cut::ShortRib, Cut::Loin, Cut::Skirt});
-    AddDish(table, "Dish_Tongue", {0.46f, 0, -0.24f}, 90.0f, {Cut::Tongue, Cut::PorkBelly});
+    AddDish(table, "Dish_Beef", {-0.46f, 0, -0.20f}, 90.0f, {Cut::ShortRib, Cut::Loin, Cut::Skirt});
+    AddDish(table, "Dish_Tongue", {0.46f, 0, -0.20f}, 90.0f, {Cut::Tongue, Cut::PorkBelly});
 
     // The sauce cup where the player eats. A lifted piece hangs toward the camera, so the area lies a
     // little nearer the player than the cup.

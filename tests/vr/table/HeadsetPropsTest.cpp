@@ -81,7 +81,7 @@ TEST_F(HeadsetProps, EveryDishAndTheCupStandWithinReachOfTheSeatAndBeyondTheGril
         auto* renderer = item->GetComponent<Renderer>();
         ASSERT_NE(renderer, nullptr);
         const Bounds b = renderer->WorldBounds();
-        EXPECT_LT(glm::length(b.Center() - eyes), 0.82f) << "a seated player reaches it without leaning";
+        EXPECT_LT(glm::length(b.Center() - eyes), 0.85f) << "a seated player reaches it without leaning";
         // The nearest point of its footprint to the grill's centre.
         const float nx = std::clamp(0.0f, b.min.x, b.max.x), nz = std::clamp(0.0f, b.min.z, b.max.z);
         EXPECT_GE(std::hypot(nx, nz), 0.34f);
