@@ -44,6 +44,7 @@ void VRNumericKeypad::BuildUI(Button* template_) {
     Button* shown = VRUIBuilder::CloneButton(template_, std::string(), &root);
     RectOf(shown->GetObject())->SetAnchoredPosition(p);
     shown->SetInteractable(false);
+    shown->tints.disabled = shown->tints.normal;  // a field to read, not a button greyed out
     display = Ref<Label>(*shown->GetObject().GetComponentInChildren<Label>(true));
 
     static const char* const Layout[4][3] = {
