@@ -1,7 +1,10 @@
 #include "vr/minigames/VRFreeMiniGames.h"
 
+#include <string>
+
 #include "engine/scene/Object.h"
 #include "vr/minigames/VRDartsHanger.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/scene/VRNetBootstrap.h"
 
 namespace qz::vr {
@@ -13,8 +16,17 @@ void VRFreeMiniGames::OnCreated() {
         GetObject().SetActive(false);
         return;
     }
-    // Pachinko's boards and their stands are not built yet; while the switch is off there is none to hide.
-    static_assert(!VRFeatureFlags::MeatPachinko);
+    // While pachinko is switched off its boards, and each board's stand, are put away.
+    if (!VRFeatureFlags::MeatPachinko)
+        for (VRPachinkoBoard* board : GetObject().GetComponentsInChildren<VRPachinkoBoard>(true)) {
+            const std::string stand = board->GetObject().Name() + "_PachinkoStand";
+            for (size_t i = 0; i < GetObject().ChildCount(); ++i)
+                if (GetObject().Child(i).Name() == stand) {
+                    GetObject().Child(i).SetActive(false);
+                    break;
+                }
+            board->GetObject().SetActive(false);
+        }
     VRDartsHanger::Create(GetTransform());
 }
 

@@ -8,15 +8,19 @@
 
 #include "content/Scenes.h"
 #include "content/vr/TableVR.h"
+#include "content/vr/pachinko/PachinkoContent.h"
+#include "engine/core/Assets.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "shell/menus/Result.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/minigames/VRFreeMiniGames.h"
 #include "vr/minigames/pachinko/GameController_MeatPachinko.h"
 #include "vr/minigames/pachinko/PachinkoMeshes.h"
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
@@ -300,6 +304,24 @@ TEST_F(PachinkoScene, SixteenLivePucksAtMostAndAStuckPuckGivesItsThrowBack) {
     EXPECT_EQ(game->Entered(), 14) << "the stuck puck gave its throw back";
     EXPECT_GT(board->Pucks().front()->Linger, 19.0f) << "a stuck puck lingers where it stopped";
     VRPachinkoBoard::StuckOnBoard().Unsubscribe(subscription);
+}
+
+TEST_F(PachinkoScene, TheFreeCornerPutsAwayItsBoardsAndTheirOwnStandsWhilePachinkoIsOff) {
+    LoadPachinko();
+    Object& corner = Object::Create("MiniGameCorner");
+    auto templ = Assets::LoadNow(content::PachinkoBoardTemplateAddress).Result<Template>();
+    Object& standing = templ->Instantiate(&corner);
+    standing.SetName("Pachinko");
+    Object& stand = Object::Create("Pachinko_PachinkoStand", &corner);
+    Object& other = Object::Create("Pachinko_PachinkoStandX", &corner);
+    Object& lone = templ->Instantiate(&corner);
+    lone.SetName("PachinkoNoStand");
+    corner.AddComponent<vr::VRFreeMiniGames>();
+    EXPECT_FALSE(standing.ActiveSelf());
+    EXPECT_FALSE(stand.ActiveSelf());
+    EXPECT_TRUE(other.ActiveSelf()) << "a stand named for no board stays";
+    EXPECT_FALSE(lone.ActiveSelf()) << "a board without a stand is put away too";
+    EXPECT_TRUE(board->GetObject().ActiveSelf()) << "the challenge's own board is not in the corner";
 }
 
 TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
