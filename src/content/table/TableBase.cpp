@@ -133,18 +133,16 @@ TableBase BuildTableBase() {
     panShape.height = 2 * PanRadius;
     pan.AddComponent<PanAreaCollider>();
 
-    // The dishes, the lemon and the cup stand within a seated arm's reach of the near seat, clear of the
-    // grill's rim (the headset draws the table beyond it lower) and of the heat controls between them.
-    AddDish(table, "Dish_Beef", {-0.46f, 0, -0.20f}, 90.0f, {Cut::ShortRib, Cut::Loin, Cut::Skirt});
-    AddDish(table, "Dish_Tongue", {0.46f, 0, -0.20f}, 90.0f, {Cut::Tongue, Cut::PorkBelly});
+    AddDish(table, "Dish_Beef", {-0.56f, 0, 0.08f}, 90.0f, {Cut::ShortRib, Cut::Loin, Cut::Skirt});
+    AddDish(table, "Dish_Tongue", {0.57f, 0, 0.10f}, 90.0f, {Cut::Tongue, Cut::PorkBelly});
 
     // The sauce cup where the player eats. A lifted piece hangs toward the camera, so the area lies a
     // little nearer the player than the cup.
     Object& cup = AddModel(&table, "SauceCup", "tableware/sauce_cup.mesh",
                            {{"tableware/porcelain.png"}, {"tableware/sauce.png", Vec4(1.0f), 0.8f, 0.4f}},
-                           {0.26f, 0, -0.34f});
+                           {0.46f, 0, -0.27f});
     cup.SetLayer(TableLayers::Dishes);
-    Object& eat = AddTrigger(table, "EatArea_0", "eat_area", {0.24f, 0.02f, -0.35f});
+    Object& eat = AddTrigger(table, "EatArea_0", "eat_area", {0.43f, 0.02f, -0.285f});
     auto& eatShape = eat.AddComponent<BoxCollider>();
     eatShape.isTrigger = true;
     eatShape.size = {0.17f, 0.10f, 0.17f};
@@ -153,7 +151,7 @@ TableBase BuildTableBase() {
 
     // The lemon and the vegetables on their plates; the vegetables crunch when clicked.
     Object& lemonPlate = AddModel(&table, "Plate_lemon", "tableware/plate.mesh",
-                                  {{"tableware/porcelain.png"}}, {-0.265f, 0, -0.36f});
+                                  {{"tableware/porcelain.png"}}, {-0.50f, 0, -0.20f});
     AddModel(&lemonPlate, "Display_lemon", "tableware/lemon.mesh",
              {{"tableware/lemon_rind.png"}, {"meat/lemon_slice.png", Vec4(1.0f), 0.6f}},
              {0.01f, 0.01f, 0.0f});

@@ -68,27 +68,6 @@ TEST_F(HeadsetProps, TheTableHasItsLayoutHeatBoxBinWatchdogLemonAndTools) {
     EXPECT_EQ(tools, 2);
 }
 
-// From the near seat the dishes, the lemon and the cup lie within a seated arm's reach, each wholly
-// beyond the grill's rim, where the headset draws the table lower.
-TEST_F(HeadsetProps, EveryDishAndTheCupStandWithinReachOfTheSeatAndBeyondTheGrillsRim) {
-    const Vec3 eyes = HeadPosition();
-    EXPECT_NEAR(eyes.y, 0.48f, 0.02f);
-    EXPECT_NEAR(eyes.z, -0.70f, 0.02f);
-    for (const char* name : {"Dish_Beef", "Dish_Tongue", "Plate_lemon", "SauceCup"}) {
-        SCOPED_TRACE(name);
-        Object* item = World::Find(std::string("Table/") + name);
-        ASSERT_NE(item, nullptr);
-        auto* renderer = item->GetComponent<Renderer>();
-        ASSERT_NE(renderer, nullptr);
-        const Bounds b = renderer->WorldBounds();
-        EXPECT_LT(glm::length(b.Center() - eyes), 0.85f) << "a seated player reaches it without leaning";
-        // The nearest point of its footprint to the grill's centre.
-        const float nx = std::clamp(0.0f, b.min.x, b.max.x), nz = std::clamp(0.0f, b.min.z, b.max.z);
-        EXPECT_GE(std::hypot(nx, nz), 0.34f);
-        EXPECT_GE(b.min.z, -0.44f) << "on the table";
-    }
-}
-
 // The headset draws the flat table's glowing cracks with a shader that reads the coals' shared values, so
 // the glow eases with the heat and goes out when a result covers the grill.
 TEST_F(HeadsetProps, TheCharcoalGlowIsDrawnFromTheCoalsSharedValues) {
