@@ -1,6 +1,9 @@
 // The real grilling scenes dressed for the headset, played by the scripted headset's poses and buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
@@ -232,6 +235,12 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     EXPECT_FALSE(GameManager::TitleLoadOverride || GameManager::SceneTransitionOverride ||
                  Cursor::WorldMapper);
     EXPECT_FALSE(NetProjection::HasOverride());
+    // The title starts loading its font from a background thread; let that load land before the
+    // frame loop stops, so that nothing is left waiting on it.
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+    }
 }
 
 }  // namespace qz::testing

@@ -214,16 +214,20 @@ void VRPachinkoDecor::TriggerLights(Color colour, int count) {
     eventColor = colour;
     if (!IsActiveAndEnabled()) return;
     ++jingles;
-    StartRoutine([count]() -> Task<> {
-        SoundManager* sound = SoundManager::Instance();
-        if (!sound) co_return;
-        sound->PlaySE(SE_ID::AddCombo, 1 + 0.03f * static_cast<float>(count), 0, false);
-        for (int i = 0; i < count; ++i) {
-            co_await Delay(0.05f);
-            if (SoundManager* now = SoundManager::Instance())
-                now->PlaySE(SE_ID::Click, 1.3f + Random::Shared().Range(-0.2f, 0.3f), 0, false);
-        }
-    });
+    StartRoutine([count] { return PlayJingle(count); });
+}
+
+// The count is a parameter so that the routine's frame holds its own copy: a capture would live in
+// the lambda, which is gone once the routine has started.
+Task<> VRPachinkoDecor::PlayJingle(int count) {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound) co_return;
+    sound->PlaySE(SE_ID::AddCombo, 1 + 0.03f * static_cast<float>(count), 0, false);
+    for (int i = 0; i < count; ++i) {
+        co_await Delay(0.05f);
+        if (SoundManager* now = SoundManager::Instance())
+            now->PlaySE(SE_ID::Click, 1.3f + Random::Shared().Range(-0.2f, 0.3f), 0, false);
+    }
 }
 
 Color VRPachinkoDecor::HoleLabelIdle(int i) const {

@@ -38,6 +38,7 @@ public:
     void OnHole(int index, const PachinkoLayout::Hole& hole, const PachinkoLayout::Layout& layout);
     void OnPocket(bool top);
     void TriggerLights(engine::Color colour, int jingleCount);
+    static engine::Task<> PlayJingle(int count);
 
     // Read by the board's tests and the tour.
     const std::vector<engine::Ref<engine::MeshRenderer>>& Bulbs() const { return bulbs; }
