@@ -16,12 +16,7 @@ engine::Task<T> AwaitWith(engine::Task<T> task, engine::CancellationToken token)
     token.ThrowIfCancelled();
     if (task.IsDone() || !token.CanBeCancelled()) co_return co_await task;
     engine::CompletionSource<T> source;
-    // The continuation lives in the task's own state: it holds that state weakly, or neither would go.
-    std::weak_ptr<engine::detail::TaskState<T>> weak = task.State();
-    task.OnDone([source, weak]() mutable {
-        auto state = weak.lock();
-        if (!state) return;
-        auto done = engine::Task<T>::FromState(state);
+    task.OnDone([source](const engine::Task<T>& done) mutable {
         try {
             if constexpr (std::is_void_v<T>) {
                 done.Result();

@@ -95,7 +95,7 @@ bool ClientPeer::Start() {
     const uint32_t mine = ++attempt;
     auto accept = platform->Online().AcceptConnection(*_socketId, *_remoteUserId);
     engine::Ref<Kolvaris> owner(transport);
-    accept.OnDone([this, owner, mine, accept] {
+    accept.OnDone([this, owner, mine](const auto& accept) {
         if (!owner || mine != attempt || connectionState == LocalConnectionState::Stopped) return;
         auto answer = accept.Result();
         if (!answer) {

@@ -75,7 +75,7 @@ void ServerPeer::OnPeerConnectionRequest(const std::string& socket, const std::s
     if (!client) return;
     auto accept = client->AcceptConnection(socket, remote);
     engine::Ref<Kolvaris> owner(transport);
-    accept.OnDone([this, owner, connection, accept] {
+    accept.OnDone([this, owner, connection](const auto& accept) {
         if (!owner) return;
         auto answer = accept.Result();
         if (answer) return;

@@ -172,7 +172,7 @@ AssetHandle Assets::Load(std::string address) {
         r.bytes = ReadFile(path, r.error);
         return r;
     });
-    read.OnDone([handle, read, address] {
+    read.OnDone([handle, address](const Task<Read>& read) {
         Read r;
         try {
             r = std::move(read.Result());

@@ -177,6 +177,10 @@ public:
 
     // Runs `then` once the task is done (at once if it is).
     void OnDone(std::function<void()> then) const;
+    // The same, handing the finished task to `then`. A callback that needs the task's result takes it
+    // here rather than capturing the task: the callback is kept in the task's own state, so a captured
+    // copy would hold that state alive for as long as the task never finishes.
+    void OnDone(std::function<void(const Task&)> then) const;
 
     static Task FromState(std::shared_ptr<detail::TaskState<T>> s) {
         Task task;
@@ -203,6 +207,15 @@ void Task<T>::OnDone(std::function<void()> then) const {
         then();
     else
         state->continuations.push_back(std::move(then));
+}
+
+template <typename T>
+void Task<T>::OnDone(std::function<void(const Task&)> then) const {
+    std::weak_ptr<detail::TaskState<T>> weak = state;
+    OnDone([weak, then = std::move(then)] {
+        // Whoever completes the task holds its state while the callbacks run.
+        if (auto done = weak.lock()) then(FromState(std::move(done)));
+    });
 }
 
 // A task completed from outside: by a callback, a network answer or another task. Several may wait.

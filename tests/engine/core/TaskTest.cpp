@@ -56,6 +56,25 @@ TEST_F(TaskTest, RunsAtOnceUntilItsFirstWaitAndResumesInLaterFrames) {
     EXPECT_EQ(log.back(), "twice 4");
 }
 
+TEST_F(TaskTest, OnDoneHandsOverTheTaskWithoutKeepingItsStateAlive) {
+    std::weak_ptr<detail::TaskState<int>> left;
+    {
+        CompletionSource<int> never;
+        Task<int> task = never.GetTask();
+        left = task.State();
+        task.OnDone([](const Task<int>& done) { ADD_FAILURE() << "ran with " << done.Result(); });
+    }
+    EXPECT_TRUE(left.expired()) << "a callback waiting on an unfinished task held the task's state";
+
+    CompletionSource<int> source;
+    int seen = 0;
+    source.GetTask().OnDone([&seen](const Task<int>& done) { seen = done.Result(); });
+    source.TrySetResult(7);
+    EXPECT_EQ(seen, 7);
+    source.GetTask().OnDone([&seen](const Task<int>& done) { seen = done.Result() + 1; });  // already done
+    EXPECT_EQ(seen, 8);
+}
+
 TEST_F(TaskTest, DelaysFollowTheirClock) {
     auto waitFor = [](Clock clock, bool* done) -> Task<> {
         co_await Delay(1.0f, clock);
