@@ -17,6 +17,11 @@ struct Economy {
     int slotCount = 5;                    // display slots
     int32_t knownModeFlags = 15;          // TimeAttack 1, Combo 2, GrillMaster 4, BestFriend 8
 
+    // The price of opening display slot `slot`: nothing for the first.
+    int32_t SlotPrice(int slot) const {
+        return slot >= 1 && size_t(slot) <= slotPrices.size() ? slotPrices[size_t(slot - 1)] : 0;
+    }
+
     // Reads the prices from the JSON table of tuning values (an object of id -> number). Throws
     // std::runtime_error naming the file and what is wrong with it.
     static Economy Load(const std::filesystem::path& commonData);

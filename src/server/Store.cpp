@@ -437,7 +437,10 @@ std::optional<int32_t> Store::UpdateInventory(int64_t player, const Inventory& i
     std::optional<Inventory> stored = ParseInventory(q.getColumn(1).getString(), error);
     if (!stored) throw std::runtime_error("a stored inventory is unreadable: " + error);
 
-    int raised = 0;
+    // What this upload buys: a draw raises one count by one, and opening a locked display slot is paid
+    // for here, in the same transaction that opens it. Nothing else may change a count or a lock.
+    int purchases = 0;
+    int64_t price = 0;
     for (int32_t id = 0; id < economy.itemCount; ++id) {
         int64_t diff = int64_t(inventory.Count(id)) - stored->Count(id);
         if (diff == 0) continue;
@@ -445,17 +448,37 @@ std::optional<int32_t> Store::UpdateInventory(int64_t player, const Inventory& i
             reason = buy ? "a draw adds exactly one item" : "only a draw changes item counts";
             return std::nullopt;
         }
-        ++raised;
+        ++purchases;
+        price += economy.drawPrice;
     }
-    if (buy && raised != 1) {
-        reason = "a draw adds exactly one item";
+    for (size_t slot = 0; slot < inventory.slots.size(); ++slot) {
+        bool wasLocked = slot >= stored->slots.size() || stored->slots[slot] == Inventory::Locked;
+        bool isLocked = inventory.slots[slot] == Inventory::Locked;
+        if (wasLocked == isLocked) continue;
+        if (isLocked) {
+            reason = fmt::format("display slot {} is open and cannot be locked again", slot);
+            return std::nullopt;
+        }
+        if (!buy) {
+            reason = fmt::format("display slot {} is locked: opening it is a purchase", slot);
+            return std::nullopt;
+        }
+        if (inventory.slots[slot] != Inventory::Empty) {
+            reason = fmt::format("display slot {} opens empty", slot);
+            return std::nullopt;
+        }
+        ++purchases;
+        price += economy.SlotPrice(int(slot));
+    }
+    if (buy && purchases != 1) {
+        reason = "a purchase is one draw or one display slot";
         return std::nullopt;
     }
-    if (buy && balance < economy.drawPrice) {
-        reason = "the balance does not cover a draw";
+    if (price > balance) {
+        reason = "the balance does not cover the purchase";
         return std::nullopt;
     }
-    if (buy) balance -= economy.drawPrice;
+    balance -= int32_t(price);
     impl->Execute("UPDATE players SET balance = ?, inventory = ? WHERE id = ?", balance,
                   InventoryJson(inventory), player);
     impl->Commit(tx);

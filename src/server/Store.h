@@ -77,7 +77,9 @@ public:
     std::optional<BalanceChange> AddGem(int64_t player, int64_t value);
     std::optional<BalanceChange> SubGem(int64_t player, int64_t value);
     std::optional<int32_t> UnlockMode(int64_t player, int32_t flags);  // flags: the whole new set
-    // Saves the inventory; a buy charges one draw and must raise one count by one. Answers the balance.
+    // Saves the inventory. A buy is one purchase, charged in the same transaction: a draw, which raises
+    // one count by one, or the opening of one locked display slot. Without a buy no count changes and
+    // no slot opens. Answers the balance.
     std::optional<int32_t> UpdateInventory(int64_t player, const Inventory& inventory, bool buy,
                                            std::string& reason);
     void DeletePlayer(int64_t player);

@@ -1,6 +1,6 @@
 // The whole game as a new player meets it, from an empty data folder and by the mouse alone: matches,
-// ranks, meat points, an unlocked mode, a drawn collectible standing on the table, a new name and another
-// language; and after a restart of the program all of it is still there.
+// ranks, meat points, an unlocked mode, a bought display slot, a drawn collectible standing on the
+// table, a new name and another language; and after a restart of the program all of it is still there.
 #include <gtest/gtest.h>
 
 #include "content/Scenes.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextField.h"
 #include "match/modes/GameController_Score.h"
+#include "shell/collection/ListCollectionGridAdapter.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
 #include "shell/menus/Settings.h"
@@ -109,12 +110,27 @@ TEST_F(WholeGameTest, AnEveningFromAnEmptyFolderIsAllThereAfterARestart) {
     ASSERT_TRUE(
         testing::RunFramesUntil([&] { return SystemManager::Current()->netDataCache.meatPoint == points; }));
     game.Click(title->uiParam.menuGacha.buttonGachaCollection);
+    // The second display slot is bought on its lock cover; the service takes its price once.
+    auto* collection = World::FindFirst<ListCollectionGridAdapter>();
+    ASSERT_NE(collection, nullptr);
+    ASSERT_GE(collection->uiParam.slotParams.size(), 2u);
+    const int32_t slotPrice = ListCollectionGridAdapter::GetUnlockPrice(1);
+    ASSERT_GE(points, slotPrice) << "not enough meat points left to buy a display slot";
+    ASSERT_TRUE(collection->uiParam.slotParams[1].objUnlock->ActiveInHierarchy());
+    game.Click(collection->uiParam.slotParams[1].buttonUnlock);
+    points -= slotPrice;
+    ASSERT_TRUE(game.RunUntilReal([&] {
+        return SystemManager::Current()->netDataCache.meatPoint == points &&
+               !collection->uiParam.slotParams[1].objUnlock->ActiveInHierarchy();
+    }));
     game.ClickCollectible(drawn);
     game.Click(title->uiParam.menuGacha.buttonGachaCollectionExit);
     game.Click(title->uiParam.buttonExitGacha);
     const auto& slots = SystemManager::Current()->netDataCache.inventoryData->collection_slots;
     ASSERT_TRUE(slots && !slots->empty());
     EXPECT_EQ((*slots)[0], drawn);
+    EXPECT_EQ((*slots)[1], -1);
+    EXPECT_EQ(title->uiParam.textMeatPoint->Text(), std::to_string(points));
 
     // It stands on the free table, where the player can see it.
     game.Click(title->uiParam.buttonFreeMode);
@@ -159,6 +175,7 @@ TEST_F(WholeGameTest, AnEveningFromAnEmptyFolderIsAllThereAfterARestart) {
     EXPECT_NE(static_cast<int>(system.netDataCache.unlockFlags) & static_cast<int>(UnlockFlags::TimeAttack),
               0);
     EXPECT_EQ((*system.netDataCache.inventoryData->collection_slots)[0], drawn);
+    EXPECT_EQ((*system.netDataCache.inventoryData->collection_slots)[1], -1);
     EXPECT_EQ(system.netDataCache.GetInventory(drawn), 1);
     game.Click(title->uiParam.buttonChallenge);
     EXPECT_FALSE(game.CoverOf(UnlockFlags::TimeAttack)->GetObject().ActiveInHierarchy());

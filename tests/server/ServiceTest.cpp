@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -252,6 +253,108 @@ TEST_F(ServiceTest, ConcurrentSpendsOverHttpsNeverOverdraw) {
     EXPECT_EQ(granted, 33);
     EXPECT_EQ(refused, 27);
     EXPECT_EQ(owner.Run("check_in", json::object()).ResultText().substr(0, 3), "[1,");
+}
+
+// The player's items as check_in answers them.
+json StoredInventory(TestClient& client) {
+    json answer = json::parse(client.Run("check_in", json::object()).ResultText());
+    return json::parse(answer[2].get<std::string>());
+}
+
+int32_t StoredBalance(TestClient& client) {
+    return json::parse(client.Run("check_in", json::object()).ResultText())[0].get<int32_t>();
+}
+
+std::string Upload(TestClient& client, const json& inventory, bool buy) {
+    return client.Run("update_inventory", {{"inventory", inventory.dump()}, {"buy", buy}}).ResultText();
+}
+
+// A display slot opens only in the call that pays for it, at the table's price (slot 1: 200, slot 2:
+// 400), and a forged upload changes nothing.
+TEST_F(ServiceTest, ADisplaySlotOpensOnlyInTheCallThatPaysForIt) {
+    TestClient player = Client();
+    ASSERT_EQ(player.Login("slot-buyer-00001").status, 200);
+    player.Run("add_gem", {{"value", 350}});
+    player.Run("update_inventory", {{"inventory", R"({"inventory":[1],"collection_slots":[-1,-2,-2,-2,-2]})"},
+                                    {"buy", true}});  // a draw: 250 left, item 0 owned
+    const json fresh = StoredInventory(player);
+    ASSERT_EQ(fresh, (json{{"inventory", {1}}, {"collection_slots", {-1, -2, -2, -2, -2}}}));
+    ASSERT_EQ(StoredBalance(player), 250);
+
+    struct Forged {
+        const char* what;
+        json slots;
+        bool buy;
+    };
+    const Forged forged[] = {
+        {"opened without a buy", {-1, -1, -2, -2, -2}, false},
+        {"opened showing an item, without a buy", {-1, 0, -2, -2, -2}, false},
+        {"the free slot locked", {-2, -2, -2, -2, -2}, false},
+        {"opened showing an item", {-1, 0, -2, -2, -2}, true},
+        {"two opened in one buy", {-1, -1, -1, -2, -2}, true},
+        {"one opened and the free one locked", {-2, -1, -2, -2, -2}, true},
+        {"beyond the balance", {-1, -2, -1, -2, -2}, true},
+        {"a buy that buys nothing", {0, -2, -2, -2, -2}, true},
+    };
+    for (const Forged& f : forged) {
+        json inventory = fresh;
+        inventory["collection_slots"] = f.slots;
+        EXPECT_EQ(Upload(player, inventory, f.buy), "1000") << f.what;
+        EXPECT_EQ(StoredInventory(player), fresh) << f.what;
+        EXPECT_EQ(StoredBalance(player), 250) << f.what;
+    }
+    // Nor does a draw open a slot on the side.
+    json drawAndSlot = {{"inventory", {2}}, {"collection_slots", {-1, -1, -2, -2, -2}}};
+    EXPECT_EQ(Upload(player, drawAndSlot, true), "1000");
+    EXPECT_EQ(StoredInventory(player), fresh);
+
+    // The purchase opens it and takes the price once; sending it again buys nothing more.
+    json bought = fresh;
+    bought["collection_slots"] = {0, -1, -2, -2, -2};
+    EXPECT_EQ(Upload(player, bought, true), R"({"Balance":50})");
+    EXPECT_EQ(StoredInventory(player), bought);
+    EXPECT_EQ(Upload(player, bought, true), "1000");
+    EXPECT_EQ(StoredBalance(player), 50);
+    // The opened slot is the player's to fill and empty as any other.
+    json shown = bought;
+    shown["collection_slots"] = {-1, 0, -2, -2, -2};
+    EXPECT_EQ(Upload(player, shown, false), "1");
+    EXPECT_EQ(StoredInventory(player), shown);
+    EXPECT_EQ(StoredBalance(player), 50);
+}
+
+// Many clients of one player buying the next locked slot at once: each slot is paid for once, the
+// balance never goes below zero, and what was taken is exactly the price of the slots that opened.
+TEST_F(ServiceTest, ConcurrentSlotPurchasesPayOnceAndNeverOverdraw) {
+    TestClient owner = Client();
+    ASSERT_EQ(owner.Login("slot-racer-00001").status, 200);
+    owner.Run("add_gem", {{"value", 700}});
+    std::atomic<int> granted = 0;
+    std::atomic<bool> negative = false;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            TestClient client = Client();
+            client.Login("slot-racer-00001");
+            for (int i = 0; i < 8; ++i) {
+                json inventory = StoredInventory(client);
+                json& slots = inventory["collection_slots"];
+                auto locked = std::find(slots.begin(), slots.end(), -2);
+                if (locked == slots.end()) break;
+                *locked = -1;
+                std::string text = Upload(client, inventory, true);
+                if (text == "1000") continue;
+                granted += 1;
+                if (json::parse(text)["Balance"].get<int>() < 0) negative = true;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_FALSE(negative);
+    // 200 and 400 are paid for; the third slot's 800 is more than the 100 left.
+    EXPECT_EQ(granted, 2);
+    EXPECT_EQ(StoredBalance(owner), 100);
+    EXPECT_EQ(StoredInventory(owner)["collection_slots"], (json{-1, -1, -1, -2, -2}));
 }
 
 int ConnectRaw(uint16_t port) {

@@ -134,8 +134,7 @@ TEST_F(StoreTest, InventoryChecksSizesIdsAndOnlyABuyRaisesACount) {
     };
     const std::vector<int32_t> slots = {-1, -2, -2, -2, -2};
     EXPECT_EQ(update({{0, 0, 1}, slots}, true), 150);
-    EXPECT_EQ(update({{0, 0, 1}, {2, -2, -2, -2, -2}}, false), 150);   // shows item 2
-    EXPECT_EQ(update({{0, 0, 1}, {-1, -1, -2, -2, -2}}, false), 150);  // opens a slot
+    EXPECT_EQ(update({{0, 0, 1}, {2, -2, -2, -2, -2}}, false), 150);  // shows item 2
 
     struct Case {
         const char* what;
@@ -154,6 +153,8 @@ TEST_F(StoreTest, InventoryChecksSizesIdsAndOnlyABuyRaisesACount) {
         {"slot shows an unowned item", {{0, 0, 1}, {0, -2, -2, -2, -2}}, false},
         {"slot shows an unknown id", {{0, 0, 1}, {99, -2, -2, -2, -2}}, false},
         {"slot holds -3", {{0, 0, 1}, {-3, -2, -2, -2, -2}}, false},
+        {"slot opened without a buy", {{0, 0, 1}, {-1, -1, -2, -2, -2}}, false},
+        {"open slot locked again", {{0, 0, 1}, {-2, -2, -2, -2, -2}}, false},
     };
     for (const Case& c : refused) EXPECT_FALSE(update(c.inventory, c.buy)) << c.what;
 

@@ -177,6 +177,8 @@ Task<> ListCollectionGridAdapter::UnlockAsync(int32_t unlockPrice, int id) {
     SystemManager* system = SystemManager::Current();
     std::vector<int32_t>* slots = Slots();
     if (!system || !slots || id < 0 || id >= static_cast<int>(slots->size())) co_return;
+    // A slot that is open already, or that the balance cannot pay for, is not bought.
+    if ((*slots)[static_cast<size_t>(id)] != -2 || system->netDataCache.meatPoint < unlockPrice) co_return;
     UIParam::SlotParam* slot = id < static_cast<int>(uiParam.slotParams.size())
                                    ? &uiParam.slotParams[static_cast<size_t>(id)]
                                    : nullptr;
@@ -186,14 +188,12 @@ Task<> ListCollectionGridAdapter::UnlockAsync(int32_t unlockPrice, int id) {
     int32_t before = (*slots)[static_cast<size_t>(id)];
     (*slots)[static_cast<size_t>(id)] = -1;
     bool failed = false;
-    bool stored = false;
     try {
-        co_await PlayfabManagerEx::UpdateInventory(PlayfabManager::Instance(),
-                                                   *system->netDataCache.inventoryData, false, token);
-        stored = true;
-        std::pair<int32_t, int32_t> paid =
-            co_await PlayfabManagerEx::SubMeatPointAsync(PlayfabManager::Instance(), unlockPrice, token);
-        if (SystemManager* now = SystemManager::Current()) now->netDataCache.meatPoint = paid.first;
+        // The slot is bought: the service opens it and takes its price in one step, and answers the
+        // balance that is left.
+        int32_t balance = co_await PlayfabManagerEx::UpdateInventory(
+            PlayfabManager::Instance(), *system->netDataCache.inventoryData, true, token);
+        if (SystemManager* now = SystemManager::Current()) now->netDataCache.meatPoint = balance;
     } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& error) {
@@ -202,17 +202,9 @@ Task<> ListCollectionGridAdapter::UnlockAsync(int32_t unlockPrice, int id) {
         failed = true;
     }
     if (failed) {
-        // An unpaid slot is locked again, here and, when it was already stored, on the server too.
+        // The slot stays locked until the service's copy says otherwise.
         if (std::vector<int32_t>* now = Slots(); now && id < static_cast<int>(now->size()))
             (*now)[static_cast<size_t>(id)] = before;
-        if (stored)
-            if (SystemManager* now = SystemManager::Current()) try {
-                    co_await PlayfabManagerEx::UpdateInventory(
-                        PlayfabManager::Instance(), *now->netDataCache.inventoryData, false, token);
-                } catch (const OperationCancelled&) {
-                    throw;
-                } catch (const std::exception&) {
-                }
         if (SystemManager* now = SystemManager::Current()) co_await now->ResyncAfterFailureAsync(token);
     }
     UpdateUI();

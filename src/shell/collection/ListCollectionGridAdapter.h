@@ -38,6 +38,7 @@ public:
 
     void UpdateUI();
     static int32_t GetUnlockPrice(int i);
+    // Buys display slot `id`. The service charges its price from the same table as it opens the slot.
     engine::Task<> UnlockAsync(int32_t unlockPrice, int id);
     void UpdateSlot(int id, int32_t value);
     engine::Task<> FetchMoreItemsFromDataSourceAndUpdateAsync(int selectIndex);
