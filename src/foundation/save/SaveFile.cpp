@@ -4,8 +4,10 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
 namespace qz::save {
@@ -28,15 +30,41 @@ struct Descriptor {
     }
 };
 
+std::mutex faultsMutex;
+WriteFaults faults;
+
+// The stand-in's answer for a step: 0 to go on, else the error to fail with.
+int Fault(WriteStep step, size_t& size) {
+    WriteFaults current;
+    {
+        std::lock_guard lock(faultsMutex);
+        if (!faults) return 0;
+        current = faults;
+    }
+    return current(step, size);
+}
+
+int Fault(WriteStep step) {
+    size_t none = 0;
+    return Fault(step, none);
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
+    if (Fault(WriteStep::SyncFolder) != 0) return;
     Descriptor dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);  // makes the rename itself durable; not every file system allows it
+    // Makes the rename itself durable; not every file system allows it. Whether it does or not, the
+    // folder now names either the old file or the new one, both whole.
+    if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
 }  // namespace
 
-void ReplaceFileContent(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                        const std::function<void()>& beforeRename) {
+void SetWriteFaults(WriteFaults standIn) {
+    std::lock_guard lock(faultsMutex);
+    faults = std::move(standIn);
+}
+
+void ReplaceFileContent(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
     std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -44,9 +72,12 @@ void ReplaceFileContent(const std::filesystem::path& path, std::span<const uint8
         if (error) Fail(error.value(), "cannot create the folder of", path);
     }
 
+    // The new content goes to a temporary file beside the target and is flushed to the disk before it
+    // takes the target's name, so the name always stands for one whole version.
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (int error = Fault(WriteStep::Create)) Fail(error, "cannot create", temporary);
+    Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode)};
     if (file.fd < 0) Fail(errno, "cannot create", temporary);
 
     auto discard = [&](int error, std::string_view what) {
@@ -56,21 +87,26 @@ void ReplaceFileContent(const std::filesystem::path& path, std::span<const uint8
     };
     size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t step = ::write(file.fd, bytes.data() + written, bytes.size() - written);
+        size_t size = bytes.size() - written;
+        if (int error = Fault(WriteStep::Write, size)) discard(error, "cannot write");
+        ssize_t step = ::write(file.fd, bytes.data() + written, std::min(size, bytes.size() - written));
         if (step < 0 && errno == EINTR) continue;
         if (step < 0) discard(errno, "cannot write");
+        if (step == 0) discard(ENOSPC, "cannot write");  // no progress: the disk takes no more
         written += static_cast<size_t>(step);
     }
+    if (int error = Fault(WriteStep::Flush)) discard(error, "cannot flush");
     if (::fsync(file.fd) != 0) discard(errno, "cannot flush");
+    if (int error = Fault(WriteStep::Close)) discard(error, "cannot close");
     if (::close(file.Release()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         Fail(error, "cannot close", temporary);
     }
 
-    if (beforeRename) beforeRename();
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
+    int renameFault = Fault(WriteStep::Rename);
+    if (renameFault != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = renameFault != 0 ? renameFault : errno;
         ::unlink(temporary.c_str());
         Fail(error, "cannot replace", path);
     }

@@ -1,15 +1,14 @@
 #include "shell/app/DeviceIdentity.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
+#include <span>
 #include <stdexcept>
+#include <system_error>
+
+#include "foundation/save/SaveFile.h"
 
 namespace qz {
 namespace {
@@ -35,20 +34,16 @@ std::string DeviceIdentity::LoadOrCreate(const std::filesystem::path& folder) {
     std::string text;
     if (std::ifstream in(file); in && std::getline(in, text) && IsId(text)) return text;
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     std::string id = NewId();
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), std::strerror(errno)));
     std::string line = id + "\n";
-    bool written =
-        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0)
-        throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), std::strerror(errno)));
+    try {
+        // A file that holds no id is kept beside rather than written over: it may be the only copy.
+        save::MoveFileAside(file, "unreadable");
+        save::ReplaceFileContent(file, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()),
+                                 0600);
+    } catch (const std::system_error& error) {
+        throw std::runtime_error(fmt::format("cannot write {}: {}", file.string(), error.code().message()));
+    }
     return id;
 }
 

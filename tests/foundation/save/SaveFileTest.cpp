@@ -76,7 +76,13 @@ TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFile) {
 
 TEST_F(SaveFileTest, AProcessKilledBeforeTheRenameLeavesTheOldContent) {
     ReplaceFileContent(path, Bytes{1, 2, 3});
-    int status = InChild([&] { ReplaceFileContent(path, Bytes(50000, 7), [] { ::raise(SIGKILL); }); });
+    int status = InChild([&] {
+        SetWriteFaults([](WriteStep step, size_t&) {
+            if (step == WriteStep::Rename) ::raise(SIGKILL);
+            return 0;
+        });
+        ReplaceFileContent(path, Bytes(50000, 7));
+    });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFileContent(path), (Bytes{1, 2, 3}));
 
