@@ -10,12 +10,16 @@
 #include "engine/xr/ScriptedDriver.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
+#include "match/GameManager.h"
 #include "tests/play/GamePlayer.h"
 #include "tests/shell/ShellFixture.h"
 #include "tools/tour/Stops.h"
 #include "vr/menus/VRAvatarMenu.h"
+#include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRRankingMenu.h"
+#include "vr/menus/VRResultBoard.h"
+#include "vr/menus/VRResultPresenter.h"
 #include "vr/menus/VRTitle.h"
 
 namespace qz::tour {
@@ -105,6 +109,28 @@ std::vector<Stop> MenuStops() {
     stops.push_back(MenuStop("vr-settings", [](Context& c, vr::VRTitle& title) {
         title.SettingsButton()->Click();
         c.player.RunFor(1.0);
+    }));
+    // A score attack left alone to its end: the LED board with the rankings, then the stand on the grill.
+    const auto toResult = [](Context& c, vr::VRTitle& title, Quat look) {
+        title.ChallengeButton()->Click();
+        World::FindFirst<vr::VRChallengeMenu>()->ButtonFor("GameScore")->Click();
+        // The two minutes pass in long frames; then the board drops frame by frame.
+        for (int i = 0; i < 800 && !(GameManager::Instance() && GameManager::Instance()->IsGameOver()); ++i)
+            FrameLoop::RunFrame(0.25);
+        c.player.RunUntil(
+            [] {
+                auto* presenter = World::FindFirst<vr::VRResultPresenter>();
+                return presenter && presenter->Board() && presenter->Board()->Landed();
+            },
+            20);
+        headset->head.rotation = look;
+        c.player.RunFor(4.0);  // the rankings arrive and the stand has landed
+    };
+    stops.push_back(MenuStop("vr-result", [toResult](Context& c, vr::VRTitle& title) {
+        toResult(c, title, Math::Euler(-12, 0, 0));
+    }));
+    stops.push_back(MenuStop("vr-result-stand", [toResult](Context& c, vr::VRTitle& title) {
+        toResult(c, title, Math::Euler(45, 0, 0));
     }));
     return stops;
 }

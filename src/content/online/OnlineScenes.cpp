@@ -157,7 +157,7 @@ Vec3 CupPosition(int playerNum, int seat) {
 void BuildBattleTable(int playerNum) {
     TableBase base = BuildTableBase();
     base.manager->playerNum = playerNum;
-    BuildTableFlat(base);
+    BuildTableAddOn(base);
     hud::EnsureCommonSprites();
     Object& canvas = hud::CanvasOf();
 

@@ -2,6 +2,7 @@
 
 #include "content/table/TableFlat.h"
 #include "content/vr/GuestsVR.h"
+#include "content/vr/results/ResultContent.h"
 #include "content/vr/title/TitleVR.h"
 #include "content/vrtable/VRTableModels.h"
 #include "content/wall/WallProps.h"
@@ -17,6 +18,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/menus/VRResultPresenter.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
 #include "vr/minigames/VRDartsGame.h"
@@ -117,6 +119,11 @@ void AddMenuInput() {
     vr::VRSettingsExtras::Attach(object);
 }
 
+// The end of the match: the flat result screens, built after this, are shown on the LED board.
+void AddResultPresenter() {
+    vr::VRResultPresenter::AttachToSceneScreens(&Object::Create("VRResultPresenter"));
+}
+
 }  // namespace
 
 void BuildTableVR(TableBase& base) {
@@ -129,11 +136,13 @@ void BuildTableVR(TableBase& base) {
     if (base.tableRoot) vr::VRCoalGlowMaterial::Attach(*base.tableRoot);
     AddAdapter();
     AddMenuInput();
+    AddResultPresenter();
     AddBestFriendGuestsVR();
 }
 
 void UseHeadsetTables() {
     RegisterWallTemplates();
+    RegisterResultTemplates();
     SetTableAddOn(BuildTableVR);
     RegisterTitleVR();
     // What the headset tables keep class-wide starts empty, and the coals glow from the first scene on.

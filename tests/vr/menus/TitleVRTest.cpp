@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "content/table/TableFlat.h"
 #include "content/vr/TableVR.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -16,15 +17,19 @@
 #include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/Result.h"
 #include "shell/menus/Settings.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
 #include "tests/shell/ShellFixture.h"
+#include "vr/hands/interaction/VRHandRig.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRRankingMenu.h"
 #include "vr/menus/VRResultBoard.h"
+#include "vr/menus/VRResultButtonStand.h"
+#include "vr/menus/VRResultPresenter.h"
 #include "vr/menus/VRResultTexts.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
@@ -120,6 +125,51 @@ protected:
         hand.trigger = 1;
         Frames(2);
         hand.trigger = 0;
+        Frames(2);
+    }
+
+    // Puts the right tool's tip at `tip`, the tool pointing down and ahead, wherever the rig stands.
+    void PlaceTip(Vec3 tip) {
+        xr::XrRig* rig = xr::XrRig::Current();
+        ASSERT_NE(rig, nullptr);
+        const Transform& origin = rig->GetTransform();
+        const Quat down = Math::LookRotation(origin.Rotation() * Vec3(0, -0.8f, 0.6f));
+        auto& hand = driver->hands[static_cast<size_t>(Hand::Right)];
+        hand.pose.rotation = Math::Inverse(origin.Rotation()) * down;
+        hand.pose.position = origin.InverseTransformPoint(tip - down * vr::VRHandRig::ToolTip);
+    }
+
+    // Steps through a match left alone until its result is on the LED board with the rankings in.
+    vr::VRResultPresenter& PlayToTheBoard(const char* scene) {
+        vr::VRResultPresenter* presenter = nullptr;
+        EXPECT_TRUE(FramesUntil(
+            [&] {
+                presenter = World::FindFirst<vr::VRResultPresenter>();
+                return SceneManager::ActiveName() == scene && presenter && presenter->Board() &&
+                       presenter->Board()->Landed();
+            },
+            60 * 150));
+        EXPECT_TRUE(FramesUntil(
+            [] {
+                Result* flat = World::FindFirst<Result>(true);
+                return flat && flat->Data().Phase == Result::BoardData::State::Ready;
+            },
+            60 * 20))
+            << "the rankings arrive";
+        Frames(30);  // past the power-on flicker
+        return *presenter;
+    }
+
+    // Pokes a button of the stand with the right tool: from above, so that poking arms, then down on it.
+    void Poke(vr::VRResultButtonStand& stand, vr::VRResultButtonStand::Kind kind) {
+        ASSERT_TRUE(FramesUntil([&] { return stand.Armed(); }, 240));
+        const Vec3 top = stand.ButtonTop(kind);
+        PlaceTip(top + Vec3(0, 0.15f, 0));
+        Frames(3);
+        for (int i = 1; i <= 12; ++i) {
+            PlaceTip(top + Vec3(0, 0.15f * (1 - static_cast<float>(i) / 12), 0));
+            Frames(1);
+        }
         Frames(2);
     }
 
@@ -238,6 +288,61 @@ TEST_F(TitleVR, TheLeaderboardsLoadOneAtATimeAndAFailureShowsAsSuch) {
 
     PressByRay(boards->BackButton()->GetObject());
     EXPECT_TRUE(title.RankingButton()->GetObject().ActiveInHierarchy());
+}
+
+TEST_F(TitleVR, AChallengeEndsOnTheLedBoardAndTheStandsButtonsReplayAndLeave) {
+    vr::VRTitle& title = OpenTitle();
+    PressByRay(title.ChallengeButton()->GetObject());
+    auto* grid = World::FindFirst<vr::VRChallengeMenu>();
+    ASSERT_NE(grid, nullptr);
+    PressByRay(grid->ButtonFor("GameScore")->GetObject());
+    PlaceTip({0.3f, 0.2f, -0.5f});
+
+    // Two minutes of score attack with nothing eaten; then the board comes down with the three boards.
+    vr::VRResultPresenter& presenter = PlayToTheBoard("GameScore");
+    vr::VRResultBoard& board = *presenter.Board();
+    EXPECT_FALSE(board.IsNet());
+    EXPECT_EQ(board.ColumnTitleText(0), "Total");
+    EXPECT_EQ(board.ColumnTitleText(1), "Daily");
+    const std::string me = Saved().playerName.value_or("");
+    bool listed = false;
+    for (int row = 0; row < vr::VRResultBoard::RankingRows; ++row)
+        if (board.RowIsMine(0, row)) {
+            listed = true;
+            EXPECT_EQ(board.RowText(0, row), "1 " + me + " 0");
+        }
+    EXPECT_TRUE(listed) << "the player's own row, highlighted, on the all-time board";
+    EXPECT_NE(board.HeaderText().find("Score 0"), std::string::npos) << board.HeaderText();
+    Result* flat = World::FindFirst<Result>(true);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(flat->GetObject().GetComponent<CanvasGroup>(), nullptr);
+    EXPECT_EQ(flat->GetObject().GetComponent<CanvasGroup>()->alpha, 0) << "the flat screen is hidden";
+    EXPECT_TRUE(board.IsPowered());
+    EXPECT_NE(board.TickerText().find("A: RETRY"), std::string::npos) << board.TickerText();
+
+    // The stand is the grill's lid: it falls onto the grate and rises to be pressed by hand.
+    vr::VRResultButtonStand* stand = presenter.Stand();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(stand->IsOnGrill());
+    Poke(*stand, vr::VRResultButtonStand::Kind::Replay);
+    EXPECT_TRUE(presenter.IsChoosing());
+    EXPECT_EQ(board.TickerText(), "Loading…");
+    ASSERT_TRUE(FramesUntil([&] { return World::FindFirst<vr::VRResultPresenter>() != &presenter; }, 120))
+        << "Replay loads the challenge again";
+    EXPECT_EQ(SceneManager::ActiveName(), "GameScore");
+
+    // The second result leaves for the title by reaching to Title and gripping.
+    vr::VRResultPresenter& again = PlayToTheBoard("GameScore");
+    vr::VRResultButtonStand* second = again.Stand();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return second->Armed(); }, 240));
+    PlaceTip(second->ButtonTop(vr::VRResultButtonStand::Kind::Title) + Vec3(0, 0.045f, 0));
+    Frames(2);
+    EXPECT_EQ(second->HoveredButton(), vr::VRResultButtonStand::Kind::Title);
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 1;
+    Frames(2);
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    EXPECT_TRUE(FramesUntil([] { return SceneManager::ActiveName() == "TitleVR"; }, 240));
 }
 
 TEST(ResultBoardNames, AreMadeSafeForTheBoard) {

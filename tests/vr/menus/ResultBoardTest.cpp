@@ -1,0 +1,224 @@
+// The headset's result board: where the solver hangs it, and that in every headset scene, from every seat
+// of an online table, it hangs in full view and clear of the room's ducts, lanterns and other tables.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "online/avatars/FreeMultiStage.h"
+#include "tests/vr/scene/SceneFixture.h"
+#include "vr/menus/VRResultBoard.h"
+#include "vr/menus/VRResultBoardLayout.h"
+#include "vr/menus/VRResultPresenter.h"
+#include "vr/scene/VRSceneBootstrap.h"
+
+namespace qz::testing {
+
+using namespace engine;
+using Layout = vr::VRResultBoardLayout;
+
+namespace {
+
+Layout::Input OpenRoom() {
+    Layout::Input input;
+    input.Eye = {0, 0.48f, -0.7f};
+    input.Forward = {0, 0, 1};
+    input.CeilingY = 2.28f;
+    input.TableTopY = 0;
+    input.BoardSize = vr::VRResultBoard::Size;
+    return input;
+}
+
+Bounds Box(Vec3 centre, Vec3 size) {
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+}  // namespace
+
+TEST(ResultBoardLayout, HangsAtReadingDistanceUnderTheCeilingAndGivesWayToTheRoom) {
+    // Nothing in the way: 2.3 m ahead, the top at the lower of the ceiling's limit and the eye's reach.
+    Layout::Placement open = Layout::Solve(OpenRoom());
+    EXPECT_NEAR(open.Distance, 2.3f, 1e-4f);
+    EXPECT_NEAR(open.Position.z, 1.6f, 1e-4f);
+    EXPECT_NEAR(open.Position.y, std::min(2.28f - 0.18f, 0.48f + 1.25f), 1e-4f);
+    EXPECT_EQ(open.Scale, 1);
+    EXPECT_EQ(open.Note, "");
+    EXPECT_NEAR(glm::dot(open.Rotation * Math::Forward, Vec3(0, 0, -1)), 1, 1e-4f) << "facing the eye";
+
+    // A wall 1.2 m away still leaves the board 1.5 m away.
+    Layout::Input near = OpenRoom();
+    near.WallDistance = 1.2f;
+    EXPECT_NEAR(Layout::Solve(near).Distance, 1.5f, 1e-4f);
+
+    // A low ceiling shrinks the board, at most to three quarters.
+    Layout::Input low = OpenRoom();
+    low.CeilingY = 1.2f;
+    Layout::Placement small = Layout::Solve(low);
+    EXPECT_EQ(small.Scale, 0.75f);
+    EXPECT_EQ(small.Note, "partly-hidden scaled(0.75)");
+
+    // A lantern above the eye between the player and the board lowers the top; one below the eye does not.
+    Layout::Input lantern = OpenRoom();
+    lantern.SightBlockers = {Box({0, 1.2f, 0.3f}, {0.3f, 0.4f, 0.3f})};
+    Layout::Placement limited = Layout::Solve(lantern);
+    EXPECT_EQ(limited.Note, "sight-limited");
+    EXPECT_LT(limited.Position.y, open.Position.y);
+    lantern.SightBlockers = {Box({0, 0.3f, 0.3f}, {0.3f, 0.2f, 0.3f})};
+    EXPECT_EQ(Layout::Solve(lantern).Note, "");
+
+    // A duct in the drop column pushes the board nearer; one everywhere leaves it at the start, reported.
+    Layout::Input duct = OpenRoom();
+    duct.ColumnBlockers = {Box({0, 2.2f, 1.6f}, {3, 0.1f, 0.2f})};
+    Layout::Placement nearer = Layout::Solve(duct);
+    EXPECT_FALSE(nearer.ColumnBlocked);
+    EXPECT_LT(nearer.Distance, 2.3f - 0.05f);
+    duct.ColumnBlockers = {Box({0, 2.2f, 0.4f}, {3, 0.1f, 3})};
+    Layout::Placement blocked = Layout::Solve(duct);
+    EXPECT_TRUE(blocked.ColumnBlocked);
+    EXPECT_EQ(blocked.Note.rfind("column-blocked", 0), 0u);
+    EXPECT_NEAR(blocked.Distance, 2.3f, 1e-4f);
+}
+
+TEST(ResultBoardLayout, ABoxBehindTheBoardSlidesAsideInStepsUntilItShows) {
+    Layout::Input input = OpenRoom();
+    Layout::Placement p = Layout::Solve(input);
+    const Bounds behind = Box({0.9f, 1.0f, 1.9f}, {0.6f, 0.6f, 0.1f});
+    EXPECT_TRUE(Layout::Overlaps(p, behind, input.BoardSize, input.Eye, input.Forward, 2));
+    EXPECT_FALSE(Layout::Overlaps(p, Box({4, 1, 1.9f}, {0.5f, 0.5f, 0.1f}), input.BoardSize, input.Eye,
+                                  input.Forward, 2));
+    float shift = 0;
+    ASSERT_TRUE(
+        Layout::SolveAside(p, behind, shift, input.BoardSize, input.Eye, input.Forward, {1, 0, 0}, 3));
+    EXPECT_GT(shift, 0);
+    EXPECT_NEAR(std::fmod(shift + 1e-4f, 0.05f), 0, 2e-4f) << shift;
+    const Bounds moved{behind.min + Vec3(shift, 0, 0), behind.max + Vec3(shift, 0, 0)};
+    EXPECT_FALSE(Layout::Overlaps(p, moved, input.BoardSize, input.Eye, input.Forward, 3));
+    EXPECT_FALSE(
+        Layout::SolveAside(p, behind, shift, input.BoardSize, input.Eye, input.Forward, {1, 0, 0}, 0.2f))
+        << "the wall stops it before it clears";
+}
+
+TEST(ResultBoardLayout, CurvesStartAndEndWhereTheyShould) {
+    EXPECT_EQ(Layout::EvaluateDrop(0, 3, 1), 3);
+    EXPECT_EQ(Layout::EvaluateDrop(1, 3, 1), 1);
+    EXPECT_NEAR(Layout::EvaluateDrop(0.82f, 3, 1), 1, 1e-4f);
+    EXPECT_EQ(Layout::EvaluatePlace(0), 1);
+    EXPECT_NEAR(Layout::EvaluatePlace(Layout::PlaceTouchdown), 0, 1e-4f);
+    EXPECT_GT(Layout::EvaluatePlace(0.86f), 0) << "the bounce";
+    EXPECT_NEAR(Layout::EvaluatePlace(1), 0, 1e-4f);
+    EXPECT_NEAR(Layout::EvaluateRise(0), 0, 1e-6f);
+    EXPECT_NEAR(Layout::EvaluateRise(1), 1, 1e-6f);
+    EXPECT_GT(Layout::EvaluateRise(0.8f), 1) << "it overshoots on the way";
+    EXPECT_EQ(vr::VRResultBoard::TrimSeconds("05:12:33"), "05:12");
+    EXPECT_EQ(vr::VRResultBoard::TrimSeconds("3日05:12:33"), "3日05:12");
+    EXPECT_EQ(vr::VRResultBoard::TrimSeconds(":12"), ":12");
+}
+
+// ---- In the real scenes ----
+
+class ResultBoardPlacement : public VRSceneTest {
+protected:
+    struct Fixtures {
+        std::vector<std::pair<std::string, Bounds>> boxes;
+        float ceiling = INFINITY;
+    };
+
+    static Fixtures RoomFixtures() {
+        Fixtures f;
+        for (MeshRenderer* r : World::FindAll<MeshRenderer>()) {
+            const std::string_view name = r->GetObject().Name();
+            if (name == "Ceiling") f.ceiling = std::min(f.ceiling, r->WorldBounds().min.y);
+            if (name.starts_with("Duct_") || name.starts_with("Lantern_") || name.starts_with("OtherTable_"))
+                f.boxes.emplace_back(std::string(name), r->WorldBounds());
+        }
+        return f;
+    }
+
+    static bool Intersects(const Bounds& a, const Bounds& b) {
+        return a.min.x < b.max.x && a.max.x > b.min.x && a.min.y < b.max.y && a.max.y > b.min.y &&
+               a.min.z < b.max.z && a.max.z > b.min.z;
+    }
+
+    // The board where the presenter would drop it, seen from the seat's eye.
+    void ExpectInViewAndClear(const std::string& where) {
+        auto* presenter = World::FindFirst<vr::VRResultPresenter>();
+        ASSERT_NE(presenter, nullptr) << where;
+        vr::VRSceneBootstrap* seat = vr::VRSceneBootstrap::Find();
+        ASSERT_NE(seat, nullptr);
+        const Layout::Placement p = presenter->SolvePlacement();
+        const Vec3 eye = Camera::Main()->GetTransform().Position();
+        const Vec3 forward = Layout::HorizontalDirection(seat->SeatForward());
+        const Vec2 size = vr::VRResultBoard::Size * p.Scale;
+        const Vec3 right = glm::cross(Math::Up, forward);
+        const Vec3 faceRight = p.Rotation * Math::Right;
+        SCOPED_TRACE(where + " note: " + p.Note);
+
+        EXPECT_FALSE(p.ColumnBlocked);
+        EXPECT_GT(glm::dot(p.Rotation * Math::Forward, eye - p.Position), 0) << "its face turned to the eye";
+        // Every corner within a comfortable look from the seat: 40 degrees aside, 40 up, 20 down.
+        for (float sx : {-0.5f, 0.5f})
+            for (float sy : {0.0f, -1.0f}) {
+                const Vec3 corner = p.Position + faceRight * (sx * size.x) + Math::Up * (sy * size.y);
+                const Vec3 d = corner - eye;
+                const float ahead = glm::dot(d, forward);
+                ASSERT_GT(ahead, 0.5f);
+                EXPECT_LT(std::abs(glm::degrees(std::atan2(glm::dot(d, right), ahead))), 40.0f);
+                const float pitch = glm::degrees(std::atan2(d.y, glm::length(Vec2(d.x, d.z))));
+                EXPECT_LT(pitch, 40.0f);
+                EXPECT_GT(pitch, -20.0f);
+            }
+        // Its body and the column it drops through touch no duct, lantern or other table; it hangs under
+        // the ceiling and over the table.
+        const Fixtures room = RoomFixtures();
+        ASSERT_FALSE(room.boxes.empty()) << "the room has its fixtures";
+        const Vec3 half = glm::abs(faceRight) * (size.x / 2) + glm::abs(forward) * 0.1f;
+        const Bounds body{p.Position - half - Vec3(0, size.y, 0), p.Position + half};
+        const Bounds column{body.min, {body.max.x, room.ceiling, body.max.z}};
+        for (const auto& [name, box] : room.boxes) {
+            EXPECT_FALSE(Intersects(body, box)) << name;
+            EXPECT_FALSE(Intersects(column, box)) << name << " in the drop";
+        }
+        EXPECT_LT(p.Position.y, room.ceiling - 0.1f);
+        EXPECT_GT(p.Position.y - size.y, 0.1f);
+    }
+
+    // Each seat of an online table in turn, as the table's own seat anchors place the player.
+    void EachOnlineSeat(const std::string& scene, int seats) {
+        SceneManager::Load(scene);
+        Frames(30);
+        auto* stage = World::FindFirst<FreeMultiStage>(true);
+        ASSERT_NE(stage, nullptr) << scene;
+        vr::VRSceneBootstrap* bootstrap = vr::VRSceneBootstrap::Find();
+        ASSERT_NE(bootstrap, nullptr);
+        for (int seat = 0; seat < seats; ++seat) {
+            Transform* anchor = stage->GetSeatAnchor(seat);
+            ASSERT_NE(anchor, nullptr) << scene << " seat " << seat;
+            const Vec3 at{anchor->Position().x, 0, anchor->Position().z};
+            bootstrap->SetSeatAnchor(at, FreeMultiStage::SeatYaw(anchor->Rotation()));
+            bootstrap->Recenter();
+            Frames(2);
+            ExpectInViewAndClear(scene + " seat " + std::to_string(seat));
+        }
+    }
+};
+
+TEST_F(ResultBoardPlacement, InEveryHeadsetSceneTheBoardHangsInViewClearOfTheFixtures) {
+    for (const char* scene : {"GameFree", "GameScore", "GameTimeAttack", "GameCombo", "GameGrillMaster",
+                              "GameBestFriend", "GameMeatDarts"}) {
+        SceneManager::Load(scene);
+        Run(5);  // past the countdown: a darts challenge has begun
+        ExpectInViewAndClear(scene);
+    }
+}
+
+TEST_F(ResultBoardPlacement, FromEverySeatOfAnOnlineTableTheBoardHangsInViewClearOfTheFixtures) {
+    EachOnlineSeat("GameNet_2p", 2);
+    EachOnlineSeat("GameNet_3p", 3);
+    EachOnlineSeat("GameNet_4p", 4);
+    EachOnlineSeat("GameFree", 4);
+}
+
+}  // namespace qz::testing
