@@ -18,6 +18,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/menus/VRExitToTitleOverride.h"
 #include "vr/menus/VRResultPresenter.h"
 #include "vr/menus/VRSettingsExtras.h"
 #include "vr/menus/VRTableHeightStick.h"
@@ -111,11 +112,13 @@ void AddAdapter() {
     Object::Create("VRNetBootstrap").AddComponent<vr::VRNetBootstrap>();
 }
 
-// The menu button pauses; the pause menu gets its button that puts the player back in the seat.
+// The menu button pauses; the pause menu gets its button that puts the player back in the seat, and its
+// Exit to title goes the headset's way back.
 void AddMenuInput() {
     Object& object = Object::Create("VRMenuInput");
     object.AddComponent<vr::VRPauseInput>();
     object.AddComponent<vr::VRRecenterMenuButton>();
+    object.AddComponent<vr::VRExitToTitleOverride>();
     vr::VRSettingsExtras::Attach(object);
 }
 

@@ -173,12 +173,32 @@ void VRSettingsExtras::Build() {
         gaveUp = true;
         return;
     }
+    // The headset's own rows stand in for the panel's language and no-burn rows: those are put away and
+    // the rows below them close up, so that no setting shows twice.
+    std::vector<float> removed;
+    for (Object* child : ChildrenOf(*menu)) {
+        const std::string& name = child->Name();
+        if (name.starts_with("VRSettings_")) continue;
+        if (name.find("Language") == std::string::npos && name.find("FreeModeNotBurn") == std::string::npos)
+            continue;
+        if (RectTransform* rect = RectOf(*child)) removed.push_back(rect->AnchoredPosition().y);
+        child->SetActive(false);
+    }
+    for (Object* child : ChildrenOf(*menu)) {
+        RectTransform* rect = RectOf(*child);
+        if (!rect || !child->ActiveSelf() || child->Name().find("Close") != std::string::npos) continue;
+        const float y = rect->AnchoredPosition().y;
+        const float above =
+            static_cast<float>(std::count_if(removed.begin(), removed.end(), [y](float r) { return r > y; }));
+        rect->SetAnchoredPosition(rect->AnchoredPosition() + Vec2(0, above * RowSpacing));
+    }
+
     Object* templateRow = nullptr;
     Object* close = nullptr;
     float lowest = INFINITY;
     for (Object* child : ChildrenOf(*menu)) {
         const std::string& name = child->Name();
-        if (name.find("OnOff") != std::string::npos)
+        if (name.find("OnOff") != std::string::npos && child->ActiveSelf())
             if (RectTransform* rect = RectOf(*child); rect && rect->AnchoredPosition().y < lowest) {
                 lowest = rect->AnchoredPosition().y;
                 templateRow = child;
@@ -194,8 +214,8 @@ void VRSettingsExtras::Build() {
     Object& language = CloneRow(*templateRow, *menu, "VRSettings_Language", lowest - 2 * RowSpacing);
     Object& hand = CloneRow(*templateRow, *menu, "VRSettings_Handedness", lowest - 3 * RowSpacing);
 
-    // Room for the three rows, the panel growing as much upwards as downwards.
-    const float grow = 3 * RowSpacing;
+    // Room for the new rows, the panel growing as much upwards as downwards.
+    const float grow = (3 - static_cast<float>(removed.size())) * RowSpacing;
     auto shift = [](Object* object, float dy) {
         if (RectTransform* rect = object ? RectOf(*object) : nullptr)
             rect->SetAnchoredPosition(rect->AnchoredPosition() + Vec2(0, dy));
@@ -392,13 +412,14 @@ void VRSettingsExtras::CreateHelp(Label& label) {
     object.SetSiblingIndex(label.GetObject().SiblingIndex() + 1);
     RectTransform& rect = AddRect(object);
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    // As wide as the caption's own box, so that it ends before the row's value and buttons.
     const RectTransform* source = RectOf(label.GetObject());
-    rect.SetSizeDelta({1.6f * (source ? source->SizeDelta().x : 500), 31.2f});
+    rect.SetSizeDelta({source ? source->SizeDelta().x : 500, 31.2f});
     auto& help = object.AddComponent<Label>();
     help.SetFont(label.GetFont());
     help.SetFontSize(HelpFontSize);
     help.color = HelpColor;
-    help.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
+    help.SetAlignment(text::HorizontalAlign::Left, text::VerticalAlign::Middle);
     help.SetWrap(false);
     help.SetAutoSize(true, HelpFontSize * 0.6f, HelpFontSize);
     help.raycastTarget = false;
@@ -428,7 +449,9 @@ void VRSettingsExtras::FitPlate(Label& label, RectTransform& plate, Label* help)
         if (help->GetFont() != label.GetFont()) help->SetFont(label.GetFont());
         RectTransform* helpRect = RectOf(help->GetObject());
         const float height = helpRect->SizeDelta().y;
-        helpRect->SetAnchoredPosition(Vec2((min.x + max.x) * 0.5f, min.y - height * 0.5f - 2) - centre);
+        // Under the caption, from its first letter: centred it would reach past the row's edge.
+        const float width = helpRect->SizeDelta().x;
+        helpRect->SetAnchoredPosition(Vec2(min.x + width * 0.5f, min.y - height * 0.5f - 2) - centre);
         const text::TextRect drawn = help->DrawnBounds();
         if (drawn.size.x > 0) {
             const Transform& h = help->GetTransform();

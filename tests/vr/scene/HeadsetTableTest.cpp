@@ -21,6 +21,7 @@
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
 #include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/menus/VRExitToTitleOverride.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRNetNameTags.h"
 #include "vr/scene/VRPauseInput.h"
@@ -224,12 +225,29 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     ASSERT_EQ(pauses.size(), 2u);
     EXPECT_EQ(pauses[1], std::make_pair(false, true)) << "resumed as Continue resumes, sizzle and smoke too";
 
-    // Pause again and leave: the title comes up behind the fade.
+    // Pause again and leave: the title comes up behind the fade, the headset's way, once however often
+    // Exit is pressed; the flat menu's own handler hangs on a hidden stand-in and never runs.
     PressMenu();
     ASSERT_TRUE(pause->IsActive());
-    pause->uiParam.buttonExitToTitle->Click();
+    auto* reroute = World::FindFirst<vr::VRExitToTitleOverride>();
+    ASSERT_NE(reroute, nullptr);
+    ASSERT_TRUE(reroute->IsRerouted());
+    Button* dummy = pause->uiParam.buttonExitToTitle.Get();
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->GetObject().Name(), vr::VRExitToTitleOverride::DummyName);
+    EXPECT_FALSE(dummy->GetObject().ActiveSelf());
+    Button* exit = dummy->GetObject().Parent()->GetComponent<Button>();
+    ASSERT_NE(exit, nullptr);
+    int loads = 0;
+    SceneManager::Loaded().Subscribe([&loads](Scene&) { ++loads; });
+    exit->Click();
+    exit->Click();
+    EXPECT_TRUE(reroute->HasRun());
+    EXPECT_FALSE(pause->IsActive()) << "the menu closes at once";
+    EXPECT_FALSE(pause->isExit) << "the flat way out never starts";
     for (int i = 0; i < 600 && SceneManager::ActiveName() != "TitleVR"; ++i) Frames(1);
     EXPECT_EQ(SceneManager::ActiveName(), "TitleVR");
+    EXPECT_EQ(loads, 1);
     EXPECT_FLOAT_EQ(vr::VRScreenFader::Alpha(), 1.0f) << "the change happened behind black";
     // The headset's title has no adapter: no hook of the table is left behind.
     EXPECT_FALSE(GameManager::TitleLoadOverride || GameManager::SceneTransitionOverride ||
