@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "services/ServiceAnswers.h"
 #include "services/protocol/BackendProtocol.h"
 #include "services/protocol/CertificatePin.h"
 #include "services/protocol/OnlineProtocol.h"
@@ -22,6 +23,7 @@ using engine::Task;
 using nlohmann::json;
 namespace Log = engine::Log;
 namespace protocol = services::protocol;
+namespace answers = services::answers;
 
 // What came back from one HTTPS exchange, before it is read as an answer.
 struct Exchange {
@@ -55,13 +57,6 @@ std::string PemFromCertInfo(CURL* easy) {
         if (line.starts_with("Cert:")) return std::string(line.substr(5));
     }
     return {};
-}
-
-// The text form of a function's return value.
-std::optional<std::string> TextForm(const json& value) {
-    if (value.is_null()) return std::nullopt;
-    if (value.is_string()) return value.get<std::string>();
-    return value.dump();
 }
 
 struct CurlGlobal {
@@ -133,8 +128,11 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         std::filesystem::path temporary = options.knownServers;
         temporary += ".new";
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        // Flushed before the rename, so that the list is never torn: a torn list would forget pins.
+        bool ok =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
         if (fd >= 0) ok = ::close(fd) == 0 && ok;
+        if (!ok) ::unlink(temporary.c_str());
         if (!ok || ::rename(temporary.c_str(), options.knownServers.c_str()) != 0) {
             Log::Warning("[Backend] cannot store the certificate of {} in {}", where,
                          options.knownServers.string());
@@ -296,25 +294,12 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         std::string session = self->session;
         Exchange exchange = co_await self->Start(path, body.dump(), false);
         if (exchange.transportError) co_return BackendResult<json>::Fail(*exchange.transportError);
-        json answer = json::parse(exchange.body, nullptr, false);
-        if (!answer.is_object()) {
-            co_return BackendResult<json>::Fail(
-                {0, "BadAnswer", fmt::format("the service at {} gave an unreadable answer", self->where)});
+        answers::HttpsAnswer answer = answers::ReadHttpsAnswer(exchange.status, exchange.body, self->where);
+        if (!answer.value) {
+            if (answer.sessionLost && self->session == session) self->session.clear();
+            co_return BackendResult<json>::Fail(std::move(answer.error));
         }
-        if (auto error = answer.find("error"); error != answer.end() && error->is_object()) {
-            BackendError failure{error->value("code", 0), error->value("name", ""),
-                                 error->value("message", "")};
-            bool lost = failure.code == int(protocol::ErrorCode::NotAuthenticated) ||
-                        failure.code == int(protocol::ErrorCode::NotAuthorized);
-            if (lost && self->session == session) self->session.clear();
-            co_return BackendResult<json>::Fail(std::move(failure));
-        }
-        if (exchange.status != 200) {
-            co_return BackendResult<json>::Fail(
-                {0, "BadAnswer",
-                 fmt::format("the service at {} answered with status {}", self->where, exchange.status)});
-        }
-        co_return BackendResult<json>{std::move(answer), {}};
+        co_return BackendResult<json>{std::move(*answer.value), {}};
     }
 
     static Task<BackendResult<json>> Authenticated(std::shared_ptr<Impl> self, std::string_view path,
@@ -326,27 +311,12 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         co_return co_await Request(std::move(self), path, std::move(body));
     }
 
-    static std::optional<std::vector<LeaderboardEntry>> ReadRows(const json& answer) {
-        auto rows = answer.find("rows");
-        if (rows == answer.end() || !rows->is_array()) return std::nullopt;
-        std::vector<LeaderboardEntry> entries;
-        for (const json& row : *rows) {
-            if (!row.is_object() || !row.value("position", json()).is_number_integer() ||
-                !row.value("value", json()).is_number_integer()) {
-                return std::nullopt;
-            }
-            entries.push_back({row["position"].get<int64_t>(), row.value("playerId", ""),
-                               row.value("name", ""), row["value"].get<int32_t>()});
-        }
-        return entries;
-    }
-
     static Task<BackendResult<std::vector<LeaderboardEntry>>> Board(std::shared_ptr<Impl> self,
                                                                     std::string_view path, json body) {
         std::string where = self->where;
         BackendResult<json> answer = co_await Authenticated(std::move(self), path, std::move(body));
         if (!answer) co_return BackendResult<std::vector<LeaderboardEntry>>::Fail(answer.error);
-        auto rows = ReadRows(*answer.value);
+        auto rows = answers::ReadRows(*answer.value);
         if (!rows) {
             co_return BackendResult<std::vector<LeaderboardEntry>>::Fail(
                 {0, "BadAnswer", fmt::format("the service at {} sent a board without rows", where)});
@@ -358,12 +328,11 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         BackendResult<json> answer =
             co_await Request(self, protocol::LoginPath, json{{"deviceId", deviceId}});
         if (!answer) co_return BackendResult<BackendLogin>::Fail(answer.error);
-        const json& value = *answer.value;
-        if (!value.value("session", json()).is_string() || !value.value("playerId", json()).is_string()) {
+        std::optional<answers::SessionAnswer> login = answers::ReadLogin(*answer.value);
+        if (!login)
             co_return BackendResult<BackendLogin>::Fail({0, "BadAnswer", "the login answer has no session"});
-        }
-        self->session = value["session"].get<std::string>();
-        self->playerId = value["playerId"].get<std::string>();
+        self->session = std::move(login->session);
+        self->playerId = std::move(login->playerId);
         Log::Info("[Backend] logged in as {}", self->playerId);
         co_return BackendResult<BackendLogin>{BackendLogin{self->playerId}, {}};
     }
@@ -373,31 +342,27 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         BackendResult<json> answer =
             co_await Request(self, protocol::OnlineLoginPath, json{{"deviceId", deviceId}});
         if (!answer) co_return BackendResult<OnlineLoginAnswer>::Fail(answer.error);
-        const json& value = *answer.value;
-        if (!value.value("result", json()).is_number_integer()) {
+        std::optional<OnlineLoginAnswer> login = answers::ReadOnlineLogin(*answer.value);
+        if (!login) {
             co_return BackendResult<OnlineLoginAnswer>::Fail(
                 {0, "BadAnswer", "the online login answer has no result"});
         }
-        co_return BackendResult<OnlineLoginAnswer>{
-            OnlineLoginAnswer{value["result"].get<int>(), value.value("userId", ""),
-                              value.value("ticket", ""), value.value("continuanceToken", "")},
-            {}};
+        co_return BackendResult<OnlineLoginAnswer>{std::move(*login), {}};
     }
 
     static Task<BackendResult<int>> OnlineStep(std::shared_ptr<Impl> self, std::string_view path, json body) {
         BackendResult<json> answer = co_await Request(self, path, std::move(body));
         if (!answer) co_return BackendResult<int>::Fail(answer.error);
-        if (!answer.value->value("result", json()).is_number_integer()) {
-            co_return BackendResult<int>::Fail({0, "BadAnswer", "the answer has no result"});
-        }
-        co_return BackendResult<int>{(*answer.value)["result"].get<int>(), {}};
+        std::optional<int32_t> result = answers::ReadResultCode(*answer.value);
+        if (!result) co_return BackendResult<int>::Fail({0, "BadAnswer", "the answer has no result"});
+        co_return BackendResult<int>{*result, {}};
     }
 
     static Task<BackendResult<std::string>> DisplayName(std::shared_ptr<Impl> self, std::string name) {
         BackendResult<json> answer =
             co_await Authenticated(self, protocol::DisplayNamePath, json{{"name", name}});
         if (!answer) co_return BackendResult<std::string>::Fail(answer.error);
-        co_return BackendResult<std::string>{answer.value->value("displayName", name), {}};
+        co_return BackendResult<std::string>{answers::ReadDisplayName(*answer.value, name), {}};
     }
 
     static Task<BackendResult<FunctionOutcome>> Function(std::shared_ptr<Impl> self, std::string name,
@@ -411,13 +376,7 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         BackendResult<json> answer = co_await Authenticated(
             self, protocol::FunctionPath, json{{"name", name}, {"args", std::move(arguments)}});
         if (!answer) co_return BackendResult<FunctionOutcome>::Fail(answer.error);
-        FunctionOutcome outcome;
-        if (auto failed = answer.value->find("functionError");
-            failed != answer.value->end() && failed->is_object()) {
-            outcome.functionError = BackendError{0, failed->value("name", ""), failed->value("message", "")};
-        } else if (auto result = answer.value->find("result"); result != answer.value->end()) {
-            outcome.result = TextForm(*result);
-        }
+        FunctionOutcome outcome = answers::ReadFunctionOutcome(*answer.value);
         co_return BackendResult<FunctionOutcome>{std::move(outcome), {}};
     }
 };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "services/ServiceAnswers.h"
 
 namespace qz::services {
 namespace {
@@ -17,6 +18,7 @@ using engine::CompletionSource;
 using engine::Task;
 using nlohmann::json;
 namespace Log = engine::Log;
+namespace answers = services::answers;
 using SteadyClock = std::chrono::steady_clock;
 
 void InitializeEnet() {
@@ -30,31 +32,12 @@ json Failure(OnlineResult result, std::string message) {
     return {{"result", int(result)}, {"message", std::move(message)}};
 }
 
-LobbyDetails ReadLobby(const json& value) {
-    LobbyDetails lobby;
-    if (!value.is_object()) return lobby;
-    lobby.lobbyId = value.value("lobbyId", "");
-    lobby.bucket = value.value("bucket", "");
-    lobby.owner = value.value("owner", "");
-    lobby.maxMembers = value.value("maxMembers", 0);
-    if (auto members = value.find("members"); members != value.end() && members->is_array()) {
-        for (const json& member : *members) {
-            if (member.is_string()) lobby.members.push_back(member.get<std::string>());
-        }
-    }
-    if (auto attributes = value.find("attributes"); attributes != value.end() && attributes->is_object()) {
-        for (auto& [key, item] : attributes->items()) {
-            if (item.is_string()) lobby.attributes[key] = item.get<std::string>();
-        }
-    }
-    return lobby;
-}
-
 template <typename T>
 OnlineAnswer<T> Answer(const json& reply) {
+    answers::OnlineReply read = answers::ReadOnlineReply(reply);
     OnlineAnswer<T> answer;
-    answer.result = OnlineResult(reply.value("result", int(OnlineResult::InvalidState)));
-    answer.message = reply.value("message", "");
+    answer.result = read.result;
+    answer.message = std::move(read.message);
     return answer;
 }
 
@@ -155,14 +138,15 @@ struct OnlineClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void HandleControl(const json& message) {
-        std::string type = message.value("t", "");
+        answers::ControlFields fields = answers::ReadControlFields(message);
+        const std::string& type = fields.type;
         if (type == "hello") {
-            auto result = OnlineResult(message.value("result", int(OnlineResult::InvalidUser)));
+            auto result = OnlineResult(fields.result);
             if (result == OnlineResult::Success) {
                 admitted = true;
-                userId = message.value("userId", "");
+                userId = fields.userId;
             } else {
-                Log::Warning("[Online] the service refused the ticket: {}", message.value("message", ""));
+                Log::Warning("[Online] the service refused the ticket: {}", fields.message);
             }
             if (connecting) {
                 auto source = *connecting;
@@ -172,25 +156,22 @@ struct OnlineClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         if (type == "reply") {
-            auto found = pending.find(message.value("id", 0));
+            auto found = pending.find(fields.id);
             if (found == pending.end()) return;
             auto source = found->second.source;
             pending.erase(found);
             source.TrySetResult(message);
             return;
         }
-        std::string socket = message.value("socket", ""), other = message.value("peer", "");
+        const std::string &socket = fields.socket, &other = fields.peer;
         if (type == "established") established.insert({socket, other});
         if (type == "closed") established.erase({socket, other});
         if (!notices || closed) return;
-        std::string lobbyId = message.value("lobbyId", "");
+        const std::string& lobbyId = fields.lobbyId;
         if (type == "lobbyUpdated" && notices->lobbyUpdated) notices->lobbyUpdated(lobbyId);
-        if (type == "memberUpdated" && notices->memberUpdated)
-            notices->memberUpdated(lobbyId, message.value("userId", ""));
-        if (type == "memberStatus" && notices->memberStatus) {
-            notices->memberStatus(lobbyId, message.value("userId", ""),
-                                  MemberStatus(message.value("status", 0)));
-        }
+        if (type == "memberUpdated" && notices->memberUpdated) notices->memberUpdated(lobbyId, fields.userId);
+        if (type == "memberStatus" && notices->memberStatus)
+            notices->memberStatus(lobbyId, fields.userId, MemberStatus(fields.status));
         if (type == "connectionRequest" && notices->connectionRequest)
             notices->connectionRequest(socket, other);
         if (type == "established" && notices->established) notices->established(socket, other);
@@ -198,19 +179,8 @@ struct OnlineClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void HandleData(std::string_view bytes, uint8_t channel) {
-        // channel, socket, sender, payload
-        if (bytes.size() < 2) return;
-        size_t socketLength = uint8_t(bytes[1]);
-        if (bytes.size() < 3 + socketLength) return;
-        size_t senderLength = uint8_t(bytes[2 + socketLength]);
-        if (bytes.size() < 3 + socketLength + senderLength) return;
-        ReceivedPacket packet;
-        packet.channel = channel;
-        packet.socket = std::string(bytes.substr(2, socketLength));
-        packet.sender = std::string(bytes.substr(3 + socketLength, senderLength));
-        std::string_view payload = bytes.substr(3 + socketLength + senderLength);
-        packet.bytes.assign(payload.begin(), payload.end());
-        received.push_back(std::move(packet));
+        if (std::optional<ReceivedPacket> packet = answers::ReadDataPacket(bytes, channel))
+            received.push_back(std::move(*packet));
     }
 
     void Poll() {
@@ -227,8 +197,8 @@ struct OnlineClient::Impl : std::enable_shared_from_this<Impl> {
                     std::string_view bytes(reinterpret_cast<const char*>(event.packet->data),
                                            event.packet->dataLength);
                     if (!bytes.empty() && bytes[0] == protocol::ControlKind) {
-                        json message = json::parse(bytes.substr(1), nullptr, false);
-                        if (message.is_object()) HandleControl(message);
+                        if (std::optional<json> message = answers::ReadControl(bytes.substr(1)))
+                            HandleControl(*message);
                     } else if (!bytes.empty() && bytes[0] == protocol::DataKind) {
                         HandleData(bytes.substr(1), event.channelID);
                     }
@@ -327,14 +297,13 @@ void OnlineClient::Disconnect() {
 
 Task<OnlineAnswer<LobbyDetails>> OnlineClient::CreateLobby(std::string bucket, int maxMembers, bool isPublic,
                                                            std::map<std::string, std::string> attributes) {
-    return Impl::Request<LobbyDetails>(
-        impl,
-        {{"t", "createLobby"},
-         {"bucket", bucket},
-         {"maxMembers", maxMembers},
-         {"public", isPublic},
-         {"attributes", attributes}},
-        [](const json& reply) { return ReadLobby(reply.value("lobby", json())); });
+    return Impl::Request<LobbyDetails>(impl,
+                                       {{"t", "createLobby"},
+                                        {"bucket", bucket},
+                                        {"maxMembers", maxMembers},
+                                        {"public", isPublic},
+                                        {"attributes", attributes}},
+                                       [](const json& reply) { return answers::ReadReplyLobby(reply); });
 }
 
 Task<OnlineAnswer<std::vector<LobbyDetails>>> OnlineClient::Search(std::string bucket,
@@ -342,33 +311,24 @@ Task<OnlineAnswer<std::vector<LobbyDetails>>> OnlineClient::Search(std::string b
                                                                    int maxResults) {
     return Impl::Request<std::vector<LobbyDetails>>(
         impl, {{"t", "search"}, {"bucket", bucket}, {"filters", filters}, {"max", maxResults}},
-        [](const json& reply) {
-            std::vector<LobbyDetails> lobbies;
-            auto list = reply.find("lobbies");
-            if (list != reply.end() && list->is_array()) {
-                for (const json& item : *list) lobbies.push_back(ReadLobby(item));
-            }
-            return lobbies;
-        });
+        [](const json& reply) { return answers::ReadLobbies(reply); });
 }
 
 Task<OnlineAnswer<LobbyDetails>> OnlineClient::Join(std::string lobbyId) {
-    return Impl::Request<LobbyDetails>(impl, {{"t", "join"}, {"lobbyId", lobbyId}}, [](const json& reply) {
-        return ReadLobby(reply.value("lobby", json()));
-    });
+    return Impl::Request<LobbyDetails>(impl, {{"t", "join"}, {"lobbyId", lobbyId}},
+                                       [](const json& reply) { return answers::ReadReplyLobby(reply); });
 }
 
 Task<OnlineAnswer<LobbyDetails>> OnlineClient::Details(std::string lobbyId) {
-    return Impl::Request<LobbyDetails>(impl, {{"t", "details"}, {"lobbyId", lobbyId}}, [](const json& reply) {
-        return ReadLobby(reply.value("lobby", json()));
-    });
+    return Impl::Request<LobbyDetails>(impl, {{"t", "details"}, {"lobbyId", lobbyId}},
+                                       [](const json& reply) { return answers::ReadReplyLobby(reply); });
 }
 
 Task<OnlineAnswer<LobbyDetails>> OnlineClient::SetAttributes(std::string lobbyId,
                                                              std::map<std::string, std::string> attributes) {
     return Impl::Request<LobbyDetails>(
         impl, {{"t", "setAttributes"}, {"lobbyId", lobbyId}, {"attributes", attributes}},
-        [](const json& reply) { return ReadLobby(reply.value("lobby", json())); });
+        [](const json& reply) { return answers::ReadReplyLobby(reply); });
 }
 
 Task<OnlineAnswer<std::monostate>> OnlineClient::Leave(std::string lobbyId) {
