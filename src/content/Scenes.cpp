@@ -13,6 +13,7 @@
 #include "content/vr/pachinko/PachinkoContent.h"
 #include "content/vrtable/VRTableModels.h"
 #include "engine/scene/Scene.h"
+#include "foundation/ui/UiAnimationProperties.h"
 
 namespace qz::content {
 
@@ -35,6 +36,7 @@ void BuildGameFree(Scene&) {
 }  // namespace
 
 void RegisterScenes() {
+    core::RegisterUiAnimationProperties();  // the screens' animations fade and tint their pictures
     RegisterMeatTemplates();
     RegisterCursorTemplate();
     RegisterCollectionModels();

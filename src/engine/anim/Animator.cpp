@@ -250,6 +250,7 @@ Transform* Animator::GetBoneTransform(HumanBone bone) const {
 void Animator::OnEnabled() {
     Live().push_back(this);
     if (hookId == 0) hookId = FrameLoop::AddHook(FrameLoop::Phase::LateStep, [] { StepAll(); }, -100);
+    if (restartOnEnable) started = false;
     EnsureStarted();
 }
 

@@ -71,6 +71,9 @@ public:
     std::shared_ptr<HumanoidAvatar> avatar;  // set for a humanoid
     float speed = 1;
     bool unscaledTime = false;
+    // Starts again from each layer's first state whenever it is enabled anew, as a reveal that plays each
+    // time its page opens; otherwise it goes on from where it was.
+    bool restartOnEnable = false;
 
     struct StateInfo {
         std::string name;

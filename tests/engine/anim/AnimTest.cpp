@@ -63,6 +63,32 @@ TEST_F(AnimTest, StatesFollowParametersAndPlayTheirCurvesWithEvents) {
     EXPECT_EQ(animator.GetCurrentStateInfo().nameHash, Animator::StringToHash("In"));
 }
 
+// Hidden and shown again, an animator that restarts on enable plays from its first state once more; one
+// that does not goes on from where it was.
+TEST_F(AnimTest, AnAnimatorThatRestartsOnEnablePlaysFromItsFirstStateWhenShownAgain) {
+    for (bool restart : {true, false}) {
+        Object& panel = Object::Create("Panel");
+        Object& bg = Object::Create("Bg", &panel);
+        auto& animator = panel.AddComponent<Animator>();
+        animator.controller = PanelController();
+        animator.restartOnEnable = restart;
+        animator.SetBool("bShow", true);
+        FrameLoop::RunFrames(4, 0.25);
+        ASSERT_TRUE(animator.GetCurrentStateInfo().IsName("In"));
+        ASSERT_NEAR(bg.GetTransform().LocalPosition().x, 0, 1e-3);
+        panel.SetActive(false);
+        panel.SetActive(true);
+        FrameLoop::RunFrame(0.25);
+        if (restart) {
+            EXPECT_TRUE(animator.GetCurrentStateInfo().IsName("In"));
+            EXPECT_NEAR(bg.GetTransform().LocalPosition().x, -50, 1e-3) << "slides in again";
+        } else {
+            EXPECT_NEAR(bg.GetTransform().LocalPosition().x, 0, 1e-3) << "stays where it was";
+        }
+        panel.Destroy();
+    }
+}
+
 // Events at a clip's very start fire on its first step, whether the state was played, entered through a
 // transition or is the first state; a looping clip passes each of its events once a lap.
 TEST_F(AnimTest, AnEventAtAClipsStartFiresOnceEachTimeTheClipBegins) {
