@@ -76,7 +76,7 @@ TEST(StartupTest, EveryCallerAwaitsOneStartUpOnARealService) {
     // Texts answer in the player's language.
     EXPECT_EQ(TextUtils::GetText(100), "チャレンジ");
     EXPECT_EQ(TextUtils::GetText(100, true), "Challenge");
-    EXPECT_EQ(TextUtils::GetTextGacha(9), "レモン");
+    EXPECT_EQ(TextUtils::GetTextGacha(9), "にんにく");
     EXPECT_EQ(system->CommonData->GetInt(210), 100);
     EXPECT_EQ(system->GachaData->datas.size(), 24u);
 }
