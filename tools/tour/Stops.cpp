@@ -89,6 +89,32 @@ void PlayOnePiece(Context& c, const char* scene, const play::MatchDriver::Wanted
     c.player.RunFor(0.15);
 }
 
+// From now on every draw gives the collectible `id`, as a catalogue with one weighted row does.
+void OnlyPrize(int32_t id) {
+    SystemManager& system = *SystemManager::Current();
+    auto catalogue = std::make_shared<SD_GachaData>(*system.GachaData);
+    for (SD_GachaData::Data& row : catalogue->datas) row.GACHA_RATE = row.ID == id ? 1 : 0;
+    system.GachaData = catalogue;
+}
+
+// Draws the collectible `id` `copies` times and leaves the last draw's result on show, `seconds` into
+// its reveal.
+void DrawPrize(Context& c, int32_t id, int copies, double seconds) {
+    Title& title = OpenTitle(c);
+    GivePoints(title, 500);
+    OnlyPrize(id);
+    title.uiParam.buttonGacha->Click();
+    for (int i = 0; i < copies; ++i) {
+        if (i > 0) title.uiParam.menuGacha.gachaResult.buttonExit->Click();
+        title.uiParam.menuGacha.buttonGacha->Click();
+        c.player.Step(2);
+    }
+    // The chopsticks wait by the close button, clear of the prize.
+    const engine::IVec2 screen = c.player.ScreenSize();
+    c.player.MoveTo({screen.x * 0.62f, screen.y * 0.1f});
+    c.player.RunFor(seconds);
+}
+
 std::optional<int> EatWhenDone(const Meat& meat) {
     return play::MatchDriver::BothDone(meat) ? std::optional<int>(0) : std::nullopt;
 }
@@ -244,14 +270,13 @@ const std::vector<Stop>& Stops() {
              title.uiParam.buttonGacha->Click();
              c.player.Step(10);
          }},
-        {"title-lottery-draw",
-         [](Context& c) {
-             Title& title = OpenTitle(c);
-             GivePoints(title, 500);
-             title.uiParam.buttonGacha->Click();
-             title.uiParam.menuGacha.buttonGacha->Click();
-             c.player.Step(30);
-         }},
+        // A draw's reveal for each rarity, once played out: a common daruma, a rarer prawn and the golden
+        // beef; a pumpkin drawn a second time; and the golden beef's capsule as it springs open.
+        {"title-lottery-draw-common", [](Context& c) { DrawPrize(c, 6, 1, 3.0); }},
+        {"title-lottery-draw-rare", [](Context& c) { DrawPrize(c, 16, 1, 3.0); }},
+        {"title-lottery-draw-top", [](Context& c) { DrawPrize(c, 22, 1, 3.0); }},
+        {"title-lottery-draw-again", [](Context& c) { DrawPrize(c, 17, 2, 3.0); }},
+        {"title-lottery-draw-opening", [](Context& c) { DrawPrize(c, 22, 1, 1.45); }},
         {"title-lottery-rates",
          [](Context& c) {
              Title& title = OpenTitle(c);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/screens/LotteryReveal.h"
 #include "content/screens/ScreenKit.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/GridScroller.h"
@@ -20,8 +21,8 @@ using namespace engine;
 namespace {
 
 constexpr int TextIdLottery = 600, TextIdCollection = 601, TextIdDraw = 607, TextIdRates = 608,
-              TextIdUnlock = 609, TextIdClose = 309, TextIdNew = 622, TextIdShop = 103, TextIdBonus = 621,
-              TextIdTips = 623, TextIdTipsBody = 624;
+              TextIdUnlock = 609, TextIdClose = 309, TextIdShop = 103, TextIdBonus = 621, TextIdTips = 623,
+              TextIdTipsBody = 624;
 
 Object& FullScreen(Object& canvas, const char* name) {
     Object& root = AddRoot(canvas, name, {1920, 1080});
@@ -147,24 +148,16 @@ void AddRatePage(Object& canvas, Title& title) {
 
 void AddDrawResult(Object& canvas, Title& title) {
     Object& root = FullScreen(canvas, "Menu_GachaResult");
-    Image& card = AddPanel(root, "Card", {760, 760}, {0, 0});
+    root.Find("Bg")->GetComponent<Image>()->color =
+        Colors::Hex(0x0C0806, 0.8f);  // darker, so the light shows
     Title::UIParam::GachaMenu::GachaResult& ui = title.uiParam.menuGacha.gachaResult;
-    ui.textRare =
-        Ref<Label>(AddLabel(card.GetObject(), "Rare_Text", {400, 80}, {0, 300}, 60, 0, "", Palette::Gold));
-    Image& halo = AddPaper(card.GetObject(), "Halo", {380, 380}, {0, 60});
-    halo.cornerRadius = 190;
-    halo.outlineColor = Palette::Gold;
-    ui.icon = Ref<Image>(Icon(halo.GetObject(), "Icon", {340, 340}, {0, 0}));
-    ui.textName = Ref<Label>(AddLabel(card.GetObject(), "Name_Text", {680, 80}, {0, -185}, 52, 0, ""));
-    ui.textNum =
-        Ref<Label>(AddLabel(card.GetObject(), "Count_Text", {160, 70}, {250, 210}, 48, 0, "", Palette::Gold));
-    Image& mark = AddPanel(card.GetObject(), "New", {180, 80}, {-250, 210});
-    mark.color = Palette::Vermilion;
-    mark.cornerRadius = 40;
-    AddLabel(mark.GetObject(), "Text", {160, 70}, {0, 0}, 40, TextIdNew);
-    ui.objNew = Ref<Object>(mark.GetObject());
-    ui.buttonExit = Ref<Button>(AddButton(card.GetObject(), "Button_Exit", {300, 80}, {0, -300}, TextIdClose,
-                                          "", ButtonStyle::Paper, 36));
+    LotteryReveal reveal = AddLotteryReveal(root);
+    ui.animator = reveal.animator;
+    ui.icon = reveal.icon;
+    ui.textName = reveal.textName;
+    ui.textNum = reveal.textNum;
+    ui.buttonExit = Ref<Button>(
+        AddButton(root, "Button_Exit", {320, 84}, {0, -430}, TextIdClose, "", ButtonStyle::Paper, 38));
     title.uiParam.menuGacha.objGachaResult = Ref<Object>(root);
     root.SetActive(false);
 }
@@ -180,11 +173,9 @@ void AddLotteryScreens(Object& canvas, Title& title) {
     Object& c = card.GetObject();
     AddLabel(c, "Title_Text", {700, 90}, {0, 290}, 64, TextIdLottery, "", Palette::Gold);
     Title::UIParam::GachaMenu& ui = title.uiParam.menuGacha;
-    Image& capsule = AddPaper(c, "Capsule", {260, 260}, {0, 100});
-    capsule.cornerRadius = 130;
-    capsule.color = Palette::Vermilion;
-    capsule.outlineColor = Palette::Gold;
-    capsule.outlineWidth = 10;
+    // The capsule-toy machine the draws come from.
+    Image& machine = Icon(c, "Machine", {216, 270}, {0, 102});
+    machine.sprite = UiSprite("lottery/machine.png");
     ui.textCollectionCount =
         Ref<Label>(AddLabel(c, "Count_Text", {400, 60}, {0, -62}, 44, 0, "0/0", Palette::Paper));
     SystemManager* system = SystemManager::Current();

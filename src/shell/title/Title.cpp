@@ -415,12 +415,6 @@ Task<> Title::GachaAsync(int) {
     if (Image* icon = result.icon.Get())
         if (AtlasManagerKM* atlas = AtlasManagerKM::Instance())
             if (const Sprite* sprite = atlas->GetGachaSprite(row->ICON)) icon->sprite = *sprite;
-    if (Object* mark = result.objNew.Get()) mark->SetActive(count == 1);
-    if (Label* rare = result.textRare.Get()) {
-        std::string stars;
-        for (int i = 0; i < std::max(row->RARE, 1); ++i) stars += "★";
-        rare->SetText(stars);
-    }
     if (Label* name = result.textName.Get()) name->SetText(TextUtils::GetTextGacha(row->ID));
     if (Label* num = result.textNum.Get()) num->SetText(std::to_string(count));
     bool failed = false;

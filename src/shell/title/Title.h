@@ -51,9 +51,6 @@ public:
                 engine::Ref<engine::Image> icon;
                 engine::Ref<engine::Label> textName, textNum;
                 ButtonRef buttonExit;
-                // Shown for a first copy, and the item's rarity, where no animator plays them.
-                ObjectRef objNew;
-                engine::Ref<engine::Label> textRare;
             } gachaResult;
         } menuGacha;
         struct CustomMenu {

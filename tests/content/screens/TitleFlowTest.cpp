@@ -315,7 +315,7 @@ TEST_F(TitleScreenTest, PointsUnlockAModeBuyADrawAndTheCollectionPutsItOnDisplay
     Title::UIParam::GachaMenu::GachaResult& drawn = title.uiParam.menuGacha.gachaResult;
     EXPECT_TRUE(title.uiParam.menuGacha.objGachaResult->ActiveSelf());
     EXPECT_EQ(drawn.textNum->Text(), "1");
-    EXPECT_TRUE(drawn.objNew->ActiveSelf());
+    EXPECT_TRUE(drawn.animator->GetBool("bNewFlag"));
     EXPECT_FALSE(drawn.textName->Text().empty());
     ASSERT_TRUE(RunFramesUntil([&] { return cache.meatPoint == 300; }));
     EXPECT_EQ(cache.GetInventoryHasCount(), 1);
@@ -356,6 +356,68 @@ TEST_F(TitleScreenTest, PointsUnlockAModeBuyADrawAndTheCollectionPutsItOnDisplay
     EXPECT_TRUE(HasFlag(cache.unlockFlags, UnlockFlags::TimeAttack));
     title.uiParam.buttonExitGacha->Click();
     EXPECT_TRUE(title.menuStacks.empty());
+}
+
+// The result of a draw is revealed by its animator, from the drawn row's rarity and whether the copy is
+// the first: the capsule in the rarity's colour drops and opens, its light grows with the rarity, its
+// stars come in, and a first copy is stamped with the seal where a second makes its count jump.
+TEST_F(TitleScreenTest, ADrawsRevealPlaysTheRowsRarityAndStampsOnlyAFirstCopy) {
+    Title& title = OpenTitle();
+    SystemManager& system = *SystemManager::Current();
+    ASSERT_TRUE(testing::Await(system.SendEarnedMeatPointsAsync(1000)));
+    title.UpdateUI();
+    Title::UIParam::GachaMenu& menu = title.uiParam.menuGacha;
+    engine::Animator& animator = *menu.gachaResult.animator;
+    engine::Object& reveal = animator.GetObject();
+    auto shown = [&](const char* path) { return reveal.Find(path)->ActiveSelf(); };
+    auto scale = [&](const char* path) { return reveal.Find(path)->GetTransform().LocalScale().x; };
+    title.uiParam.buttonGacha->Click();
+
+    struct Case {
+        int32_t id, rare;
+        bool isNew;
+        std::string count;
+    };
+    const Case cases[] = {{6, 1, true, "1"}, {16, 2, true, "1"}, {22, 3, true, "1"}, {16, 2, false, "2"}};
+    float lastRays = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        // Every draw from now on gives this one row.
+        auto catalogue = std::make_shared<SD_GachaData>(*system.GachaData);
+        for (SD_GachaData::Data& row : catalogue->datas) row.GACHA_RATE = row.ID == c.id ? 1 : 0;
+        system.GachaData = catalogue;
+        ASSERT_EQ(catalogue->GetData(c.id)->RARE, c.rare);
+
+        menu.buttonGacha->Click();
+        EXPECT_EQ(animator.GetInteger("iRare"), c.rare);
+        EXPECT_EQ(animator.GetBool("bNewFlag"), c.isNew);
+        EXPECT_EQ(menu.gachaResult.textNum->Text(), c.count);
+        std::vector<std::string> reveals, seals;
+        for (int frame = 0; frame < 3 * 60; ++frame) {
+            Frames(1);
+            for (auto [layer, seen] : {std::pair{0, &reveals}, std::pair{1, &seals}})
+                if (std::string now = animator.GetCurrentStateInfo(layer).name;
+                    seen->empty() || seen->back() != now)
+                    seen->push_back(now);
+        }
+        const std::string r = std::to_string(c.rare);
+        EXPECT_EQ(reveals, (std::vector<std::string>{"Drop_" + r, "Open_" + r, "Shine_" + r}));
+        const std::vector<std::string> stamped{"Wait", "New", "NewIdle"}, again{"Wait", "Again"};
+        EXPECT_EQ(seals, c.isNew ? stamped : again);
+        for (int top = 1; top <= 3; ++top)
+            EXPECT_EQ(shown(("Capsule/Tops/Top_" + std::to_string(top)).c_str()), top == c.rare);
+        EXPECT_FLOAT_EQ(reveal.Find("Capsule/Bottom")->GetComponent<engine::Image>()->color.a, 0) << "opened";
+        EXPECT_FLOAT_EQ(scale("Item"), 1);
+        EXPECT_FLOAT_EQ(reveal.Find("Plate")->GetComponent<engine::CanvasGroup>()->alpha, 1);
+        for (int star = 0; star < 3; ++star)
+            EXPECT_EQ(shown(("Stars/Star_" + std::to_string(star)).c_str()), star < c.rare);
+        EXPECT_EQ(shown("Seal"), c.isNew);
+        if (c.isNew) {
+            EXPECT_GT(scale("Burst"), lastRays) << "the light grows with the rarity";
+            lastRays = scale("Burst");
+        }
+        menu.gachaResult.buttonExit->Click();
+    }
 }
 
 TEST_F(TitleScreenTest, TheShopCountsDownFromTheLastBonus) {
