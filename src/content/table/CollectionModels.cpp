@@ -22,11 +22,13 @@ void RegisterCollectionModels() {
     for (int id = 0; id < CollectibleCount; ++id) {
         const std::string number = fmt::format("{:02d}", id);
         Template::Register("Gacha/Model_" + number, [id, number](Object* parent) -> Object& {
-            // The two blocks of beef wear the marbled picture; the rest are tinted in their vertices.
-            const bool marbled = id == 18 || id == 22;
-            return AddModel(
-                parent, "Collectible_" + number, "collection/item_" + number + ".mesh",
-                {{marbled ? "collection/wagyu.png" : "common/white.png", Vec4(1.0f), 0.45f, 0.2f}});
+            // The two blocks of beef wear marbled pictures, the golden one gold on gold; the rest are
+            // tinted in their vertices.
+            const char* picture = id == 18   ? "collection/wagyu.png"
+                                  : id == 22 ? "collection/wagyu_gold.png"
+                                             : "common/white.png";
+            return AddModel(parent, "Collectible_" + number, "collection/item_" + number + ".mesh",
+                            {{picture, Vec4(1.0f), 0.45f, 0.2f}});
         });
     }
 }

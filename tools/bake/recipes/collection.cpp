@@ -221,9 +221,9 @@ Model Item(int id) {
             break;
         }
         case 18:  // a block of marbled beef
-        case 22:  // and a gilded one
+        case 22:  // and a gilded one, whose marbling is gold on gold
             m.Add(Block({0.06f, 0.035f, 0.045f}, 0.005f), 0xFFFFFF);
-            m.picture = "collection/wagyu.png";
+            m.picture = id == 22 ? "collection/wagyu_gold.png" : "collection/wagyu.png";
             ProjectUv(m.parts.back(), {1, 0, 0.3f}, {0, 1, 0.7f}, 0.06f);
             break;
         case 19:  // a bonsai pine in its tray
@@ -259,12 +259,9 @@ Model Item(int id) {
     return m;
 }
 
-Image WagyuPicture() {
+Image WagyuPicture(uint32_t lean, uint32_t fat) {
     Image image(128, 128);
-    image.Paint([](Vec2 uv) {
-        float fat = Marbling(uv * 3.0f, 77, 0.6f);
-        return Vec4(Mix(Rgb(0xA8283A), Rgb(0xF2E4DA), fat), 1);
-    });
+    image.Paint([&](Vec2 uv) { return Vec4(Mix(Rgb(lean), Rgb(fat), Marbling(uv * 3.0f, 77, 0.6f)), 1); });
     return image;
 }
 
@@ -293,8 +290,10 @@ Image Icon(const MeshData& mesh, const Image& picture) {
 
 int main(int argc, char** argv) {
     Recipe recipe(argc, argv);
-    Image white(4, 4, Vec4(1)), wagyu = WagyuPicture();
+    Image white(4, 4, Vec4(1)), wagyu = WagyuPicture(0xA8283A, 0xF2E4DA),
+                                golden = WagyuPicture(0xD0902A, 0xFFFFFF);
     recipe.Write("collection/wagyu.png", wagyu);
+    recipe.Write("collection/wagyu_gold.png", golden);
     for (int id = 0; id < 24; ++id) {
         Model model = Item(id);
         if (id >= 21) Gild(model);
@@ -302,8 +301,10 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "collection/item_%02d", id);
         recipe.Write(std::string(name) + ".mesh", mesh);
-        recipe.Write(std::string(name) + ".png",
-                     Icon(mesh, model.picture == "common/white.png" ? white : wagyu));
+        const Image& picture = model.picture == "collection/wagyu.png"        ? wagyu
+                               : model.picture == "collection/wagyu_gold.png" ? golden
+                                                                              : white;
+        recipe.Write(std::string(name) + ".png", Icon(mesh, picture));
     }
     return recipe.Done();
 }
