@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
 #include "match/modes/GameController_Combo.h"
 #include "online/menu/AvatarSelectMenu.h"
@@ -44,6 +45,12 @@ void Require(bool done, const char* what) {
 void StartApplication(Context& c) {
     world.reset();
     world = std::make_unique<testing::ShellWorld>(true, LocaleOf(c.language));
+    // A stop that put on the headset starts the game as a headset start does: the hands point, and the
+    // flat pointer stays hidden.
+    if (engine::xr::XrSystem::IsActive()) {
+        world->Environment().startedInVR = true;
+        SystemManager::Configure(world->Environment());
+    }
     content::RegisterScenes();  // the world stands in a splash of its own
     Require(testing::RunFramesUntil([] {
                 (void)SystemManager::CreateIfNeededAsync();
