@@ -51,6 +51,30 @@ void RetireFixedCamera() {
     if (auto* listener = fixed->GetComponent<AudioListener>()) listener->SetEnabled(false);
 }
 
+// In solo play the dishes, the lemon, the cup and the vegetables stand where a seated player reaches
+// them without leaning: along the near edge beside the heat box, which takes the edge's middle, clear of
+// the grill's rim and of the darts button at the near left corner. An online table keeps the layout that
+// every peer shares, for the host picks what a flat player presses from its own table.
+void SetTheTableWithinReach() {
+    if (GameManager::OnlineModeSelected()) return;
+    const struct {
+        const char* name;
+        Vec3 at;
+        float yaw;
+    } spots[] = {
+        {"Dish_Beef", {-0.42f, 0.0f, -0.30f}, 0.0f},  // the long side toward the player
+        {"Dish_Tongue", {0.47f, 0.0f, -0.30f}, 0.0f},
+        {"Plate_lemon", {0.21f, 0.0f, -0.36f}, 0.0f},  // by the chopstick hand
+        {"SauceCup", {-0.185f, 0.0f, -0.37f}, 0.0f},
+        {"Plate_veggies", {0.45f, 0.0f, -0.06f}, 0.0f},  // behind the tongue dish
+    };
+    for (const auto& spot : spots)
+        if (Object* item = World::Find(std::string("Table/") + spot.name))
+            item->GetTransform().SetLocalPositionAndRotation(spot.at, Math::AngleAxis(spot.yaw, Math::Up));
+    // The player sits in the near chair: its seat would show where their lap is.
+    if (Object* chair = World::Find("Chairs/Chair_0")) chair->SetActive(false);
+}
+
 void TurnOffTableEatArea() {
     if (GameManager::OnlineModeSelected()) return;
     if (Object* area = World::Find("Table/EatArea_0")) area->SetActive(false);
@@ -64,7 +88,6 @@ void AddHandTools(xr::XrRig& rig) {
     auto& tools = rig.GetObject().AddComponent<vr::VRHandToolModelApplier>();
     tools.tongsModelTemplate = Assets::LoadNow(TongsTemplateAddress).Result<Template>();
     tools.chopsticksModelTemplate = Assets::LoadNow(ChopsticksTemplateAddress).Result<Template>();
-    tools.toolForwardOffset = vr::VRHandRig::ToolTip.z - 0.21f;
 }
 
 xr::XrRig& AddRig() {
@@ -132,6 +155,7 @@ void AddResultPresenter() {
 void BuildTableVR(TableBase& base) {
     BuildTableFlat(base);
     RetireFixedCamera();
+    SetTheTableWithinReach();
     TurnOffTableEatArea();
     xr::XrRig& rig = AddRig();
     AddBootstrap(rig);

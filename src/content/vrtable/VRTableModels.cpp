@@ -95,15 +95,21 @@ Object& BuildLemonPiece(Object* parent) {
     return root;
 }
 
-// The tongs in the hand: the body, and the arm that opens and closes on its hinge.
+// The hand tools' meshes run along +z from their hand end; the models centre them on their origin, so
+// that the rig's forward offset puts the hand end in the palm and the tips well ahead of it.
+constexpr float TongsLength = 0.22f, ChopsticksLength = 0.23f;
+
+// The tongs in the hand: the body, and the arm that opens and closes on its hinge at the hand end.
 Object& BuildTongs(Object* parent) {
     Object& root = Object::Create("Tongs", parent);
     const Surface steel{"tools/steel.png", Vec4(1.0f), 0.75f, 0.5f};
-    AddModel(&root, "Body", "tools/tongs_body.mesh", {steel});
+    const Vec3 hinge{0, 0, -TongsLength * 0.5f};
+    AddModel(&root, "Body", "tools/tongs_body.mesh", {steel}, hinge);
     Object& arm = Object::Create("Arm", &root);
+    arm.GetTransform().SetLocalPosition(hinge);
     AddModel(&arm, "ArmMesh", "tools/tongs_arm.mesh", {steel});
     Object& socket = Object::Create("MeatSocket", &root);
-    socket.GetTransform().SetLocalPosition({0, 0, 0.2f});
+    socket.GetTransform().SetLocalPosition(hinge + Vec3(0, 0, 0.2f));
     auto& tongs = root.AddComponent<TongsVisual>();
     tongs.holdOpenAngle = 6.0f;
     tongs.meatSocket = Ref<Transform>(socket.GetTransform());
@@ -114,7 +120,8 @@ Object& BuildTongs(Object* parent) {
 
 Object& BuildChopsticks(Object* parent) {
     Object& root = Object::Create("Chopsticks", parent);
-    AddModel(&root, "Sticks", "tools/chopsticks.mesh", {{"tools/chopsticks.png", Vec4(1.0f), 0.6f, 0.3f}});
+    AddModel(&root, "Sticks", "tools/chopsticks.mesh", {{"tools/chopsticks.png", Vec4(1.0f), 0.6f, 0.3f}},
+             {0, 0, -ChopsticksLength * 0.5f});
     return root;
 }
 

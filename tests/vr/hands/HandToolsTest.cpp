@@ -5,6 +5,7 @@
 #include "content/vrtable/VRTableModels.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -63,6 +64,31 @@ TEST_F(HandTools, ARightHandedPlayerHoldsTheTongsLeftAndTheChopsticksRight) {
     EXPECT_EQ(left->GetTransform().LocalPosition(), Vec3(0, 0, applier->toolForwardOffset));
 }
 
+// What a hand grabs with is where its tool's tips are drawn, and the tool's hand end lies in the palm:
+// nothing of it reaches back past the controller toward the player.
+TEST_F(HandTools, EachToolReachesFromThePalmToTheHandsGrabPoint) {
+    for (Hand hand : {Hand::Left, Hand::Right}) {
+        PlaceTip(hand, DishPoint("Dish_Beef") + Vec3(0.0f, 0.2f, 0.0f), Math::Identity);
+        Frames(1);
+        Transform* controller = rig->Controller(hand);
+        Object* model = ModelOf(controller);
+        ASSERT_NE(model, nullptr);
+        SCOPED_TRACE(model->Name());
+        float nearest = INFINITY, farthest = -INFINITY;
+        for (Renderer* renderer : model->GetComponentsInChildren<Renderer>()) {
+            const Bounds b = renderer->WorldBounds();
+            for (float z : {b.min.z, b.max.z}) {
+                const float along = controller->InverseTransformPoint({b.Center().x, b.Center().y, z}).z;
+                nearest = std::min(nearest, along);
+                farthest = std::max(farthest, along);
+            }
+        }
+        EXPECT_NEAR(farthest, vr::VRHandRig::ToolTip.z, 0.01f) << "the tips at the grab point";
+        EXPECT_GE(nearest, -0.02f) << "the hand end in the palm";
+        EXPECT_LE(nearest, 0.05f);
+    }
+}
+
 TEST_F(HandTools, ALeftHandedPlayerGetsTheToolsSwappedOnReapply) {
     Object& object = Object::Create("SystemManager");
     auto& system = object.AddComponent<SystemManager>();
@@ -87,9 +113,15 @@ TEST_F(HandTools, ALeftHandedPlayerGetsTheToolsSwappedOnReapply) {
 }
 
 TEST_F(HandTools, TheTongsCloseWithTheGripAndStopAtTheHoldingAngle) {
-    TongsVisual* tongs = ModelOf(rig->leftController.Get())->GetComponent<TongsVisual>();
+    Object* model = ModelOf(rig->leftController.Get());
+    TongsVisual* tongs = model->GetComponent<TongsVisual>();
     ASSERT_NE(tongs, nullptr);
     EXPECT_NEAR(tongs->PosedAngle(), tongs->openAngle, 1e-4f);
+    // The arm itself stands open by that angle from the body, however often the model was copied.
+    Object* arm = model->Find("Arm");
+    ASSERT_NE(arm, nullptr);
+    const Vec3 along = arm->GetTransform().LocalRotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(std::acos(std::clamp(along.z, -1.0f, 1.0f)) * Math::Rad2Deg, tongs->openAngle, 0.1f);
     driver->hands[static_cast<size_t>(Hand::Left)].grip = 0.4f;
     Frames(2);
     EXPECT_NEAR(tongs->PosedAngle(), 18.0f * 0.6f, 1e-3f) << "the arm follows the analog grip";

@@ -318,8 +318,8 @@ TEST_F(HandsTest, TheControllersOwnVelocityReachesTheToolTip) {
     vr::ReleaseVelocityTracker::DeviceVelocity device;
     ASSERT_TRUE(source->TryGetDeviceVelocity(device));
     EXPECT_NEAR(glm::length(device.linear - engine::Vec3(0.5f, 0.0f, 1.0f)), 0.0f, 1e-5f);
-    // The tip lies 0.1 m ahead of the controller, so turning right swings it toward +x.
-    EXPECT_NEAR(device.rotationTracking.x, 2.0f * 0.1f, 1e-4f);
+    // The tip lies ahead of the controller, so turning right swings it toward +x.
+    EXPECT_NEAR(device.rotationTracking.x, 2.0f * vr::VRHandRig::ToolTip.z, 1e-4f);
 
     input.angularVelocity = {NAN, 0.0f, 0.0f};
     Frames(1);

@@ -68,6 +68,56 @@ TEST_F(HeadsetProps, TheTableHasItsLayoutHeatBoxBinWatchdogLemonAndTools) {
     EXPECT_EQ(tools, 2);
 }
 
+// Seated, without leaning, each hand takes a piece from the dishes on its side and reaches the heat box
+// and the cup: the controller stays within an arm's length of its shoulder and the head at the seat.
+TEST_F(HeadsetProps, EachDishGivesAPieceToAHandReachingFromTheSeatWithoutLeaning) {
+    const Vec3 eyes = HeadPosition();
+    ASSERT_NEAR(eyes.y, 0.48f, 0.02f);
+    ASSERT_NEAR(eyes.z, -0.70f, 0.02f);
+    auto shoulder = [&](Hand hand) { return eyes + Vec3(hand == Hand::Left ? -0.18f : 0.18f, -0.25f, 0.0f); };
+    auto controller = [&](Hand hand) { return Rig().Controller(hand)->Position(); };
+    constexpr float ArmsLength = 0.6f;  // shoulder to the hand's grip
+    const struct {
+        const char* item;
+        Hand hand;
+    } dishes[] = {{"Table/Dish_Beef", Hand::Left},
+                  {"Table/Dish_Tongue", Hand::Right},
+                  {"Table/Plate_lemon/LemonDish", Hand::Right}};
+    for (const auto& c : dishes) {
+        SCOPED_TRACE(c.item);
+        Object* item = World::Find(c.item);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->GetComponent<Dish>(), nullptr);
+        const Vec3 at = item->GetTransform().Position() + Vec3(0.0f, 0.03f, 0.0f);
+        PlaceTip(c.hand, at, Down);
+        Frames(2);
+        EXPECT_LT(glm::distance(controller(c.hand), shoulder(c.hand)), ArmsLength);
+        Grip(c.hand, true);
+        vr::VRMeatInteractor* hand = nullptr;
+        for (vr::VRMeatInteractor* h : World::FindAll<vr::VRMeatInteractor>())
+            if (h->HandSide() == c.hand) hand = h;
+        ASSERT_NE(hand, nullptr);
+        EXPECT_NE(hand->HeldMeat(), nullptr) << "a piece taken";
+        EXPECT_LT(glm::distance(HeadPosition(), eyes), 1e-4f) << "the head stays at the seat";
+        // Back to the grate with it, out of the next hand's way.
+        MoveTip(c.hand, {0.0f, 0.05f, -0.05f}, 0.4f);
+        Grip(c.hand, false);
+        Run(0.3f);
+    }
+    ASSERT_NE(box, nullptr);
+    for (int direction : {-1, 1}) {
+        const Hand hand = direction < 0 ? Hand::Left : Hand::Right;
+        PlaceTip(hand, box->ButtonFor(direction)->Top->Position() + Vec3(0.0f, 0.02f, 0.0f), Poke);
+        Frames(1);
+        EXPECT_LT(glm::distance(controller(hand), shoulder(hand)), ArmsLength) << "heat button " << direction;
+    }
+    Object* cup = World::Find("Table/SauceCup");
+    ASSERT_NE(cup, nullptr);
+    PlaceTip(Hand::Left, cup->GetTransform().Position() + Vec3(0.0f, 0.04f, 0.0f), Down);
+    Frames(1);
+    EXPECT_LT(glm::distance(controller(Hand::Left), shoulder(Hand::Left)), ArmsLength) << "the cup";
+}
+
 // The headset draws the flat table's glowing cracks with a shader that reads the coals' shared values, so
 // the glow eases with the heat and goes out when a result covers the grill.
 TEST_F(HeadsetProps, TheCharcoalGlowIsDrawnFromTheCoalsSharedValues) {

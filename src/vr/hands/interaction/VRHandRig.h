@@ -11,7 +11,9 @@ class VRMeatInteractor;
 class VRHeadFollower;
 
 struct VRHandRig {
-    static inline const engine::Vec3 ToolTip{0.0f, -0.01f, 0.1f};  // m, in the controller's frame
+    // Where the tools pinch, in the controller's frame (m): at the tips of the tongs and chopsticks, whose
+    // models stand centred 0.13 ahead of the controller with their hand ends in the palm.
+    static inline const engine::Vec3 ToolTip{0.0f, 0.0f, 0.24f};
 
     VRMeatInteractor* left = nullptr;
     VRMeatInteractor* right = nullptr;
