@@ -40,7 +40,10 @@ void TongsVisual::SetHolding(bool value) {
 void TongsVisual::SetMovableArm(Transform* arm) {
     movableArm = arm;
     if (!arm) return;
-    initialRotation = arm->LocalRotation();
+    if (restArm.Get() != arm) {
+        initialRotation = arm->LocalRotation();
+        restArm = arm;
+    }
     Pose();
 }
 
@@ -72,6 +75,7 @@ void TongsVisual::OnLateStep() {
 void TongsVisual::RemapReferences(const CloneMap& map) {
     map.Remap(movableArm);
     map.Remap(meatSocket);
+    map.Remap(restArm);
 }
 
 }  // namespace qz

@@ -37,6 +37,9 @@ private:
     void Pose();
 
     engine::Quat initialRotation = engine::Math::Identity;
+    // The arm whose rest rotation initialRotation holds: a copy of posed tongs, or the same arm handed
+    // over again, keeps that rest rotation instead of taking the posed one for it.
+    engine::Ref<engine::Transform> restArm;
     float grip = 0, gripTarget = 0;
     bool holding = false;
 };
