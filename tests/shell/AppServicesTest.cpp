@@ -232,6 +232,22 @@ TEST_F(AdsTest, BannersReplaceEachOtherAndGoWhenDestroyed) {
     EXPECT_EQ(engine::World::FindAll<engine::Canvas>().size(), 0u);
 }
 
+// The pause menu asks for its banners wherever it opens; started in a headset, none is shown.
+TEST_F(AdsTest, AGameStartedInAHeadsetShowsNoBanner) {
+    ADManager& ads = StartAds();
+    const AppEnvironment saved = SystemManager::Environment();
+    MobileAdService service;
+    for (bool headset : {true, false}) {
+        AppEnvironment environment = saved;
+        environment.startedInVR = headset;
+        SystemManager::Configure(environment);
+        service.ShowBanner("pause_top", platform::BannerPosition::Top);
+        Frames(1);
+        EXPECT_EQ(ads.HasBanner(), !headset) << (headset ? "in a headset" : "on a flat screen");
+    }
+    SystemManager::Configure(saved);
+}
+
 TEST(AdPlacesTest, PlacementKeysGiveTheirPlacementNames) {
     mobile::ad::ADPlaceData data = PlatformBootstrap::MakePlaceData();
     EXPECT_EQ(data.GetAdID(AdType::Reward, ""), "DefaultRewardedVideo");

@@ -14,6 +14,8 @@ using mobile::ad::ADManager;
 }  // namespace
 
 void MobileAdService::ShowBanner(const std::string& placeName, platform::BannerPosition position) {
+    // A headset has no screen edge to hold a strip: it would hang glued to the player's eyes.
+    if (SystemManager::Environment().startedInVR) return;
     if (ADManager* ads = ADManager::Instance())
         ads->ShowAnchoredAdaptiveBannerAd(placeName, static_cast<mobile::ad::BannerPosition>(position));
 }
