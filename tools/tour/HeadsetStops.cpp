@@ -16,6 +16,7 @@
 #include "tests/play/GamePlayer.h"
 #include "tools/tour/Stops.h"
 #include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/throwing/MeatThrowController.h"
 
 namespace qz::tour {
 
@@ -59,6 +60,25 @@ void PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
     input.pose.position = origin.InverseTransformPoint(tip - rotation * vr::VRHandRig::ToolTip);
 }
 
+// Turns the head toward the pieces that stick to or slide down a wall, when there are any.
+void LookAtStuckPieces() {
+    xr::XrRig* rig = Rig();
+    if (!rig || !rig->head) return;
+    Vec3 sum(0.0f);
+    int count = 0;
+    for (auto* flight : World::FindAll<vr::MeatThrowController>()) {
+        const auto phase = flight->CurrentPhase();
+        if (phase != vr::MeatThrowController::Phase::WallStick &&
+            phase != vr::MeatThrowController::Phase::WallSlide)
+            continue;
+        sum += flight->GetTransform().Position();
+        ++count;
+    }
+    if (count == 0) return;
+    const Vec3 look = sum / static_cast<float>(count) - rig->head->Position();
+    headset->head.rotation = Math::Inverse(rig->GetTransform().Rotation()) * Math::LookRotation(look);
+}
+
 Vec3 DishPoint(const char* name) {
     Object* dish = World::Find(std::string("Table/") + name);
     return dish ? dish->GetTransform().Position() : Vec3(0.0f);
@@ -69,13 +89,13 @@ void Grip(Context& c, bool down) {
     c.player.Step(1);
 }
 
-// The free table with the hands at rest beside the plates.
+// The free table with the hands at rest over its near edge, clear of the plates.
 void SitAtTable(Context& c) {
     StartApplication(c);
     c.player.Load("GameFree");
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
-    PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
-    PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+    PlaceTip(Hand::Left, {-0.20f, 0.14f, -0.46f}, Math::Euler(40, 20, 0));
+    PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
     c.player.RunFor(1.0);
 }
 
@@ -154,7 +174,9 @@ std::vector<Stop> HeadsetStops() {
             c.player.RunFor(1.0);
         }
         headset->head.rotation = Math::Euler(-4, 8, 0);
-        PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+        PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
+        c.player.Step(1);
+        LookAtStuckPieces();
         c.player.RunFor(0.5);
     }));
     stops.push_back(SeatedStop("vr-pause", [](Context& c) {
