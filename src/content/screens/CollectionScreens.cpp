@@ -130,10 +130,13 @@ void AddRatePage(Object& canvas, Title& title) {
             total += row.GACHA_RATE;
         }
     for (int rare = 1; rare <= 3; ++rare) {
-        std::string stars;
-        for (int i = 0; i < rare; ++i) stars += "★";
         float y = 110 - 110.0f * static_cast<float>(rare - 1);
-        AddLabel(card.GetObject(), "Rare_Text", {300, 80}, {-160, y}, 52, 0, stars, Palette::Gold);
+        // The rarity as the result shows it: a row of gold stars.
+        Object& stars = AddRoot(card.GetObject(), "Rare", {300, 80}, {-160, y});
+        for (int i = 0; i < rare; ++i)
+            Icon(stars, "Star", {76, 76},
+                 {72.0f * (static_cast<float>(i) - 0.5f * static_cast<float>(rare - 1)), 0})
+                .sprite = UiSprite("lottery/star.png");
         double share = total > 0 ? 100.0 * weights[static_cast<size_t>(rare)] / total : 0.0;
         AddLabel(card.GetObject(), "Rate_Text", {300, 80}, {180, y}, 52, 0, fmt::format("{:.1f}%", share),
                  Palette::Ink)
