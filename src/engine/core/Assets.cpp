@@ -106,6 +106,11 @@ bool Assets::IsRegistered(std::string_view address) {
     return makers.find(address) != makers.end();
 }
 
+void Assets::Unregister(std::string_view address) {
+    auto& makers = TheRegistry().makers;
+    if (auto it = makers.find(address); it != makers.end()) makers.erase(it);
+}
+
 namespace {
 
 void Finish(const std::shared_ptr<AssetHandle::State>& state, std::shared_ptr<Asset> asset, std::string error,

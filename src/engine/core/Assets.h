@@ -100,6 +100,8 @@ public:
     // An asset made in code under an address; it wins over files.
     static void RegisterMaker(std::string address, Maker maker);
     static bool IsRegistered(std::string_view address);
+    // Forgets the maker of one address; loads of it look for a file again.
+    static void Unregister(std::string_view address);
 
     // Starts a load. A file whose extension has no loader loads as a BinaryAsset.
     static AssetHandle Load(std::string address);

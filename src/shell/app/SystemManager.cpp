@@ -184,6 +184,8 @@ void SystemManager::OnDestroyed() {
 }
 
 void SystemManager::ResetForTests() {
+    // Without its template a later table in the process starts on its own, as outside the application.
+    engine::Assets::Unregister(TemplateAddress);
     isCreated = false;
     isInitialized = false;
     initializationCompletionSource.reset();

@@ -65,7 +65,7 @@ public:
     static bool IsInitialized() { return isInitialized; }
     // The manager the start-up made, without a search; null before it.
     static SystemManager* Current() { return current.Get(); }
-    // Forgets a finished start-up and the manager, as a new process would; for tests.
+    // Forgets a finished start-up, the manager and its template, as a new process would; for tests.
     static void ResetForTests();
 
     static inline bool isCreated = false;

@@ -30,9 +30,4 @@ void VRFreeMiniGames::OnCreated() {
     VRDartsHanger::Create(GetTransform());
 }
 
-void VRFreeMiniGames::OnStart() {
-    if (VRNetBootstrap::IsOnline()) return;
-    if (VRDartsHanger* hanger = VRDartsHanger::Current()) VRDartsCallButton::Create(hanger);
-}
-
 }  // namespace qz::vr

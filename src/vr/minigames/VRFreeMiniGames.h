@@ -1,7 +1,6 @@
 // The build switches of the headset's mini-games, and the free table's mini-game corner: the corner
 // holds the dart board (and the pachinko boards with their stands); it is taken away at an online
 // table, keeps pachinko hidden while it is switched off, and hands the dart board to the darts hanger.
-// On its first frame it puts the hanger's call button on the table.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -16,7 +15,6 @@ struct VRFeatureFlags {
 class VRFreeMiniGames : public engine::Component {
 protected:
     void OnCreated() override;
-    void OnStart() override;
 };
 
 }  // namespace qz::vr

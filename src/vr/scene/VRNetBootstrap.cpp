@@ -26,6 +26,7 @@
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
+#include "vr/minigames/VRDartsHanger.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
@@ -321,6 +322,9 @@ void VRNetBootstrap::FitScoreLabels() {
 
 void VRNetBootstrap::OnStart() {
     if (IsOnline()) SetupOnlineDriver();
+    // Free play's dart board comes down from the ceiling at a press of the button on the table.
+    if (!IsOnline())
+        if (VRDartsHanger* hanger = VRDartsHanger::Current()) VRDartsCallButton::Create(hanger);
     const float posterDelay = IsOnline() ? 1.0f : 0.0f;
     StartRoutine(
         [this, posterDelay] { return VRWallGuidePoster::CreateWhenReady(posterDelay, DestroyToken()); });

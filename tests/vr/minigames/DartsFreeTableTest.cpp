@@ -43,6 +43,7 @@ TEST_F(DartsFreeTable, TheButtonCallsTheBoardDownBeforeTheWallAndSendsItBackUp) 
     EXPECT_FALSE(board->IsAvailable()) << "a board up in the ceiling is no target";
     Run(0.6f);
     EXPECT_TRUE(hanger->IsPlaced());
+    EXPECT_EQ(World::Find("VRWallRulesPoster"), nullptr) << "no pachinko rules while pachinko is put away";
 
     // The button stands at the table's near edge, to the player's left.
     vr::VRDartsCallButton* button = Button();

@@ -14,6 +14,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Label.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "shell/menus/Result.h"
 #include "tests/shell/ShellFixture.h"
@@ -26,6 +27,10 @@
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/minigames/pachinko/VRPachinkoDecor.h"
 #include "vr/minigames/pachinko/VRPachinkoGame.h"
+#include "vr/scene/hud/VRMiniGameTexts.h"
+#include "vr/scene/wall/VRGuideContent.h"
+#include "vr/scene/wall/VRWallGuidePoster.h"
+#include "vr/scene/wall/VRWallScoreboard.h"
 
 namespace qz::testing {
 
@@ -171,6 +176,35 @@ TEST_F(PachinkoScene, TheChallengeStandsItsLitBoardBeforeTheSeatWithAFreshLayout
     EXPECT_EQ(decor->Bumpers().size(), 4u);
     EXPECT_EQ(decor->HoleLabels()[4]->color, vr::VRPachinkoDecor::BulbGold) << "the jackpot's label is gold";
     EXPECT_EQ(decor->HoleLabels()[1]->color, vr::VRPachinkoDecor::HoleLabelColor);
+}
+
+TEST_F(PachinkoScene, TheRulesPosterHangsBesideTheBoardAndItsScoreboard) {
+    LoadPachinko();
+    Frames(2);  // the posters come up on the frame after the first
+    vr::VRWallGuidePoster* rules = nullptr;
+    for (vr::VRWallGuidePoster* poster : vr::VRWallGuidePoster::Live())
+        if (poster->GetObject().Name() == "VRWallRulesPoster") rules = poster;
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->Title(), vr::VRMiniGameTexts::RulesPosterTitle());
+    const std::vector<std::string> wanted{
+        vr::VRGuideContent::MeatPachinkoLabel(), vr::VRMiniGameTexts::RuleThrows(15),
+        vr::VRMiniGameTexts::PachinkoRule(), vr::VRMiniGameTexts::PachinkoRuleHoles()};
+    EXPECT_EQ(rules->Lines(), wanted);
+    EXPECT_EQ(World::Find("VRWallRulesPoster/Print/Canvas/Notice")->GetComponent<Label>()->Text(), "")
+        << "the challenge needs no word on how to start";
+    // Along the wall, clear of the board, its scoreboard and the controls poster.
+    const Vec3 along = glm::normalize(glm::cross(board->FrontNormal(), Math::Up));
+    const auto span = [&](Vec3 centre, float half) {
+        const float s = glm::dot(along, centre);
+        return std::pair{s - half, s + half};
+    };
+    const auto [lo, hi] = span(rules->GetTransform().Position(), rules->Width() / 2);
+    std::vector<std::pair<float, float>> others{
+        span(board->GetTransform().Position(), 0.49f * board->GetTransform().LossyScale().x),
+        span(mode->Game()->Scoreboard()->GetTransform().Position(), vr::VRWallScoreboard::Size.x / 2)};
+    for (vr::VRWallGuidePoster* poster : vr::VRWallGuidePoster::Live())
+        if (poster != rules) others.push_back(span(poster->GetTransform().Position(), poster->Width() / 2));
+    for (auto [a, b] : others) EXPECT_TRUE(hi <= a + 1e-3f || b <= lo + 1e-3f) << a << ".." << b;
 }
 
 TEST_F(PachinkoScene, ASeedGivesTheSameBoardAndTheSamePuckPaths) {

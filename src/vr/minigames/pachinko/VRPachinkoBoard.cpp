@@ -13,7 +13,7 @@
 #include "foundation/core/GameDeltaTime.h"
 #include "shell/sound/SoundManager.h"
 #include "vr/hands/throwing/MeatThrowController.h"
-#include "vr/minigames/pachinko/PachinkoPuckCopy.h"
+#include "vr/minigames/MeatVisualCopy.h"
 #include "vr/minigames/pachinko/VRPachinkoDecor.h"
 #include "vr/minigames/pachinko/VRPachinkoGame.h"
 
@@ -320,9 +320,16 @@ void VRPachinkoBoard::Enter(Meat* meat, Vec3 hitPoint, Vec3 worldVelocity,
     const Vec2 p = ToBoardPoint(hitPoint);
     const float stickiness = MeatStickSlip::RandomStickiness(rng.get());
     puck->State = PachinkoSim::Puck::Create(p, v * EntrySpeedScale, stickiness);
-    Transform* visual = PachinkoPuckCopy::Create(*meat, GetTransform(), PuckVisualLength, "PachinkoPuck");
+    // The puck shows the piece flat on the face, its longest side PuckVisualLength long.
+    Transform* visual = MeatVisualCopy::Create(
+        *meat, GetTransform(),
+        [](const Bounds& box) {
+            const Vec3 size = box.Size();
+            return PuckVisualLength / std::max({size.x, size.y, size.z, 0.0001f});
+        },
+        "PachinkoPuck");
     puck->Visual = visual ? Ref<Transform>(*visual) : Ref<Transform>();
-    PachinkoPuckCopy::Hide(*meat);
+    MeatVisualCopy::Hide(meat);
     PlaceVisual(*puck);
     pucks.push_back(std::move(puck));
     if (settings && settings->playHitSE)

@@ -1,6 +1,9 @@
 #include "vr/scene/wall/VRGuideContent.h"
 
+#include "engine/scene/Scene.h"
 #include "shell/text/TextUtils.h"
+#include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/scene/hud/VRMiniGameTexts.h"
 
 namespace qz::vr {
@@ -36,8 +39,9 @@ std::vector<VRGuideContent::Line> VRGuideContent::BuildRules(bool darts, bool pa
 }
 
 std::vector<VRGuideContent::Line> VRGuideContent::BuildRulesForScene() {
-    // The dart and pachinko boards of the throwing games are not in the scenes yet.
-    return BuildRules(false, false);
+    // A dart board waiting in the ceiling counts; pachinko counts only while its board stands.
+    const bool darts = engine::World::FindFirst<VRDartBoard>(true) != nullptr;
+    return BuildRules(darts, !VRPachinkoBoard::Boards().empty());
 }
 
 std::string VRGuideContent::GetFlipTitle() {

@@ -10,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "vr/controllers/VRControllerDiagram.h"
+#include "vr/minigames/VRDartBoard.h"
+#include "vr/minigames/VRFreeMiniGames.h"
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
@@ -115,10 +117,13 @@ VRWallGuidePoster* VRWallGuidePoster::TryCreate() {
 }
 
 VRWallGuidePoster* VRWallGuidePoster::TryCreateRules() {
-    const std::vector<VRGuideContent::Line> rules = VRGuideContent::BuildRulesForScene();
+    // The wall poster carries the pachinko rules only.
+    const std::vector<VRGuideContent::Line> rules =
+        VRGuideContent::BuildRules(false, !VRPachinkoBoard::Boards().empty());
     if (rules.empty()) return nullptr;
     // A free-play corner of throwing games tells the player how to start one.
-    const std::string notice;
+    const std::string notice =
+        World::FindFirst<VRFreeMiniGames>(true) ? VRMiniGameTexts::HitToStart() : std::string();
     const std::string heading = VRMiniGameTexts::RulesPosterTitle();
     return Place(
         "VRWallRulesPoster", Size,
@@ -152,6 +157,10 @@ VRWallGuidePoster* VRWallGuidePoster::Place(const std::string& name, Vec2 size, 
         const float s = glm::dot(right, centre - wall);
         spans.push_back({s - hw, s + hw});
     };
+    for (VRDartBoard* board : VRDartBoard::Boards())
+        if (!UnderHanger(board->GetObject()))
+            occupy(board->GetTransform().Position(),
+                   DartBoardHalfWidth * board->GetTransform().LossyScale().x);
     for (VRWallScoreboard* board : VRWallScoreboard::Live())
         if (!UnderHanger(board->GetObject()))
             occupy(board->GetTransform().Position(), VRWallScoreboard::Size.x / 2);
