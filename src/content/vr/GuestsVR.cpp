@@ -21,6 +21,9 @@ const Color Paper = Colors::Hex(0xFBF3E2), Vermilion = Colors::Hex(0xD8432A);
 constexpr float GuestSeatZ = 0.60f;
 constexpr float GuestSeatX[] = {-0.40f, 0.0f, 0.40f};
 constexpr float BubbleHeadClearance = 0.6f;
+// 0.18 m a side: three bubbles side by side keep a hand's breadth between them, and the outer ones have
+// room to slide off the posters behind them.
+constexpr float BubbleScale = 0.0006f;
 // The far chairs of the base, matched to the guests' seats.
 const char* const GuestChairs[] = {"Chairs/Chair_2", "Chairs/Chair_1", "Chairs/Chair_3"};
 
@@ -53,6 +56,7 @@ void AddBestFriendGuestsVR() {
     guests.orderBubbleTemplate = GuestOrderBubbleTemplate();
     // The built-in guests have big heads: the bubble clears the top of the head, not just its bone.
     guests.bubbleHeadClearance = BubbleHeadClearance;
+    guests.bubbleScale = BubbleScale;
     for (int seat = 0; seat < 3; ++seat) {
         Object& anchor = Object::Create("GuestSeat_" + std::to_string(seat), &object);
         anchor.GetTransform().SetPositionAndRotation({GuestSeatX[seat], SeatAnchorHeight, GuestSeatZ},

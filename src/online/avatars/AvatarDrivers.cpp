@@ -116,6 +116,7 @@ void AvatarTongsDriver::Refresh(double realTime) {
             }
         }
     seatedRig = GetObject().GetComponentInChildren<SeatedAvatarRig>(true);
+    handPoser = GetObject().GetComponentInChildren<HandGripPoser>(true);
     if (!leftTongs)
         if (Transform* hand = avatarSync->HandLAnchor())
             if (TongsVisual* tool = hand->GetObject().GetComponentInChildren<TongsVisual>(true)) {
@@ -184,6 +185,19 @@ void AvatarTongsDriver::Tick(double realTime, double time) {
         for (const auto& r : leftTongsRenderers)
             if (r) r->SetEnabled(true);
         leftTongsHiddenByUs = false;
+    }
+
+    // The fingers close round whichever tool the hand shows.
+    if (HandGripPoser* poser = handPoser.Get()) {
+        using Grip = HandGripPoser::Grip;
+        const bool rightShown =
+            visible && (activeRightTool == ToolKind::Chopsticks ? rightChopsticks : rightTongs);
+        poser->SetGrip(HandGripPoser::Side::Right, !rightShown ? Grip::Empty
+                                                   : activeRightTool == ToolKind::Chopsticks
+                                                       ? Grip::Chopsticks
+                                                       : Grip::Tongs);
+        const bool leftShown = visible && leftTongs && IsAvatarOnVRDevice();
+        poser->SetGrip(HandGripPoser::Side::Left, leftShown ? Grip::Tongs : Grip::Empty);
     }
 
     TongsVisual* active = ActiveToolVisual();

@@ -18,6 +18,7 @@ namespace qz {
 
 class PlayerAvatarSync;
 class SeatedAvatarRig;
+class HandGripPoser;
 class TongsVisual;
 class FixedViewAvatarDriver;
 class MeatHoldVisual;
@@ -84,6 +85,7 @@ private:
     engine::Ref<Cursor> cursor;
     engine::Ref<FixedViewAvatarDriver> fixedViewDriver;
     engine::Ref<SeatedAvatarRig> seatedRig;
+    engine::Ref<HandGripPoser> handPoser;
     engine::Ref<TongsVisual> rightTongs, rightChopsticks, leftTongs;
     std::vector<engine::Ref<engine::Renderer>> leftTongsRenderers;
     bool leftTongsHiddenByUs = false;

@@ -135,7 +135,7 @@ SeatedAvatarRig* AvatarIKRigBuilder::Build(Object& root,
     auto& seated = root.AddComponent<SeatedAvatarRig>();
     seated.Initialize(parts);
 
-    auto& poser = root.AddComponent<TongsHandPoser>();
+    auto& poser = root.AddComponent<HandGripPoser>();
     if (!poser.TryInitialize(animator)) Object::DestroyImmediate(poser);
     return &seated;
 }
@@ -374,26 +374,41 @@ void SeatedAvatarRig::Tick(float dt, double time) {
 
 // ---- Hand poser ----
 
-bool TongsHandPoser::TryInitialize(Animator* animator) {
+const HandGripPoser::Curl& HandGripPoser::CurlFor(Grip grip) {
+    // The outer fingers close further than the inner ones in every grip, as a real hand does.
+    static const Curl empty{{{{22, 30, 12}, {26, 34, 14}, {30, 40, 16}, {34, 44, 18}, {30, 28, 14}}}, 30};
+    static const Curl tongs{{{{45, 55, 20}, {48, 58, 22}, {57, 67, 24}, {62, 70, 26}, {40, 34, 18}}}, 35};
+    static const Curl chopsticks{{{{24, 30, 12}, {36, 34, 14}, {62, 68, 26}, {66, 72, 28}, {30, 28, 14}}},
+                                 45};
+    switch (grip) {
+        case Grip::Tongs: return tongs;
+        case Grip::Chopsticks: return chopsticks;
+        case Grip::Empty: break;
+    }
+    return empty;
+}
+
+bool HandGripPoser::TryInitialize(Animator* animator) {
     poses.clear();
     if (!animator || !animator->IsHuman()) return false;
     using B = HumanBone;
     struct Hand {
-        B indexProximal, littleProximal;
+        Side side;
+        B hand;
         std::array<std::array<B, 3>, 5> fingers;  // index, middle, ring, little, thumb
         float sign;
     };
     const Hand hands[] = {
-        {B::LeftIndexProximal,
-         B::LeftLittleProximal,
+        {Side::Left,
+         B::LeftHand,
          {{{B::LeftIndexProximal, B::LeftIndexIntermediate, B::LeftIndexDistal},
            {B::LeftMiddleProximal, B::LeftMiddleIntermediate, B::LeftMiddleDistal},
            {B::LeftRingProximal, B::LeftRingIntermediate, B::LeftRingDistal},
            {B::LeftLittleProximal, B::LeftLittleIntermediate, B::LeftLittleDistal},
            {B::LeftThumbProximal, B::LeftThumbIntermediate, B::LeftThumbDistal}}},
          1.0f},
-        {B::RightIndexProximal,
-         B::RightLittleProximal,
+        {Side::Right,
+         B::RightHand,
          {{{B::RightIndexProximal, B::RightIndexIntermediate, B::RightIndexDistal},
            {B::RightMiddleProximal, B::RightMiddleIntermediate, B::RightMiddleDistal},
            {B::RightRingProximal, B::RightRingIntermediate, B::RightRingDistal},
@@ -402,32 +417,56 @@ bool TongsHandPoser::TryInitialize(Animator* animator) {
          -1.0f},
     };
     for (const Hand& hand : hands) {
-        Transform* index = animator->GetBoneTransform(hand.indexProximal);
-        Transform* little = animator->GetBoneTransform(hand.littleProximal);
-        if (!index || !little) continue;
+        Transform* wrist = animator->GetBoneTransform(hand.hand);
+        Transform* index = animator->GetBoneTransform(hand.fingers[0][0]);
+        Transform* middle = animator->GetBoneTransform(hand.fingers[1][0]);
+        Transform* little = animator->GetBoneTransform(hand.fingers[3][0]);
+        if (!wrist || !index || !middle || !little) continue;
         const Vec3 across = index->Position() - little->Position();
-        if (glm::length(across) < 1e-4f) continue;
-        const Vec3 axis = Math::Normalized(across) * hand.sign;
-        for (size_t f = 0; f < 5; ++f) {
-            const float extra = (f == 2 || f == 3) ? OuterFingerAdd : 0.0f;
-            const float scale = f == 4 ? ThumbScale : 1.0f;
-            const float angles[3] = {(ProximalAngle + extra) * scale, (IntermediateAngle + extra) * scale,
-                                     DistalAngle * scale};
-            for (size_t j = 0; j < 3; ++j) {
-                Transform* bone = animator->GetBoneTransform(hand.fingers[f][j]);
-                if (!bone) continue;
-                poses.push_back({Ref<Transform>(bone), bone->LocalRotation(),
-                                 Math::Inverse(bone->Rotation()) * axis, angles[j]});
-            }
+        const Vec3 along = middle->Position() - wrist->Position();
+        if (glm::length(across) < 1e-4f || glm::length(along) < 1e-4f) continue;
+        // Fingers bend about the line across the knuckles, toward the palm.
+        const Vec3 fingerAxis = Math::Normalized(across) * hand.sign;
+        const Vec3 palm = Math::Normalized(glm::cross(along, across)) * -hand.sign;
+        // The thumb bends about its own line across, toward the palm as well: about the knuckle line
+        // it would only turn on itself.
+        Vec3 thumbAxis = fingerAxis, acrossAxis(0.0f);
+        Transform* thumbBase = animator->GetBoneTransform(hand.fingers[4][0]);
+        Transform* thumbNext = animator->GetBoneTransform(hand.fingers[4][1]);
+        if (thumbBase && thumbNext) {
+            const Vec3 thumb = thumbNext->Position() - thumbBase->Position();
+            if (const Vec3 axis = glm::cross(thumb, palm); glm::length(axis) > 1e-6f)
+                thumbAxis = Math::Normalized(axis);
+            // Turning toward the fingers' direction lays the thumb along the tool, opposite the fingers.
+            if (const Vec3 axis = glm::cross(thumb, along); glm::length(axis) > 1e-6f)
+                acrossAxis = Math::Normalized(axis);
         }
+        for (int f = 0; f < 5; ++f)
+            for (int j = 0; j < 3; ++j) {
+                Transform* bone =
+                    animator->GetBoneTransform(hand.fingers[static_cast<size_t>(f)][static_cast<size_t>(j)]);
+                if (!bone) continue;
+                const Vec3 axis = f == 4 ? thumbAxis : fingerAxis;
+                const Quat toLocal = Math::Inverse(bone->Rotation());
+                const Vec3 across = f == 4 && j == 0 ? toLocal * acrossAxis : Vec3(0.0f);
+                poses.push_back(
+                    {Ref<Transform>(bone), bone->LocalRotation(), toLocal * axis, across, hand.side, f, j});
+            }
     }
     return !poses.empty();
 }
 
-void TongsHandPoser::Apply() {
+void HandGripPoser::Apply() {
     for (const BonePose& pose : poses)
-        if (Transform* bone = pose.Bone.Get())
-            bone->SetLocalRotation(pose.RestLocalRotation * Math::AngleAxis(pose.Angle, pose.LocalAxis));
+        if (Transform* bone = pose.Bone.Get()) {
+            const Curl& curl = CurlFor(grips[static_cast<size_t>(pose.HandSide)]);
+            const float angle =
+                curl.joints[static_cast<size_t>(pose.Finger)][static_cast<size_t>(pose.Joint)];
+            Quat rotation = pose.RestLocalRotation * Math::AngleAxis(angle, pose.LocalAxis);
+            if (glm::dot(pose.LocalAcrossAxis, pose.LocalAcrossAxis) > 0.5f)
+                rotation = rotation * Math::AngleAxis(curl.thumbAcross, pose.LocalAcrossAxis);
+            bone->SetLocalRotation(rotation);
+        }
 }
 
 }  // namespace qz

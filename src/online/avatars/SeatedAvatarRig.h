@@ -3,9 +3,10 @@
 // constraints so that its head and hands follow three anchors. The rig then moves those constraints'
 // targets each frame: the anchors' poses, elbow hints that keep the elbows down and back, a reach limit,
 // a lean of the spine toward a far reach, breathing, and reaction nods. A hand poser curls the fingers
-// around the tongs.
+// round the tool each hand holds.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,23 +95,33 @@ private:
     engine::Quat leftHandRest = engine::Math::Identity, rightHandRest = engine::Math::Identity;
 };
 
-// Curls the fingers as if around a pair of tongs, after the animation and the rig.
-class TongsHandPoser final : public engine::Component {
+// Curls each hand's fingers round the tool it holds, after the animation and the rig: a fist round the
+// tongs' handles, the pen grip of chopsticks with the index and middle finger forward, or a loose,
+// empty hand. The thumb bends toward the palm and across it in every grip.
+class HandGripPoser final : public engine::Component {
 public:
-    static constexpr float ProximalAngle = 45.0f;
-    static constexpr float IntermediateAngle = 55.0f;
-    static constexpr float DistalAngle = 20.0f;
-    static constexpr float OuterFingerAdd = 12.0f;
-    static constexpr float ThumbScale = 0.45f;
+    enum class Grip { Empty, Tongs, Chopsticks };
+    enum class Side { Left = 0, Right = 1 };
+    // Degrees of the three joints of index, middle, ring and little finger, then the thumb; and how far
+    // the thumb's root turns across toward the fingers.
+    struct Curl {
+        std::array<std::array<float, 3>, 5> joints;
+        float thumbAcross;
+    };
+    static const Curl& CurlFor(Grip grip);
 
     struct BonePose {
         engine::Ref<engine::Transform> Bone;
         engine::Quat RestLocalRotation = engine::Math::Identity;
         engine::Vec3 LocalAxis{1.0f, 0.0f, 0.0f};
-        float Angle = 0;
+        engine::Vec3 LocalAcrossAxis{0.0f};  // the thumb's root only
+        Side HandSide = Side::Left;
+        int Finger = 0, Joint = 0;  // finger 4 is the thumb
     };
 
     bool TryInitialize(engine::Animator* animator);
+    void SetGrip(Side side, Grip grip) { grips[static_cast<size_t>(side)] = grip; }
+    Grip GripOf(Side side) const { return grips[static_cast<size_t>(side)]; }
     const std::vector<BonePose>& Poses() const { return poses; }
     void Apply();
 
@@ -121,6 +132,7 @@ protected:
 
 private:
     std::vector<BonePose> poses;
+    std::array<Grip, 2> grips{Grip::Empty, Grip::Empty};
 };
 
 class AvatarIKRigBuilder {

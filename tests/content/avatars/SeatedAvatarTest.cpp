@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "content/avatars/AvatarContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -159,6 +161,47 @@ TEST_F(SeatedAvatarTest, ReactionsEaseInAndOut) {
     const float lean = f.rig->LeanAngle();
     f.rig->Tick(0.1f, 0);
     EXPECT_NEAR(f.rig->LeanAngle(), lean * std::exp(-0.22f), 1e-2f);  // out at the slower rate
+}
+
+TEST_F(SeatedAvatarTest, TheFingersCloseRoundTheHeldToolAndTheThumbBendsInEveryGrip) {
+    SeatedFigure f = Seat(0, 1);
+    ASSERT_NE(f.rig, nullptr);
+    auto* poser = f.model->GetComponent<HandGripPoser>();
+    ASSERT_NE(poser, nullptr);
+    Animator* animator = f.model->GetComponentInChildren<Animator>();
+    ASSERT_NE(animator, nullptr);
+    const auto at = [&](HumanBone bone) { return animator->GetBoneTransform(bone)->Position(); };
+    // The side the palm faces: fingers and thumb close that way. The poser moves no bone of the palm.
+    const Vec3 palm =
+        Math::Normalized(glm::cross(at(HumanBone::RightMiddleProximal) - at(HumanBone::RightHand),
+                                    at(HumanBone::RightIndexProximal) - at(HumanBone::RightLittleProximal)));
+    struct Shape {
+        float thumbTowardPalm, indexToWrist, ringToWrist;
+    };
+    const auto shape = [&] {
+        return Shape{glm::dot(at(HumanBone::RightThumbDistal) - at(HumanBone::RightHand), palm),
+                     glm::distance(at(HumanBone::RightIndexDistal), at(HumanBone::RightHand)),
+                     glm::distance(at(HumanBone::RightRingDistal), at(HumanBone::RightHand))};
+    };
+    for (const auto& pose : poser->Poses()) pose.Bone->SetLocalRotation(pose.RestLocalRotation);
+    const Shape open = shape();
+    using Grip = HandGripPoser::Grip;
+    std::map<Grip, Shape> held;
+    for (Grip grip : {Grip::Empty, Grip::Tongs, Grip::Chopsticks}) {
+        poser->SetGrip(HandGripPoser::Side::Right, grip);
+        poser->Apply();
+        held[grip] = shape();
+        const int g = static_cast<int>(grip);
+        EXPECT_GT(held[grip].thumbTowardPalm, open.thumbTowardPalm + 0.01f) << "the thumb bends, grip " << g;
+        EXPECT_LT(held[grip].indexToWrist, open.indexToWrist - 0.003f) << "the index curls, grip " << g;
+    }
+    // The tongs take a fist; chopsticks keep the index forward but tuck the ring finger as far; an
+    // empty hand closes least.
+    EXPECT_LT(held[Grip::Tongs].indexToWrist, held[Grip::Chopsticks].indexToWrist - 0.002f);
+    EXPECT_LT(held[Grip::Chopsticks].ringToWrist, held[Grip::Empty].ringToWrist - 0.002f);
+    EXPECT_LT(held[Grip::Tongs].ringToWrist, held[Grip::Empty].ringToWrist - 0.002f);
+    // Each hand keeps its own grip.
+    EXPECT_EQ(poser->GripOf(HandGripPoser::Side::Left), Grip::Empty);
 }
 
 }  // namespace

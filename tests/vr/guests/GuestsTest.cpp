@@ -15,6 +15,7 @@
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/minigames/guests/VRBestFriendGuests.h"
 #include "vr/minigames/guests/VRGuestOrderBubble.h"
+#include "vr/scene/wall/VRWallGuidePoster.h"
 
 namespace qz::testing {
 
@@ -93,6 +94,33 @@ protected:
     GameController_BestFriend* mode = nullptr;
 };
 
+TEST(GuestBubbles, ABubbleSlidesOffAWallPanelToTheNearerSideOrStaysOverItsGuest) {
+    using Panel = VRBestFriendGuests::WallPanel;
+    // A panel 1.6 m wide on the wall 3 m ahead of the eye, its centre 1 m to the right.
+    const Panel panel{{1.0f, 0.5f, 3.0f}, {1, 0, 0}, {0, 0, -1}, {0.8f, 0.55f}};
+    const Vec3 eye{0, 0.5f, 0};
+    const Vec2 half{0.1f, 0.1f};
+    const float t = 3.0f / 1.5f;  // a bubble 1.5 m out looks twice its size on the wall
+    const float clear = (0.8f + 0.1f * t + VRBestFriendGuests::BubblePanelMargin) / t;
+    struct Case {
+        Vec3 target, expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{-0.2f, 0.5f, 1.5f}, {-0.2f, 0.5f, 1.5f}, "clear already"},
+        {{0.2f, 0.5f, 1.5f}, {0.5f - clear, 0.5f, 1.5f}, "over the left edge: slides left"},
+        {{0.5f, 0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, "over the middle: too far either way"},
+        {{0.2f, 1.4f, 1.5f}, {0.2f, 1.4f, 1.5f}, "above the panel"},
+        {{0.2f, 0.5f, 3.5f}, {0.2f, 0.5f, 3.5f}, "behind the panel"},
+    };
+    for (const Case& c : cases) {
+        const Vec3 got = VRBestFriendGuests::ClearOfWallPanels(eye, c.target, half, {panel});
+        EXPECT_LT(glm::distance(got, c.expected), 1e-4f) << c.what;
+    }
+    EXPECT_EQ(VRBestFriendGuests::ClearOfWallPanels(eye, {0.2f, 0.5f, 1.5f}, half, {}),
+              Vec3(0.2f, 0.5f, 1.5f));
+}
+
 TEST_F(HeadsetGuests, ThreeGuestsSitOnTheFarChairsInPlaceOfTheCups) {
     Run(2.0f);
     ASSERT_EQ(guests->Guests().size(), 3u);
@@ -134,10 +162,23 @@ TEST_F(HeadsetGuests, ThreeGuestsSitOnTheFarChairsInPlaceOfTheCups) {
         ASSERT_TRUE(guest.Bubble);
         const Vec3 bubble = guest.Bubble->GetTransform().Position();
         EXPECT_GT(bubble.y, guest.Rig->HeadBone()->Position().y + 0.12f);
-        EXPECT_NEAR(bubble.x, guest.Rig->HeadBone()->Position().x, 0.05f);
+        EXPECT_NEAR(bubble.x, guest.Rig->HeadBone()->Position().x, VRBestFriendGuests::MaxBubbleSlide);
         EXPECT_EQ(guest.Cup->uiParam.objRoot.Get(), &guest.Bubble->Content()->GetObject());
         EXPECT_EQ(guest.Bubble->TailSign(), -1.0f) << "the tail points down at the head";
     }
+    // Seen from the seat no bubble covers a poster on the wall behind it.
+    ASSERT_FALSE(vr::VRWallGuidePoster::Live().empty());
+    const Vec3 eye = HeadPosition();
+    const float half = VRGuestOrderBubble::CanvasSize / 2 * guests->bubbleScale;
+    for (const auto& guest : guests->Guests())
+        for (vr::VRWallGuidePoster* poster : vr::VRWallGuidePoster::Live()) {
+            const Transform& wall = poster->GetTransform();
+            const Vec3 n = wall.Forward(), right = glm::normalize(glm::cross(n, Math::Up));
+            const Vec3 ray = guest.Bubble->GetTransform().Position() - eye;
+            const float t = glm::dot(wall.Position() - eye, n) / glm::dot(ray, n);
+            const float s = glm::dot(eye + ray * t - wall.Position(), right);
+            EXPECT_GT(std::abs(s), poster->Width() / 2 + half * t) << "seat " << guest.SeatIndex;
+        }
     // The hands rest over the table top (drawn lowered), not in it.
     const auto& right = GuestAt(1);
     EXPECT_GT(right.HandRAnchor->Position().y, -0.16f);

@@ -171,6 +171,50 @@ TEST(PachinkoSimTest, CollisionsPushOutAndBounceAsTheRulesSay) {
     EXPECT_EQ(puck.Age, 0.0f);
 }
 
+// Sixteen pucks dropped across a board and stepped for fifteen seconds at 90 frames a second.
+std::vector<PachinkoSim::Puck> DropSixteen(const PachinkoLayout::Layout& layout, int seed) {
+    PachinkoRandom random(seed);
+    std::vector<PachinkoSim::Puck> pucks;
+    for (int i = 0; i < 16; ++i)
+        pucks.push_back(PachinkoSim::Puck::Create({-0.4f + 0.05f * i, 0.45f}, {0.1f * (i % 3 - 1), 0}, 1));
+    float time = 0;
+    for (int frame = 0; frame < 90 * 15; ++frame, time += 1.0f / 90)
+        for (auto& puck : pucks) PachinkoSim::Step(puck, layout, time, 1.0f / 90, &random);
+    return pucks;
+}
+
+// FNV-1a over the exact bits, so that one changed rounding anywhere changes the figure.
+struct Fingerprint {
+    uint64_t value = 1469598103934665603ull;
+    void Add(const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    }
+    void Add(float f) { Add(&f, sizeof f); }
+    void Add(int32_t i) { Add(&i, sizeof i); }
+    void Add(Vec2 v) { Add(v.x), Add(v.y); }
+};
+
+TEST(PachinkoSimTest, SeedsGiveTheRecordedBoardsAndPuckPathsInEveryBuild) {
+    // The same figure comes from an optimised and an unoptimised build.
+    Fingerprint print;
+    for (int seed : {0, 1, 42, -5, 20261229}) {
+        const auto layout = PachinkoLayout::Generate(seed);
+        print.Add(layout.PatternIndex);
+        for (float f : {layout.WindmillSpeed, layout.BarAmplitude, layout.BarPeriod, layout.BarPhase})
+            print.Add(f);
+        for (Vec2 p : layout.Pegs) print.Add(p);
+        for (Vec2 p : layout.Guards) print.Add(p);
+        for (Vec2 p : layout.Windmills) print.Add(p);
+        for (const auto& puck : DropSixteen(layout, seed ^ 7)) {
+            print.Add(puck.Position), print.Add(puck.Velocity), print.Add(puck.Age);
+            print.Add(static_cast<int32_t>(puck.state)), print.Add(puck.Pocket), print.Add(puck.Hole);
+            print.Add(puck.Nudges);
+        }
+    }
+    EXPECT_EQ(print.value, 0x165637510035d88full);
+}
+
 TEST(PachinkoSimTest, PucksEndInAPocketAHoleOrStuckTheSameWayEveryTimeWithoutAllocating) {
     auto layout = PachinkoLayout::Generate(20261229);
     auto run = [&](int seed) {

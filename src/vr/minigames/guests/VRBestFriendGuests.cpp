@@ -22,6 +22,7 @@
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/minigames/guests/VRGuestOrderBubble.h"
 #include "vr/scene/hud/VRHudSuppressor.h"
+#include "vr/scene/wall/VRWallGuidePoster.h"
 #include "vr/table/VRPanPlacementAssist.h"
 #include "vr/table/VRShichirinLayout.h"
 
@@ -462,7 +463,49 @@ void VRBestFriendGuests::UpdateBubble(Guest& guest) {
     else if (const Transform* anchor = guest.HeadAnchor.Get())
         head = anchor->Position();
     const float h = guest.RestHeadHeight > 0 ? guest.RestHeadHeight : headLocalOffset.y * scale;
-    bubble->SetTargetPosition({head.x, root.Position().y + h + bubbleHeadClearance * scale, head.z}, head);
+    Vec3 target{head.x, root.Position().y + h + bubbleHeadClearance * scale, head.z};
+    // Over the head, but not over the posters on the wall behind, where the player would read both at once.
+    if (Camera* camera = Camera::Main(); camera && !VRWallGuidePoster::Live().empty()) {
+        std::vector<WallPanel> panels;
+        for (VRWallGuidePoster* poster : VRWallGuidePoster::Live()) {
+            const Transform& t = poster->GetTransform();
+            const Vec3 normal = Math::Normalized(t.Forward());
+            const Vec3 right = glm::cross(normal, Math::Up);
+            if (glm::length(right) < 1e-4f) continue;
+            panels.push_back({t.Position(),
+                              Math::Normalized(right),
+                              normal,
+                              {poster->Width() / 2, VRWallGuidePoster::Size.y / 2}});
+        }
+        const float half = VRGuestOrderBubble::CanvasSize / 2 * bubbleScale;
+        target = ClearOfWallPanels(camera->GetTransform().Position(), target, {half, half}, panels);
+    }
+    bubble->SetTargetPosition(target, head);
+}
+
+Vec3 VRBestFriendGuests::ClearOfWallPanels(Vec3 eye, Vec3 target, Vec2 halfSize,
+                                           const std::vector<WallPanel>& panels) {
+    Vec3 at = target;
+    // Two rounds, so that a slide off one panel onto its neighbour is caught as well.
+    for (int round = 0; round < 2; ++round)
+        for (const WallPanel& panel : panels) {
+            const Vec3 ray = at - eye;
+            const float towards = glm::dot(ray, panel.normal);
+            if (std::abs(towards) < 1e-4f) continue;
+            // How much larger everything at the bubble's depth looks on the panel's plane.
+            const float t = glm::dot(panel.centre - eye, panel.normal) / towards;
+            if (t <= 1) continue;  // the panel is not behind the bubble
+            const Vec3 seen = eye + ray * t - panel.centre;
+            const float s = glm::dot(seen, panel.right);
+            const float reach = panel.halfSize.x + halfSize.x * t + BubblePanelMargin;
+            if (std::abs(s) >= reach || std::abs(seen.y) >= panel.halfSize.y + halfSize.y * t) continue;
+            const float left = -reach - s, right = reach - s;
+            const float slide = (std::abs(left) < std::abs(right) ? left : right) / t;
+            const Vec3 moved = at + panel.right * slide;
+            if (glm::length(Vec2(moved.x - target.x, moved.z - target.z)) > MaxBubbleSlide + 1e-4f) continue;
+            at = moved;
+        }
+    return at;
 }
 
 }  // namespace qz::vr

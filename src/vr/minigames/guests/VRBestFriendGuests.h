@@ -131,6 +131,19 @@ public:
     bool IsFeedable(const Guest& guest, const MeatVRGrabAdapter& adapter, engine::Vec3 position) const;
     static bool HasOrder(const Guest& guest);
 
+    // A flat panel on the wall that a bubble should not hide, seen from the player's eye.
+    struct WallPanel {
+        engine::Vec3 centre, right, normal;  // right and normal are unit vectors, right horizontal
+        engine::Vec2 halfSize;
+    };
+    static constexpr float MaxBubbleSlide = 0.25f;  // m; a bubble further from its guest reads as another's
+    static constexpr float BubblePanelMargin = 0.03f;  // m, on the wall
+    // The point at which a bubble of `halfSize` hides none of `panels` from `eye`: `target` slid along
+    // the wall, to whichever side is nearer, by at most MaxBubbleSlide; `target` itself when no slide
+    // that short clears them.
+    static engine::Vec3 ClearOfWallPanels(engine::Vec3 eye, engine::Vec3 target, engine::Vec2 halfSize,
+                                          const std::vector<WallPanel>& panels);
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
