@@ -103,17 +103,23 @@ Object& BuildPlayerAvatar(Object* parent) {
     Object& root = Object::Create("PlayerAvatar", parent);
     root.AddComponent<net::NetworkObject>();
     // Each anchor is moved by its owner's pose source and copied to everyone else.
-    const auto anchor = [&](const char* name, Vec3 at) -> Transform& {
+    const auto anchor = [&](const char* name, Vec3 at, float degrees) -> Transform& {
         Object& o = Object::Create(name, &root);
         o.GetTransform().SetLocalPosition(at);
-        o.AddComponent<net::NetworkTransform>(net::NetworkTransformSettings{
-            net::NetworkTransformSettings::Authority::Owner, 0.2f, false, true});
+        // The anchors wander a little while the player sits still (breath, a glance around): within a
+        // centimetre and a few degrees of the last pose sent, nobody else needs the change.
+        net::NetworkTransformSettings settings{net::NetworkTransformSettings::Authority::Owner, 0.2f, false,
+                                               true};
+        settings.positionThreshold = 0.01f;
+        settings.rotationThresholdDegrees = degrees;
+        o.AddComponent<net::NetworkTransform>(settings);
         return o.GetTransform();
     };
     auto& sync = root.AddComponent<PlayerAvatarSync>();
-    sync.headAnchor = &anchor("HeadAnchor", {0.0f, 0.44f, 0.05f});
-    sync.handLAnchor = &anchor("HandLAnchor", {-0.2f, 0.19f, 0.42f});
-    sync.handRAnchor = &anchor("HandRAnchor", {0.2f, 0.28f, 0.35f});
+    // A head turns in coarser steps than a hand, which must hold its tool over the right piece.
+    sync.headAnchor = &anchor("HeadAnchor", {0.0f, 0.44f, 0.05f}, 8.0f);
+    sync.handLAnchor = &anchor("HandLAnchor", {-0.2f, 0.19f, 0.42f}, 3.0f);
+    sync.handRAnchor = &anchor("HandRAnchor", {0.2f, 0.28f, 0.35f}, 3.0f);
     AddTool(sync.handRAnchor->GetObject(), "Tongs", true);
     AddTool(sync.handRAnchor->GetObject(), "Chopsticks", false);
     AddTool(sync.handLAnchor->GetObject(), "Tongs", true);

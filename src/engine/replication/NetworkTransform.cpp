@@ -16,12 +16,15 @@ bool Finite(const Quat& q) {
     return Finite(Vec3(q.x, q.y, q.z)) && std::isfinite(q.w);
 }
 
-// Below these a pose counts as unchanged: a tenth of a millimetre, about a thousandth of a degree.
-bool Same(const Pose& a, const Pose& b) {
+// Whether a pose has stayed within the settings' thresholds of another.
+bool Same(const Pose& a, const Pose& b, const NetworkTransformSettings& limits) {
+    // Two unit quaternions a turn of t apart lie 2 sin(t/4) apart, q and -q being one rotation; the
+    // distance keeps its precision for the smallest turns, where an angle from the dot product has none.
     const Vec4 p(a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w),
         q(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
-    const float turn = std::min(glm::length(p - q), glm::length(p + q));  // q and -q are one rotation
-    return glm::length(a.position - b.position) < 1e-4f && turn < 1e-5f &&
+    const float apart = std::min(glm::length(p - q), glm::length(p + q));
+    const float limit = 2.0f * std::sin(limits.rotationThresholdDegrees * Math::Deg2Rad / 4.0f);
+    return glm::length(a.position - b.position) < limits.positionThreshold && apart < limit &&
            glm::length(a.scale - b.scale) < 1e-4f;
 }
 
@@ -83,7 +86,7 @@ void PoseMember::ReadDelta(Reader& r, ApplyContext& context) {
 void PoseMember::Sample() {
     if (!Samples()) return;  // the side that samples is the truth, and never gives way
     const Pose now = transform.Current();
-    if (hasValue && Same(now, value)) return;
+    if (hasValue && Same(now, value, config)) return;
     value = now;
     hasValue = true;
     MarkDirty();

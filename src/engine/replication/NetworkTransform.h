@@ -21,6 +21,11 @@ struct NetworkTransformSettings {
     float sendInterval = 0.1f;  // seconds; observers interpolate over the same time
     bool syncScale = true;
     bool interpolate = true;
+    // How far the pose must move from the one last sent before it is sent again: metres, and degrees.
+    // Small values keep a precise pose exact; a pose with idle wander of its own (an avatar's hands) uses
+    // larger ones, so that a still player costs the others nothing.
+    float positionThreshold = 1e-4f;
+    float rotationThresholdDegrees = 1e-3f;
 };
 
 struct Pose {

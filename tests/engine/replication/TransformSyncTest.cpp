@@ -128,6 +128,54 @@ TEST_F(TransformSyncTest, AnOwnersPoseReachesEveryoneButNonsenseIsDropped) {
     EXPECT_TRUE(a->Client().Started());
 }
 
+TEST_F(TransformSyncTest, AnOwnersWanderWithinItsThresholdsCostsNothingAndAReachStillArrives) {
+    Template::Register("test/Wandering", [](Object* parent) -> Object& {
+        Object& o = Object::Create("Wandering", parent);
+        o.AddComponent<NetworkObject>();
+        Object& hand = Object::Create("Hand", &o);
+        NetworkTransformSettings settings{.authority = NetworkTransformSettings::Authority::Owner};
+        settings.positionThreshold = 0.01f;
+        settings.rotationThresholdDegrees = 3.0f;
+        hand.AddComponent<NetworkTransform>(settings);
+        return o;
+    });
+    NetworkTemplates::Register("test/Wandering");
+    TestNetwork& network = Network();
+    Peer server = MakePeer(network, "Server"), a = MakePeer(network, "A"), b = MakePeer(network, "B");
+    Connect(server, {&a, &b});
+    Object& o = NetworkTemplates::Instantiate("test/Wandering");
+    ASSERT_TRUE(server->Server().Spawn(o, server->Server().FindClient(a.Id())));
+    Run(0.3);
+    Object *mine = CopyOf(a, o), *theirs = CopyOf(b, o);
+    ASSERT_TRUE(mine && theirs);
+    Transform& hand = mine->Find("Hand")->GetTransform();
+    const Vec3 rest(0.2f, 0.3f, 0.4f);
+    hand.SetLocalPosition(rest);
+    Run(1);
+    ASSERT_TRUE(Near(theirs->Find("Hand")->GetTransform().LocalPosition(), rest));
+
+    // Three seconds of a few millimetres and a degree of wander: nothing goes out.
+    const uint64_t before = network.bytesToServer;
+    for (int frame = 0; frame < 180; ++frame) {
+        const float t = static_cast<float>(frame) / 60;
+        hand.SetLocalPosition(rest + Vec3(0.004f * std::sin(t * 2), 0.003f * std::cos(t * 3), 0));
+        hand.SetLocalRotation(Math::Euler(Vec3(std::sin(t), 1.2f * std::cos(t * 2), 0)));
+        FrameLoop::RunFrame(1.0 / 60);
+    }
+    EXPECT_EQ(network.bytesToServer, before);
+
+    // A reach of a few centimetres and a turn of the wrist reach everyone.
+    const Vec3 reach = rest + Vec3(0.05f, -0.02f, 0.03f);
+    const Quat turned = Math::Euler(Vec3(0, 10, 0));
+    hand.SetLocalPositionAndRotation(reach, turned);
+    Run(1);
+    for (Object* peer : {&o, theirs}) {
+        const Transform& seen = peer->Find("Hand")->GetTransform();
+        EXPECT_TRUE(Near(seen.LocalPosition(), reach)) << peer->Name();
+        EXPECT_GT(std::abs(glm::dot(seen.LocalRotation(), turned)), 0.9999f) << peer->Name();
+    }
+}
+
 TEST_F(TransformSyncTest, AnObserverThatMovesTheObjectItselfIsLeftAloneUntilItLetsGo) {
     TestNetwork& network = Network();
     Peer server = MakePeer(network, "Server"), a = MakePeer(network, "A");
