@@ -19,6 +19,7 @@
 #include "shell/app/AppServices.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
+#include "shell/online/FreeMultiExitDialog.h"
 
 namespace qz {
 
@@ -83,12 +84,13 @@ bool GameManager::CanInput() const {
     if (!isInitialized || isGameOver) return false;
     if (ResultShowing() || PauseMenuOpen()) return false;
     if (screens.countdownActive && screens.countdownActive()) return false;
+    if (FreeMultiExitDialog::IsOpen()) return false;
     return !MatchServices::IsPause();
 }
 
 bool GameManager::CanAdjustVRTable() const {
     if (!isInitialized) return false;
-    if (PauseMenuOpen()) return false;
+    if (PauseMenuOpen() || FreeMultiExitDialog::IsOpen()) return false;
     return !(screens.countdownActive && screens.countdownActive());
 }
 

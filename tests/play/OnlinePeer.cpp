@@ -27,6 +27,7 @@
 #include "online/table/OnlineStartButton.h"
 #include "online/table/OnlineTableState.h"
 #include "online/table/Result_Net.h"
+#include "shell/online/FreeMultiExitDialog.h"
 #include "tests/play/ChildProcess.h"
 
 namespace qz::play {
@@ -309,6 +310,48 @@ engine::Button* HostButton(const std::string& which) {
     return which == "replay" ? parts->result_Net->ReplayButton() : parts->result_Net->TitleButton();
 }
 
+// Asks to leave the table with Escape, answers No with the pad's A, asks again and clicks Yes: each step
+// reports whether the question shows and whether the table takes input meanwhile.
+void AskToLeave(OnlinePeer& peer) {
+    GamePlayer& player = peer.Player();
+    const auto tapEscape = [&] {
+        player.KeyDown(engine::input::Key::Escape);
+        peer.Frame();
+        player.KeyUp(engine::input::Key::Escape);
+        peer.Frame();
+    };
+    const auto state = [] {
+        GameManager* manager = GameManager::Instance();
+        auto* dialog = World::FindFirst<FreeMultiExitDialog>(true);
+        return fmt::format("open={} canInput={} selected={}", FreeMultiExitDialog::IsOpen() ? 1 : 0,
+                           manager && manager->CanInput() ? 1 : 0, dialog ? dialog->SelectedIndex() : -1);
+    };
+    tapEscape();
+    Say("asked " + state());
+    Say(fmt::format("laid while asked {}", peer.LayOnePiece() ? 1 : 0));
+    player.PadButton(engine::input::GamepadButton::South, true);
+    peer.Frame();
+    player.PadButton(engine::input::GamepadButton::South, false);
+    peer.Frame();
+    Say("answered " + state());
+    tapEscape();
+    auto* dialog = World::FindFirst<FreeMultiExitDialog>(true);
+    Object* yes = dialog ? dialog->GetObject().FindDeep("Btn_Yes") : nullptr;
+    if (!FreeMultiExitDialog::IsOpen() || !yes) {
+        Say("no question " + state());
+        return;
+    }
+    const Vec3 at = yes->GetTransform().Position();
+    // The pointer glides to where the mouse went; the button hears it come over it on the way.
+    player.MoveTo({at.x, at.y});
+    peer.RunFor(0.3);
+    Say("pointed " + state());
+    player.Press();
+    peer.Frame();
+    player.Release();
+    peer.Frame();
+}
+
 }  // namespace
 
 int OnlinePeer::Serve() {
@@ -367,6 +410,8 @@ void OnlinePeer::Run(const std::string& command) {
         } else {
             Say("no connection");
         }
+    } else if (verb == "leave") {
+        AskToLeave(*this);
     } else if (verb == "measure") {
         Measure(std::stod(argument), room == "1");
     } else {

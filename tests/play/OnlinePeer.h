@@ -55,6 +55,7 @@ public:
     //   silent ROOM        joins the table of that room number and never sends a name
     //   name TEXT          the name the player goes by from now on, as typed
     //   garbage            sends the host bytes that are no message
+    //   leave              asks to leave the free table, answers No, asks again and clicks Yes
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
     // Each command reports its outcome; everything else the player sees is reported as it changes.

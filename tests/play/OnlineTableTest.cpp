@@ -242,5 +242,30 @@ TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
     Expect(*polite, "^laid$");
 }
 
+TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {
+    StartServer();
+    auto host = Player("mio");
+    host->Send("play free_host");
+    Expect(*host, "^ready host$");
+    const std::string room = Room(*host);
+    auto guest = Player("ren");
+    guest->Send("play free_client " + room);
+    Expect(*guest, "^ready guest$");
+    Expect(*host, "^status 2/4");
+
+    // Escape asks, on No; while the question shows the table takes nothing, not even a piece dragged.
+    guest->Send("leave");
+    Expect(*guest, "^asked open=1 canInput=0 selected=1$");
+    Expect(*guest, "^laid while asked 0$");
+    // A at once answers No: the guest stays.
+    Expect(*guest, "^answered open=0 canInput=1 selected=1$");
+    // Asked again, the pointer over Yes chooses it, and its click leaves for the title.
+    Expect(*guest, "^pointed open=1 canInput=0 selected=0$");
+    Expect(*guest, "^scene Title$");
+    Expect(*host, "^status 1/4");
+    host->Send("lay");
+    Expect(*host, "^laid$");
+}
+
 }  // namespace
 }  // namespace qz::play

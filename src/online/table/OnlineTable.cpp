@@ -6,6 +6,7 @@
 #include "net/LobbyManager.h"
 #include "net/NetworkManager.h"
 #include "net/SessionManager.h"
+#include "online/flat/FlatOnlineSetup.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
 #include "online/table/MatchStarter.h"
@@ -16,6 +17,7 @@
 #include "online/table/OnlineSpawner.h"
 #include "online/table/OnlineStartButton.h"
 #include "online/table/OnlineTableState.h"
+#include "shell/online/FreeMultiExitDialog.h"
 
 namespace qz {
 
@@ -76,6 +78,10 @@ Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) 
             co_await state.Joiner().ConnectAsClientAsync(token);
         }
         if (manager.isNetInitialized) state.Joiner().RegisterClientHandlers();
+        // A player at a shared free table on a flat screen leaves it through a question of its own.
+        if (manager.isNetInitialized && OnlineModeExtensions::IsFreeMulti(mode) &&
+            World::FindFirst<PCNetBootstrap>())
+            FreeMultiExitDialog::Create();
     } catch (const OperationCancelled&) {
         co_return;
     }
