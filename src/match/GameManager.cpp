@@ -244,7 +244,7 @@ void GameManager::OnDestroyed() {
 
 void GameManager::OnStep() {
     if (!isInitialized) return;
-    if (onlineTable && NetIsServer()) onlineTable->FrameStep(*this);
+    if (onlineTable && NetIsRunning()) onlineTable->FrameStep(*this);
 
     if (isMatchWait || isDissconnect) {
         const bool canExit = onlineTable && onlineTable->CanExitMatching(*this);

@@ -21,7 +21,8 @@ public:
     virtual engine::Task<> ConnectAsync(GameManager& manager, engine::CancellationToken token) = 0;
     // Spawns the cursors and avatars of every player on the host; nothing elsewhere.
     virtual engine::Task<> SpawnPlayersAsync(GameManager& manager, engine::CancellationToken token) = 0;
-    // The host's per-frame duties: stale seats, admission, lobby attributes.
+    // Each frame on every peer of a table: the host's duties (stale seats, admission, lobby attributes),
+    // and avatar sharing where it runs.
     virtual void FrameStep(GameManager& manager) = 0;
     // Whether the match-wait keys may leave now.
     virtual bool CanExitMatching(const GameManager& manager) const = 0;

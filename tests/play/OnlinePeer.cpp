@@ -14,15 +14,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/replication/NetworkObject.h"
+#include "engine/replication/NetworkTransform.h"
+#include "engine/replication/Protocol.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/vr/VRGrabRequest.h"
 #include "net/Kolvaris.h"
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
+#include "online/player/PlayerAvatarSync.h"
+#include "online/share/AvatarShareEndpoints.h"
 #include "online/table/OnlineSceneParts.h"
 #include "online/table/OnlineStartButton.h"
 #include "online/table/OnlineTableState.h"
@@ -310,6 +315,108 @@ engine::Button* HostButton(const std::string& which) {
     return which == "replay" ? parts->result_Net->ReplayButton() : parts->result_Net->TitleButton();
 }
 
+// A call as a peer that ignores the rules would send it: straight onto its connection to the host,
+// whoever owns the object.
+template <typename... Args>
+void SendRawCall(net::NetworkBehaviour& behaviour, uint8_t index, const Args&... args) {
+    net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
+    net::Writer message(framework);
+    message.WriteByte(static_cast<uint8_t>(net::protocol::Msg::Call));
+    message.WriteInt32(behaviour.GetNetworkObject()->ObjectId());
+    message.WriteByte(behaviour.BehaviourIndex());
+    message.WriteByte(index);
+    (message.Write(args), ...);
+    net::Writer segment(framework);
+    segment.WriteByte(static_cast<uint8_t>(net::protocol::SegmentKind::Messages));
+    segment.WritePacked(message.Length());
+    segment.WriteRaw(message.Data());
+    framework->GetTransport()->SendToServer(net::Channel::Reliable, segment.Data());
+}
+
+// The cursor's calls to the host, by their index.
+constexpr uint8_t UpdatePositionCall = 3, SetPressCall = 4;
+
+Cursor* OwnCursor() {
+    for (Cursor* cursor : World::FindAll<Cursor>())
+        if (cursor->IsOwner()) return cursor;
+    return nullptr;
+}
+
+// Moves and presses every other player's cursor, as if it were this peer's.
+int StealCursors() {
+    int sent = 0;
+    for (Cursor* cursor : World::FindAll<Cursor>()) {
+        if (cursor->IsOwner() || !cursor->IsSpawned()) continue;
+        SendRawCall(*cursor, UpdatePositionCall, Vec3(0.95f, 0.95f, 0.0f));
+        SendRawCall(*cursor, SetPressCall, Vec3(0.1f, 0.1f, 0.0f), true, false, false, false, VRGrabRequest{},
+                    Vec3(0.0f), Vec3(0.0f));
+        ++sent;
+    }
+    return sent;
+}
+
+// Positions that are no numbers, through every way this peer has of sending one: its cursor's place,
+// a press with a grab and a throw, and its avatar's anchors.
+void SendNonsense() {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    if (Cursor* own = OwnCursor()) {
+        SendRawCall(*own, UpdatePositionCall, Vec3(nan, inf, 0.0f));
+        VRGrabRequest grab;
+        grab.kind = VRGrabTargetKind::Dish;
+        grab.dishPath = "Table/Dish_Beef";
+        grab.localGrabPoint = Vec3(nan, 0.0f, -inf);
+        grab.localGrabForward = Vec3(inf, nan, 0.0f);
+        SendRawCall(*own, SetPressCall, Vec3(-inf, nan, nan), true, false, true, true, grab,
+                    Vec3(nan, inf, 0), Vec3(inf, 0, nan));
+        SendRawCall(*own, SetPressCall, Vec3(nan, nan, nan), false, false, true, true, grab,
+                    Vec3(inf, inf, inf), Vec3(nan, 0, 0));
+    }
+    // The anchors' poses as the owner's updates carry them, every anchor at once.
+    net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>()) {
+        if (!avatar->IsLocalPlayer()) continue;
+        const auto anchors = avatar->GetObject().GetComponentsInChildren<net::NetworkTransform>(true);
+        net::Writer message(framework);
+        message.WriteByte(static_cast<uint8_t>(net::protocol::Msg::OwnerUpdate));
+        message.WriteInt32(avatar->GetNetworkObject()->ObjectId());
+        message.WritePacked(1u << 30);  // a tick from far ahead, so that no later pose replaces it
+        message.WritePacked(anchors.size());
+        for (net::NetworkTransform* anchor : anchors) {
+            message.WriteByte(anchor->BehaviourIndex());
+            message.WriteByte(0);
+            message.WriteVector3(Vec3(nan, inf, -inf));
+            message.WriteQuaternion(Quat(nan, 0, inf, 0));
+        }
+        net::Writer segment(framework);
+        segment.WriteByte(static_cast<uint8_t>(net::protocol::SegmentKind::Messages));
+        segment.WritePacked(message.Length());
+        segment.WriteRaw(message.Data());
+        framework->GetTransport()->SendToServer(net::Channel::Unreliable, segment.Data());
+    }
+}
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// How many things this peer shows at places that are no numbers: pieces of meat, cursors, avatars and
+// everything under them.
+int NonFiniteThings() {
+    int count = 0;
+    const auto check = [&](const Object& root) {
+        if (!Finite(root.GetTransform().Position())) ++count;
+        for (const Transform* child : root.GetComponentsInChildren<Transform>(true))
+            if (!Finite(child->Position())) ++count;
+    };
+    for (Meat* meat : World::FindAll<Meat>(true)) check(meat->GetObject());
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>(true)) check(avatar->GetObject());
+    for (Cursor* cursor : World::FindAll<Cursor>(true)) {
+        check(cursor->GetObject());
+        if (!Finite(cursor->Position()) || !Finite(cursor->DisplayedNormalizedPosition())) ++count;
+    }
+    return count;
+}
+
 // Asks to leave the table with Escape, answers No with the pad's A, asks again and clicks Yes: each step
 // reports whether the question shows and whether the table takes input meanwhile.
 void AskToLeave(OnlinePeer& peer) {
@@ -410,6 +517,28 @@ void OnlinePeer::Run(const std::string& command) {
         } else {
             Say("no connection");
         }
+    } else if (verb == "sharing") {
+        using network::avatarshare::AvatarShareEndpoints;
+        if (argument == "on") {
+            AvatarShareEndpoints::SetEnabled(true);
+            network::avatarshare::AvatarShareConfig::ReceiveEnabled = true;
+        }
+        const double now = Time::Now(Clock::Unscaled);
+        Say(fmt::format("sharing server={} client={} ticking={}", AvatarShareEndpoints::Server() ? 1 : 0,
+                        AvatarShareEndpoints::Client() ? 1 : 0,
+                        now - AvatarShareEndpoints::LastTick() < 1 ? 1 : 0));
+    } else if (verb == "steal") {
+        Say(fmt::format("stole {}", StealCursors()));
+    } else if (verb == "nonsense") {
+        SendNonsense();
+        Say("sent nonsense");
+    } else if (verb == "where") {
+        const Cursor* own = OwnCursor();
+        Say(own ? fmt::format("where {:.2f} {:.2f} {}", own->Position().x, own->Position().y,
+                              own->IsPressSynced() ? 1 : 0)
+                : std::string("where nowhere"));
+    } else if (verb == "sane") {
+        Say(fmt::format("nonfinite {}", NonFiniteThings()));
     } else if (verb == "leave") {
         AskToLeave(*this);
     } else if (verb == "measure") {

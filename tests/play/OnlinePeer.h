@@ -55,6 +55,11 @@ public:
     //   silent ROOM        joins the table of that room number and never sends a name
     //   name TEXT          the name the player goes by from now on, as typed
     //   garbage            sends the host bytes that are no message
+    //   sharing [on]       switches avatar sharing on (for the next table), and tells which of its
+    //                      endpoints this peer runs and whether they are being ticked
+    //   steal              moves and presses every other player's cursor, as if it were its own
+    //   nonsense           sends positions that are no numbers: cursor, press, grab, throw, anchors
+    //   where, sane        its own cursor's place and press; how many things stand at no number
     //   leave              asks to leave the free table, answers No, asks again and clicks Yes
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends

@@ -242,6 +242,50 @@ TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
     Expect(*polite, "^laid$");
 }
 
+TEST_F(OnlineTableTest, AGuestThatCallsForAnotherPlayersCursorOrSendsNoNumbersHarmsNobody) {
+    StartServer();
+    auto host = Player("eli");
+    host->Send("play free_host");
+    Expect(*host, "^ready host$");
+    const std::string room = Room(*host);
+    auto rude = Player("max");
+    rude->Send("play free_client " + room);
+    Expect(*rude, "^ready guest$");
+    auto polite = Player("noa");
+    polite->Send("play free_client " + room);
+    Expect(*polite, "^ready guest$");
+    Expect(*host, "^status 3/4");
+    host->Send("where");
+    const std::string hostCursor = Expect(*host, "^where ");
+    polite->Send("where");
+    const std::string politeCursor = Expect(*polite, "^where ");
+
+    // Calls on cursors that are not its own are dropped: theirs stay where their players left them.
+    rude->Send("steal");
+    Expect(*rude, "^stole 2$");
+    for (int cursor = 0; cursor < 2; ++cursor) Expect(*host, "Dropped call 4 of qz::Cursor from connection");
+    host->Send("where");
+    EXPECT_EQ(Expect(*host, "^where "), hostCursor);
+    polite->Send("where");
+    EXPECT_EQ(Expect(*polite, "^where "), politeCursor);
+
+    rude->Send("nonsense");
+    Expect(*rude, "^sent nonsense$");
+    // A piece laid by the polite guest after all of that reaches everyone.
+    polite->Send("lay");
+    Expect(*polite, "^laid$");
+    for (auto* peer : {host.get(), rude.get()}) Expect(*peer, "^meats 1$");
+    // Nothing stands at a place that is no number, on any peer, the rude one's own included; and the
+    // host still grills for everyone.
+    for (auto* peer : {host.get(), polite.get(), rude.get()}) {
+        peer->Send("sane");
+        Expect(*peer, "^nonfinite 0$");
+    }
+    host->Send("lay");
+    Expect(*host, "^laid$");
+    Expect(*polite, "^meats 2$");
+}
+
 TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {
     StartServer();
     auto host = Player("mio");
@@ -265,6 +309,29 @@ TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYe
     Expect(*host, "^status 1/4");
     host->Send("lay");
     Expect(*host, "^laid$");
+}
+
+TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATickedClient) {
+    StartServer();
+    auto host = Player("ada");
+    auto guest = Player("bo");
+    for (auto* peer : {host.get(), guest.get()}) {
+        peer->Send("sharing on");
+        Expect(*peer, "^sharing server=0 client=0 ticking=0$");
+    }
+    host->Send("play free_host");
+    Expect(*host, "^ready host$");
+    guest->Send("play free_client " + Room(*host));
+    Expect(*guest, "^ready guest$");
+    host->Send("sharing");
+    Expect(*host, "^sharing server=1 client=1 ticking=1$");
+    guest->Send("sharing");
+    Expect(*guest, "^sharing server=0 client=1 ticking=1$");
+    // Leaving the table lets both go.
+    guest->Send("leave");
+    Expect(*guest, "^scene Title$");
+    guest->Send("sharing");
+    Expect(*guest, "^sharing server=0 client=0");
 }
 
 }  // namespace

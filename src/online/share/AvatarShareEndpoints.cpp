@@ -5,16 +5,20 @@ namespace qz::network::avatarshare {
 void AvatarShareEndpoints::SetUpServer(engine::net::ServerManager& manager,
                                        AvatarShareServer::SeatResolver resolveSeat,
                                        AvatarShareServer::HostPathResolver resolveHostLocalPath) {
-    if constexpr (AvatarShareConfig::IsSupported)
-        server = std::make_unique<AvatarShareServer>(manager, std::move(resolveSeat),
-                                                     std::move(resolveHostLocalPath));
+    if (!enabled) return;
+    server.reset();  // the old one lets go of its handlers before the new one takes them
+    server =
+        std::make_unique<AvatarShareServer>(manager, std::move(resolveSeat), std::move(resolveHostLocalPath));
 }
 
 void AvatarShareEndpoints::SetUpClient(engine::net::NetworkManager& network) {
-    if constexpr (AvatarShareConfig::IsSupported) client = std::make_unique<AvatarShareClient>(network);
+    if (!enabled) return;
+    client.reset();
+    client = std::make_unique<AvatarShareClient>(network);
 }
 
 void AvatarShareEndpoints::Tick(double now) {
+    if (server || client) lastTick = now;
     if (server) server->Tick(now);
     if (client) client->Tick(now);
 }
@@ -28,8 +32,8 @@ void AvatarShareEndpoints::OnConnectionStopped(int32_t connectionId) {
 }
 
 void AvatarShareEndpoints::Dispose() {
-    if (client) client->Dispose();
-    if (server) server->Dispose();
+    client.reset();
+    server.reset();  // the old one lets go of its handlers before the new one takes them
     client.reset();
     server.reset();
 }

@@ -6,6 +6,7 @@
 #include "net/LobbyManager.h"
 #include "net/NetworkManager.h"
 #include "net/SessionManager.h"
+#include "online/avatars/AvatarRegistry.h"
 #include "online/flat/FlatOnlineSetup.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
@@ -22,6 +23,45 @@
 namespace qz {
 
 using namespace engine;
+
+namespace {
+
+using network::avatarshare::AvatarShareEndpoints;
+
+// The seat of a confirmed player whose spawned avatar shows `avatarId`.
+std::optional<int32_t> ResolveAvatarShareSeat(int32_t connectionId, const std::string& avatarId) {
+    int seat = -1;
+    std::optional<std::string> name;
+    if (!OnlineTableState::playerRoster ||
+        !OnlineTableState::playerRoster->TryGetConfirmedPlayer(connectionId, seat, name))
+        return std::nullopt;
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+        if (avatar->IsSpawned() && avatar->OwnerId() == connectionId && avatar->AvatarId() == avatarId)
+            return seat;
+    return std::nullopt;
+}
+
+// The file of an avatar loaded from the host's own disk, for the host's own client only.
+std::string ResolveHostAvatarSharePath(int32_t connectionId, const std::string& avatarId) {
+    network::SessionManager* sessions = network::SessionManager::Instance();
+    const net::ConnectionPtr& own = sessions ? sessions->LocalServerConnection() : net::ConnectionPtr();
+    if (!own || own->ClientId() != connectionId) return {};
+    const avatar::AvatarDescriptorPtr found = avatar::AvatarRegistry::Resolve(avatarId);
+    return found && found->Source() == avatar::AvatarSource::Mod ? found->FilePath() : std::string();
+}
+
+// The host runs the relay and, like every other peer, a client of its own; each only where the build
+// shares avatars.
+void StartAvatarSharing() {
+    net::NetworkManager* framework = GameManager::NetworkFrameworkManager();
+    if (!framework) return;
+    if (framework->IsServerStarted())
+        AvatarShareEndpoints::SetUpServer(framework->Server(), ResolveAvatarShareSeat,
+                                          ResolveHostAvatarSharePath);
+    if (framework->IsClientStarted()) AvatarShareEndpoints::SetUpClient(*framework);
+}
+
+}  // namespace
 
 void OnlineTable::Install() {
     GameManager::onlineTable = std::make_shared<OnlineTable>();
@@ -55,6 +95,7 @@ Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) 
             state.Joiner().RegisterClientHandlers();
             state.isSeatAssigned = state.isProfileConfirmed = true;
             manager.isNetInitialized = true;
+            StartAvatarSharing();
             co_return;
         }
         // A login the service has lost (it restarted, say) is made again before a new table.
@@ -77,7 +118,10 @@ Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) 
             state.Status().Write(NetStatusLine::GetNetworkStatusText(2000));
             co_await state.Joiner().ConnectAsClientAsync(token);
         }
-        if (manager.isNetInitialized) state.Joiner().RegisterClientHandlers();
+        if (manager.isNetInitialized) {
+            state.Joiner().RegisterClientHandlers();
+            StartAvatarSharing();
+        }
         // A player at a shared free table on a flat screen leaves it through a question of its own.
         if (manager.isNetInitialized && OnlineModeExtensions::IsFreeMulti(mode) &&
             World::FindFirst<PCNetBootstrap>())
@@ -113,8 +157,9 @@ Task<> OnlineTable::SpawnPlayersAsync(GameManager& manager, CancellationToken to
 }
 
 void OnlineTable::FrameStep(GameManager& manager) {
-    if (OnlineTableState* state = OnlineTableState::Find(manager)) state->Host().FrameStep();
-    network::avatarshare::AvatarShareEndpoints::Tick(Time::Now(Clock::Unscaled));
+    if (OnlineTableState* state = OnlineTableState::Find(manager); state && GameManager::NetIsServer())
+        state->Host().FrameStep();
+    AvatarShareEndpoints::Tick(Time::Now(Clock::Unscaled));
 }
 
 bool OnlineTable::CanExitMatching(const GameManager& manager) const {
@@ -147,12 +192,13 @@ Task<> OnlineTable::LeaveAsync() {
 }
 
 void OnlineTable::Unregister(GameManager& manager) {
+    // The sharing endpoints go with the table even when its state has gone before it.
+    AvatarShareEndpoints::Dispose();
     OnlineTableState* state = OnlineTableState::Find(manager);
     if (!state) return;
     state->Host().UnregisterNetworkHandlers();
     state->Joiner().UnregisterNetworkHandlers();
     state->Spawner().UnregisterNetworkHandlers();
-    network::avatarshare::AvatarShareEndpoints::Dispose();
 }
 
 }  // namespace qz
