@@ -4,11 +4,14 @@
 
 #include <string_view>
 
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "online/avatars/FreeMultiStage.h"
+#include "online/table/Result_Net.h"
+#include "shell/menus/Result.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/menus/VRResultBoard.h"
 #include "vr/menus/VRResultBoardLayout.h"
@@ -219,6 +222,91 @@ TEST_F(ResultBoardPlacement, FromEverySeatOfAnOnlineTableTheBoardHangsInViewClea
     EachOnlineSeat("GameNet_3p", 3);
     EachOnlineSeat("GameNet_4p", 4);
     EachOnlineSeat("GameFree", 4);
+}
+
+// ---- Presenting ----
+
+class ResultPresenting : public VRSceneTest {
+protected:
+    vr::VRResultPresenter& WaitForLanding() {
+        vr::VRResultPresenter* presenter = nullptr;
+        for (int i = 0; i < 400; ++i) {
+            presenter = World::FindFirst<vr::VRResultPresenter>();
+            if (presenter && presenter->Board() && presenter->Board()->Landed()) break;
+            Frames(1);
+        }
+        EXPECT_TRUE(presenter && presenter->Board() && presenter->Board()->Landed());
+        return *presenter;
+    }
+    void Press(bool& button) {
+        button = true;
+        Frames(1);
+        button = false;
+        Frames(1);
+    }
+};
+
+TEST_F(ResultPresenting, TheShortcutsWaitForTheBoardAndXHidesAndShowsIt) {
+    LoadScene("GameScore");
+    Result* result = World::FindFirst<Result>(true);
+    ASSERT_NE(result, nullptr);
+    int replays = 0;
+    result->ReplayButton()->onClick.AddListener([&replays] { ++replays; });
+    result->GetObject().SetActive(true);
+    vr::VRResultPresenter& presenter = WaitForLanding();
+    vr::VRResultBoard& board = *presenter.Board();
+    ASSERT_TRUE(presenter.IsChooser());
+    auto& left = driver->hands[static_cast<size_t>(xr::Hand::Left)];
+    auto& right = driver->hands[static_cast<size_t>(xr::Hand::Right)];
+
+    // X hides the board and shows it again.
+    Press(left.primary);
+    EXPECT_TRUE(presenter.IsBoardHidden());
+    EXPECT_FALSE(board.GetObject().ActiveSelf());
+    Press(left.primary);
+    EXPECT_FALSE(presenter.IsBoardHidden());
+    EXPECT_TRUE(board.GetObject().ActiveSelf());
+
+    // A too soon after the landing does nothing; from 0.6 s it replays, once however often it is pressed.
+    while (Time::UnscaledSinceStart() - board.LandedAt() < 0.5) Frames(1);
+    Press(right.primary);
+    EXPECT_FALSE(presenter.IsChoosing());
+    while (Time::UnscaledSinceStart() - board.LandedAt() < 0.62) Frames(1);
+    right.primary = true;
+    Frames(1);
+    EXPECT_TRUE(presenter.IsChoosing());
+    presenter.Choose(vr::VRResultButtonStand::Kind::Title, true);
+    right.primary = false;
+    ASSERT_NE(presenter.Stand(), nullptr);
+    EXPECT_TRUE(presenter.Stand()->IsLocked()) << "the stand shows the choice and takes no more";
+    EXPECT_EQ(replays, 0) << "the flat button is clicked a moment later";
+    Run(0.3f);
+    EXPECT_EQ(replays, 1);
+}
+
+TEST_F(ResultPresenting, AtAnOnlineTableAGuestSeesThePlacingsAndWaitsForTheHost) {
+    SceneManager::Load("GameNet_3p");
+    Frames(30);
+    Result_Net* net = World::FindFirst<Result_Net>(true);
+    ASSERT_NE(net, nullptr);
+    net->Show({{1, "Aiko", 120, false}, {2, "Bruno\U0001F356", 95, true}, {3, "   ", 10, false}});
+    vr::VRResultPresenter& presenter = WaitForLanding();
+    vr::VRResultBoard& board = *presenter.Board();
+    EXPECT_TRUE(board.IsNet());
+    EXPECT_FALSE(presenter.IsChooser());
+    EXPECT_EQ(presenter.Stand(), nullptr) << "only the host gets the stand";
+    EXPECT_EQ(board.RowText(0, 0), "#1 Aiko 120");
+    EXPECT_EQ(board.RowText(0, 1), "#2 Bruno? 95");
+    EXPECT_TRUE(board.RowIsMine(0, 1));
+    EXPECT_EQ(board.RowText(0, 2), "#3 --- 10");
+    EXPECT_EQ(board.RowText(0, 3), "");
+    EXPECT_NE(board.HeaderText().find("You placed #2"), std::string::npos) << board.HeaderText();
+    Frames(2);
+    const std::string ticker = board.TickerText();
+    EXPECT_EQ(ticker.substr(ticker.size() - std::string("Waiting for the host…").size()),
+              "Waiting for the host…");
+    presenter.Choose(vr::VRResultButtonStand::Kind::Replay, false);
+    EXPECT_FALSE(presenter.IsChoosing()) << "a guest's choice is not taken";
 }
 
 }  // namespace qz::testing
