@@ -5,6 +5,7 @@
 #include "content/table/TableFlat.h"
 #include "content/vr/TableVR.h"
 #include "content/vr/title/TitleVR.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/xr/ScriptedDriver.h"
@@ -63,12 +64,19 @@ vr::VRTitle& OpenHeadsetTitle(Context& c) {
     return *title;
 }
 
-Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visit) {
+// The picture looks through a narrower lens than the headset's, so that a 1280 x 720 picture shows
+// the menu's letters about as sharp as the headset's own screens do.
+constexpr float CloseUpFieldOfView = 36;
+
+Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visit, bool closeUp = true) {
     return {std::move(name),
-            [visit = std::move(visit)](Context& c) {
+            [visit = std::move(visit), closeUp](Context& c) {
                 PutOnHeadset();
                 vr::VRTitle& title = OpenHeadsetTitle(c);
                 visit(c, title);
+                if (Camera* camera = Camera::Main(); camera && closeUp)
+                    camera->fieldOfView = CloseUpFieldOfView;
+                c.player.Step(2);
             },
             {},
             TakeOffHeadset};
@@ -126,12 +134,12 @@ std::vector<Stop> MenuStops() {
         headset->head.rotation = look;
         c.player.RunFor(4.0);  // the rankings arrive and the stand has landed
     };
-    stops.push_back(MenuStop("vr-result", [toResult](Context& c, vr::VRTitle& title) {
-        toResult(c, title, Math::Euler(-12, 0, 0));
-    }));
-    stops.push_back(MenuStop("vr-result-stand", [toResult](Context& c, vr::VRTitle& title) {
-        toResult(c, title, Math::Euler(45, 0, 0));
-    }));
+    stops.push_back(MenuStop(
+        "vr-result",
+        [toResult](Context& c, vr::VRTitle& title) { toResult(c, title, Math::Euler(-12, 0, 0)); }, false));
+    stops.push_back(MenuStop(
+        "vr-result-stand",
+        [toResult](Context& c, vr::VRTitle& title) { toResult(c, title, Math::Euler(45, 0, 0)); }, false));
     return stops;
 }
 

@@ -60,8 +60,11 @@ VRResultBoard* VRResultBoard::Create(bool net, const VRResultBoardLayout::Placem
 
 WorldLabel& VRResultBoard::MakeLabel(const std::string& name, Vec2 size, Vec2 center, Color color,
                                      HorizontalAlign align) {
-    return led->Label(*main, name, size, center, color, align, text::VerticalAlign::Middle, "", true, 20,
-                      true, text::TextOverflow::Overflow);
+    WorldLabel& label = led->Label(*main, name, size, center, color, align, text::VerticalAlign::Middle, "",
+                                   true, 20, true, text::TextOverflow::Overflow);
+    // Heavy strokes: a thin kanji stroke falls between the lamps and the letter fades.
+    label.EditSettings().bold = true;
+    return label;
 }
 
 void VRResultBoard::Build(Object& model, bool net, const VRResultBoardLayout::Placement& at) {
