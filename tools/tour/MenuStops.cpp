@@ -8,7 +8,11 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/GameManager.h"
@@ -64,9 +68,29 @@ vr::VRTitle& OpenHeadsetTitle(Context& c) {
     return *title;
 }
 
-// The picture looks through a narrower lens than the headset's, so that a 1280 x 720 picture shows
-// the menu's letters about as sharp as the headset's own screens do.
-constexpr float CloseUpFieldOfView = 36;
+// The picture looks through a narrower lens than the headset's, straight at what the menu shows, so
+// that a 1280 x 720 picture shows its letters about as sharp as the headset's own screens do.
+void LookCloselyAt(Context& c, vr::VRTitle& title) {
+    Camera* camera = Camera::Main();
+    Canvas* canvas = title.titleCanvas.Get();
+    xr::XrRig* rig = xr::XrRig::Current();
+    if (!camera || !canvas || !rig) return;
+    Bounds shown{Vec3(INFINITY), Vec3(-INFINITY)};
+    for (Graphic* graphic : canvas->GetObject().GetComponentsInChildren<Graphic>(false))
+        if (const RectTransform* rect = RectOf(graphic->GetObject()); rect && graphic->Enabled())
+            for (const Vec3& corner : rect->WorldCorners()) {
+                shown.min = glm::min(shown.min, corner);
+                shown.max = glm::max(shown.max, corner);
+            }
+    if (shown.min.x > shown.max.x) return;
+    const Vec3 eye = camera->GetTransform().Position();
+    const Vec3 toward = shown.Center() - eye;
+    const float distance = glm::length(toward);
+    const float height = std::max(shown.Size().y, glm::length(Vec2(shown.Size().x, shown.Size().z)) * 9 / 16);
+    headset->head.rotation = Math::Inverse(rig->GetTransform().Rotation()) * Math::LookRotation(toward);
+    camera->fieldOfView = std::min(60.0f, glm::degrees(2 * std::atan(height * 0.56f / distance)));
+    c.player.Step(2);
+}
 
 Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visit, bool closeUp = true) {
     return {std::move(name),
@@ -74,9 +98,7 @@ Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visi
                 PutOnHeadset();
                 vr::VRTitle& title = OpenHeadsetTitle(c);
                 visit(c, title);
-                if (Camera* camera = Camera::Main(); camera && closeUp)
-                    camera->fieldOfView = CloseUpFieldOfView;
-                c.player.Step(2);
+                if (closeUp) LookCloselyAt(c, title);
             },
             {},
             TakeOffHeadset};

@@ -18,6 +18,20 @@ VRUIBuilder::LabelFunction Text(int id) {
     return [id] { return TextUtils::GetText(id); };
 }
 
+// A two-line caption for the free table's buttons: the words in brackets go on a line of their own
+// instead of being broken wherever the button ends.
+VRUIBuilder::LabelFunction BracketOnNextLine(int id) {
+    return [id] {
+        std::string text = TextUtils::GetText(id);
+        for (const char* open : {"（", " ("})
+            if (size_t at = text.find(open); at != std::string::npos && at > 0) {
+                text.replace(at, open[0] == ' ' ? 1 : 0, "\n");
+                break;
+            }
+        return text;
+    };
+}
+
 }  // namespace
 
 // ---- Keypad ----
@@ -166,7 +180,8 @@ void VROnlineMenu::BuildUI(Button* template_) {
         VRUIBuilder::CreateSectionLabel(template_, std::move(text), root, {0, y}, SectionLabelSize, &root);
     };
     auto button = [&](int id, Vec2 at, Vec2 size, std::function<void()> press) {
-        Button* b = VRUIBuilder::CloneButton(template_, Text(id), &root);
+        const bool bracketed = id == TextIdFreeMultiHost || id == TextIdFreeMultiClient;
+        Button* b = VRUIBuilder::CloneButton(template_, bracketed ? BracketOnNextLine(id) : Text(id), &root);
         Place(*b, at, size);
         b->onClick.AddListener(std::move(press));
         buttons.emplace_back(id, Ref<Button>(*b));
