@@ -120,7 +120,17 @@ std::vector<Stop> MenuStops() {
         for (const char* digit : {"0", "4", "2"}) online.Keypad()->Key(digit)->Click();
         c.player.RunFor(0.5);
     }));
-    stops.push_back(MenuStop("vr-avatar", [](Context& c, vr::VRTitle& title) {
+    // With the turning preview beside the menu, and the menu close.
+    stops.push_back(MenuStop(
+        "vr-avatar",
+        [](Context& c, vr::VRTitle& title) {
+            title.OnlineButton()->Click();
+            title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->Click();
+            c.player.RunUntil([&] { return !title.AvatarMenu()->IsLoading(); }, 10);
+            c.player.RunFor(1.0);
+        },
+        false));
+    stops.push_back(MenuStop("vr-avatar-close", [](Context& c, vr::VRTitle& title) {
         title.OnlineButton()->Click();
         title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->Click();
         c.player.RunUntil([&] { return !title.AvatarMenu()->IsLoading(); }, 10);

@@ -413,9 +413,10 @@ void VRSettingsExtras::CreateHelp(Label& label) {
     object.SetSiblingIndex(label.GetObject().SiblingIndex() + 1);
     RectTransform& rect = AddRect(object);
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    // As wide as the caption's own box, so that it ends before the row's value and buttons.
+    // A little wider than the caption's own box, from the caption's first letter: it ends before the
+    // row's buttons.
     const RectTransform* source = RectOf(label.GetObject());
-    rect.SetSizeDelta({source ? source->SizeDelta().x : 500, 31.2f});
+    rect.SetSizeDelta({1.3f * (source ? source->SizeDelta().x : 500), 31.2f});
     auto& help = object.AddComponent<Label>();
     help.SetFont(label.GetFont());
     help.SetFontSize(HelpFontSize);
