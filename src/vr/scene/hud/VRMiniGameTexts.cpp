@@ -72,11 +72,10 @@ std::string VRMiniGameTexts::PachinkoRule() {
 }
 
 std::string VRMiniGameTexts::PachinkoRuleHoles() {
-    return TextUtils::GetTextOrFallback(TextIdPachinkoRuleHoles,
-                                        "途中の穴も入賞。チューリップは入ると開く。隅の穴はJACKPOT 1000点",
-                                        "Holes on the way score too. Tulips open; corners are JACKPOT 1000",
-                                        "途中的洞也得分。郁金香会打开，角落的洞是JACKPOT 1000分",
-                                        "途中的洞也得分。鬱金香會打開，角落的洞是JACKPOT 1000分");
+    return TextUtils::GetTextOrFallback(
+        TextIdPachinkoRuleHoles, "途中の穴も入賞。チューリップは開く。隅はJACKPOT 1000点",
+        "Holes score too. Tulips open; corners are JACKPOT 1000",
+        "洞也得分。郁金香会打开，角落是JACKPOT 1000分", "洞也得分。鬱金香會打開，角落是JACKPOT 1000分");
 }
 
 std::string VRMiniGameTexts::Result() {
