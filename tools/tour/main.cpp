@@ -3,7 +3,7 @@
 //   korvamel-tour DIR [--size WxH] [--language ja|en|zh-Hans|zh-Hant] [--only NAME] [--quality N]
 //                     [--scale S]
 // Beside each picture it prints what its frame drew: triangles and draw calls, with the kept picture of
-// what stands still drawn again, so the figure is the whole view's.
+// what stands still drawn again, so the figure is the whole view's; then the same triangles by pass.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -62,8 +62,13 @@ int main(int argc, char** argv) {
             const bool drawn = stop.picture ? stop.picture(file) : player.Screenshot(file);
             if (stop.leave) stop.leave();
             if (!drawn) throw std::runtime_error("nothing was drawn");
-            std::printf("%s: %llu triangles, %d draw calls\n", file.string().c_str(),
-                        static_cast<unsigned long long>(stats.triangles), stats.drawCalls);
+            const auto shadow = static_cast<unsigned long long>(stats.shadowTriangles);
+            const auto kept = static_cast<unsigned long long>(stats.keptTriangles);
+            std::printf(
+                "%s: %llu triangles, %d draw calls (shadow map %llu in %d; kept picture %llu; live %llu)\n",
+                file.string().c_str(), static_cast<unsigned long long>(stats.triangles), stats.drawCalls,
+                shadow, stats.shadowDrawCalls, kept,
+                static_cast<unsigned long long>(stats.triangles) - shadow - kept);
             ++taken;
         } catch (const std::exception& error) {
             if (stop.leave) stop.leave();

@@ -58,6 +58,7 @@ MeshRenderer& AddVisual(Object& parent, const CutLooks& looks) {
     renderer.mesh = looks.mesh;
     // Slot 0 is side B (up), slot 1 side A (down); both start raw.
     renderer.materials = {looks.looks[0], looks.looks[0]};
+    renderer.shadowSubMeshes = 1;  // the slab's upper half has the whole piece's outline
     return renderer;
 }
 
@@ -88,7 +89,12 @@ Object& BuildMeat(Object* parent, Cut cut) {
 Object& AddViewMeat(Object& parent, Cut cut, Vec3 position, float yaw) {
     Object& holder = Object::Create(std::string("View_") + CutName(cut), &parent);
     holder.GetTransform().SetLocalPositionAndRotation(position, Math::AngleAxis(yaw, Math::Up));
-    AddVisual(holder, LooksOf(cut)).GetObject().SetLayer(TableLayers::Dishes);
+    MeshRenderer& renderer = AddVisual(holder, LooksOf(cut));
+    renderer.GetObject().SetLayer(TableLayers::Dishes);
+    // It lies still on its plate with its underside never seen: the upper side alone, kept with the
+    // table's still picture (taking one from the dish hides it, which draws that picture once again).
+    renderer.materials[1] = nullptr;
+    renderer.isStatic = true;
     return holder;
 }
 

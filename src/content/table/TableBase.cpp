@@ -181,6 +181,12 @@ TableBase BuildTableBase() {
     // Pieces that have grilled and are let go over nothing end here, at the table's far right corner.
     AddMarker(table, "TrashPos", "trash_pos", {0.80f, 0.02f, 0.36f});
 
+    // The dishes, the cup and the plates never move: they join the table's still picture.
+    for (Object* still :
+         {table.Find("Dish_Beef"), table.Find("Dish_Tongue"), &cup, &lemonPlate, &veggiePlate})
+        if (still)
+            for (auto* r : still->GetComponentsInChildren<Renderer>(true)) r->isStatic = true;
+
     AddChairs();
     AddGrillEffects(table);
 

@@ -306,7 +306,9 @@ void FrameRenderer::Render(const Frame& frame) {
 
     if (quality.shadows) {
         stats.shadowMapDrawn = shadow.Update(frame, quality.shadowResolution, quality.softShadows, shaders,
-                                             stats.triangles, stats.drawCalls);
+                                             stats.shadowTriangles, stats.shadowDrawCalls);
+        stats.triangles += stats.shadowTriangles;
+        stats.drawCalls += stats.shadowDrawCalls;
     } else {
         shadow.Deactivate();
     }
@@ -490,7 +492,9 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
             glBindFramebuffer(GL_FRAMEBUFFER, large.Framebuffer());
             glViewport(0, 0, large.Width(), large.Height());
             clear(true);
+            const uint64_t before = stats.triangles;
             DrawList(frame, view, staticOpaque, serial, false);
+            stats.keptTriangles += stats.triangles - before;
             if (factor > 1) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, large.Framebuffer());
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.Framebuffer());

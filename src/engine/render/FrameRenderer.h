@@ -41,7 +41,10 @@ struct RenderStats {
     int views = 0;
     int drawCalls = 0;
     int culled = 0;
-    uint64_t triangles = 0;
+    uint64_t triangles = 0;  // every pass's, the shadow map's and the kept picture's included
+    uint64_t shadowTriangles = 0;
+    int shadowDrawCalls = 0;
+    uint64_t keptTriangles = 0;  // drawn into a kept static picture this frame
     bool shadowMapDrawn = false;
     int staticCacheDrawn = 0;  // views whose kept static picture was drawn again this frame
     int staticCacheUsed = 0;   // views that drew from a kept static picture

@@ -20,6 +20,7 @@ Renderer::Renderer(const Renderer& other)
       materials(other.materials),
       forceRenderingOff(other.forceRenderingOff),
       castShadows(other.castShadows),
+      shadowSubMeshes(other.shadowSubMeshes),
       receiveShadows(other.receiveShadows),
       sortingOrder(other.sortingOrder),
       isStatic(other.isStatic),
@@ -77,7 +78,7 @@ void Renderer::AddItems(Frame& frame, const Mesh& mesh, const Mat4& world, const
         item.sortOrder = sortingOrder;
         item.overrides = overrides.Empty() ? nullptr : &overrides;
         item.bones = bones;
-        item.castShadows = castShadows;
+        item.castShadows = castShadows && (shadowSubMeshes < 0 || static_cast<int>(i) < shadowSubMeshes);
         item.receiveShadows = receiveShadows;
         item.isStatic = isStatic;
         frame.items.push_back(item);

@@ -35,6 +35,9 @@ public:
 
     bool forceRenderingOff = false;
     bool castShadows = true;
+    // How many sub-meshes, from the first, throw the shadow; all when negative. A closed slab whose
+    // halves are sub-meshes of their own throws the shadow of the whole with either half.
+    int shadowSubMeshes = -1;
     bool receiveShadows = true;
     int sortingOrder = 0;
     // Set on things that never move or change (walls, the table): cameras that keep a picture of the

@@ -26,37 +26,46 @@ ShadowMap::~ShadowMap() {
 }
 
 void ShadowMap::Release() {
-    if (framebuffer.Live()) glDeleteFramebuffers(1, &framebuffer.name);
-    if (texture.Live()) glDeleteTextures(1, &texture.name);
-    framebuffer = texture = {};
+    for (GpuName* name : {&framebuffer, &staticFramebuffer})
+        if (name->Live()) glDeleteFramebuffers(1, &name->name);
+    for (GpuName* name : {&texture, &staticTexture})
+        if (name->Live()) glDeleteTextures(1, &name->name);
+    framebuffer = texture = staticFramebuffer = staticTexture = {};
 }
 
 void ShadowMap::Create(int newResolution, bool soft) {
     Release();
     const uint32_t generation = GraphicsDevice::Generation();
-    texture = framebuffer = {0, generation};
-    glGenTextures(1, &texture.name);
-    glBindTexture(GL_TEXTURE_2D, texture.name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, newResolution, newResolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    // Filtering compares four depths a tap; on a CPU that nearly doubles a lit frame, so only soft
-    // shadows have it.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[] = {1, 1, 1, 1};  // beyond the map: lit
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &framebuffer.name);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.name, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    auto depthTarget = [&](GpuName& depth, GpuName& target, bool sampled) {
+        depth = target = {0, generation};
+        glGenTextures(1, &depth.name);
+        glBindTexture(GL_TEXTURE_2D, depth.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, newResolution, newResolution, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Filtering compares four depths a tap; on a CPU that nearly doubles a lit frame, so only soft
+        // shadows have it.
+        const GLint filter = sampled && soft ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float border[] = {1, 1, 1, 1};  // beyond the map: lit
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        if (sampled) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        glGenFramebuffers(1, &target.name);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.name);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.name, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    };
+    depthTarget(texture, framebuffer, true);
+    depthTarget(staticTexture, staticFramebuffer, false);
     resolution = newResolution;
     linear = soft;
-    drawnHash = 0;
+    drawnHash = staticDrawnHash = 0;
 }
 
 bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, ShaderLibrary& shaders,
@@ -102,25 +111,34 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
     texel = 1.0f / static_cast<float>(resolution);
     active = true;
 
-    // Nothing moved: the map from before still holds.
-    render::Hasher hash;
-    hash.Add(lightIndex);
-    hash.Add(light.type);
-    hash.Add(light.position);
-    hash.Add(light.direction);
-    hash.Add(light.range);
-    hash.Add(light.spotAngle);
-    hash.Add(light.cullingMask);
-    hash.Add(resolution);
+    // The light and the static casters, then what moves: when nothing did, the map from before holds.
+    render::Hasher staticHash;
+    staticHash.Add(lightIndex);
+    staticHash.Add(light.type);
+    staticHash.Add(light.position);
+    staticHash.Add(light.direction);
+    staticHash.Add(light.range);
+    staticHash.Add(light.spotAngle);
+    staticHash.Add(light.cullingMask);
+    staticHash.Add(resolution);
+    staticHash.Add(matrix);
+    render::Hasher movingHash;
+    int statics = 0;
     for (const DrawItem& item : frame.items) {
         if (!Casts(item, light)) continue;
+        render::Hasher& hash = item.isStatic ? staticHash : movingHash;
+        statics += item.isStatic ? 1 : 0;
         hash.Add(item.mesh);
         hash.Add(item.mesh->Version());
         hash.Add(item.subMesh);
         hash.Add(item.world);
         if (!item.bones.empty()) hash.Add(item.bones.data(), item.bones.size_bytes());
     }
-    if (hash.value == drawnHash) return false;
+    render::Hasher whole;
+    whole.Add(staticHash.value);
+    whole.Add(movingHash.value);
+    staticTriangles = 0;
+    if (whole.value == drawnHash) return false;
 
     Shader* variants[2] = {nullptr, nullptr};  // still, skinned
     try {
@@ -133,12 +151,10 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
         active = false;
         return false;
     }
-    drawnHash = hash.value;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);
+    drawnHash = whole.value;
     glViewport(0, 0, resolution, resolution);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);  // keeps lit faces from shadowing themselves
     glDisable(GL_BLEND);
@@ -146,23 +162,45 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin things (meat, leaves) need both faces
     const auto planes = render::FrustumPlanes(lightViewProjection);
-    for (const DrawItem& item : frame.items) {
-        if (!Casts(item, light) || item.material->IsTransparent() || !render::Visible(planes, item.bounds))
-            continue;
-        const bool skinned = item.mesh->Skinned() && !item.bones.empty();
-        const Shader& shader = *variants[skinned ? 1 : 0];
-        glUseProgram(shader.Program());
-        const auto& at = shader.Locations();
-        glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-        glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
-        if (skinned && at.bones >= 0) {
-            glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min(item.bones.size(), MaxBones)),
-                               GL_FALSE, &item.bones[0][0][0]);
+    auto drawCasters = [&](bool wantStatic) {
+        uint64_t drawn = 0;
+        for (const DrawItem& item : frame.items) {
+            if (item.isStatic != wantStatic || !Casts(item, light) || item.material->IsTransparent() ||
+                !render::Visible(planes, item.bounds))
+                continue;
+            const bool skinned = item.mesh->Skinned() && !item.bones.empty();
+            const Shader& shader = *variants[skinned ? 1 : 0];
+            glUseProgram(shader.Program());
+            const auto& at = shader.Locations();
+            glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+            glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
+            if (skinned && at.bones >= 0) {
+                glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min(item.bones.size(), MaxBones)),
+                                   GL_FALSE, &item.bones[0][0][0]);
+            }
+            const_cast<Mesh*>(item.mesh)->Bind();
+            drawn += item.mesh->DrawSubMesh(item.subMesh);
+            ++drawCalls;
         }
-        const_cast<Mesh*>(item.mesh)->Bind();
-        triangles += item.mesh->DrawSubMesh(item.subMesh);
-        ++drawCalls;
+        triangles += drawn;
+        return drawn;
+    };
+    if (statics > 0 && staticHash.value != staticDrawnHash) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer.name);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        staticTriangles = drawCasters(true);
+        staticDrawnHash = staticHash.value;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);
+    if (statics > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFramebuffer.name);
+        glBlitFramebuffer(0, 0, resolution, resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    drawCasters(false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }

@@ -1,5 +1,7 @@
 // The one shadow of a frame: a depth picture seen from the first spot or directional light that casts
-// shadows, drawn again only when that light or anything that casts a shadow has moved.
+// shadows, drawn again only when that light or anything that casts a shadow has moved. What is static
+// is drawn into a depth picture of its own, kept while it and the light stay as they are; a frame in
+// which only moving casters changed starts from a copy of it and draws just those.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +25,15 @@ public:
     // `soft` filters four depth comparisons a tap. Adds what it drew to the counts.
     bool Update(const Frame& frame, int resolution, bool soft, ShaderLibrary& shaders, uint64_t& triangles,
                 int& drawCalls);
+    // Of what the last Update drew, the part that went into the kept static picture.
+    uint64_t StaticTriangles() const { return staticTriangles; }
     // Whether the last Update found a light to shadow with.
     bool Active() const { return active; }
     int LightIndex() const { return lightIndex; }  // in the frame's lights
     const Mat4& Matrix() const { return matrix; }  // world to map coordinates, 0 to 1
     float Texel() const { return texel; }
     uint32_t Texture() const { return texture.name; }
-    void Invalidate() { drawnHash = 0; }
+    void Invalidate() { drawnHash = staticDrawnHash = 0; }
     // No shadow this frame (the quality level has none).
     void Deactivate() {
         active = false;
@@ -41,6 +45,7 @@ private:
     void Release();
 
     GpuName texture, framebuffer;
+    GpuName staticTexture, staticFramebuffer;  // the static casters alone
     int resolution = 0;
     bool linear = false;
     bool active = false;
@@ -49,6 +54,8 @@ private:
     Mat4 matrix{1.0f};
     float texel = 0;
     uint64_t drawnHash = 0;
+    uint64_t staticDrawnHash = 0;
+    uint64_t staticTriangles = 0;
 };
 
 }  // namespace qz::engine

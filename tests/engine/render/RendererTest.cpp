@@ -336,6 +336,51 @@ TEST_F(LightingTest, OneShadowIsDrawnOnlyWhenSomethingMovesAndQualityOneHasNone)
     EXPECT_NEAR(Floor(image, {0.75f, 0, 0}).r, lit.r, 12) << "no shadows at quality 1";
 }
 
+TEST_F(LightingTest, StaticCastersKeepTheirShadowWhileOnlyTheMovingOnesAreDrawnAgain) {
+    auto boxMaterial = Material::Create("lit");
+    frame.items[0].isStatic = true;  // the floor
+    DrawItem still = Item(box, *boxMaterial, Math::TRS({-0.9f, 0.6f, 0}, Math::Identity, Vec3(1)));
+    still.isStatic = true;
+    frame.items.push_back(still);
+    frame.items.push_back(Item(box, *boxMaterial, Math::TRS({0.9f, 0.6f, 0}, Math::Identity, Vec3(1))));
+    LightItem spot;
+    spot.type = LightType::Spot;
+    spot.position = {0, 4, 0};
+    spot.direction = {0, -1, 0};
+    spot.spotAngle = 90.0f;
+    spot.innerSpotAngle = 80.0f;
+    spot.range = 10.0f;
+    spot.color = Vec3(12.0f);
+    spot.shadows = true;
+    frame.lights = {spot};
+    frame.ambient = Vec3(0.1f);
+    const uint64_t boxTriangles = box.Data().TriangleCount();
+
+    Pixels image = Draw(frame);
+    const RenderStats first = renderer->Stats();
+    EXPECT_TRUE(first.shadowMapDrawn);
+    EXPECT_EQ(first.shadowTriangles, 2 * boxTriangles + floor.Data().TriangleCount());
+    const auto lit = Floor(image, {0, 0, -1.2f});
+    EXPECT_LT(Floor(image, {-1.1f, 0, 0}).r + 40, lit.r) << "under the still box";
+    EXPECT_LT(Floor(image, {1.1f, 0, 0}).r + 40, lit.r) << "under the moving box";
+
+    // Only the moving box is drawn again, over a copy of what stands still.
+    frame.items[2].world = Math::TRS({0.9f, 0.6f, 0.5f}, Math::Identity, Vec3(1));
+    image = Draw(frame);
+    EXPECT_TRUE(renderer->Stats().shadowMapDrawn);
+    EXPECT_EQ(renderer->Stats().shadowTriangles, boxTriangles);
+    EXPECT_LT(Floor(image, {-1.1f, 0, 0}).r + 40, lit.r) << "the still box's shadow stays";
+    EXPECT_LT(Floor(image, {1.1f, 0, 0.5f}).r + 40, lit.r) << "the moving box's shadow follows it";
+    EXPECT_GT(Floor(image, {1.1f, 0, -0.5f}).r + 40, lit.r) << "and is gone from where it was";
+
+    // A static caster that moves after all draws the still part again.
+    frame.items[1].world = Math::TRS({-0.9f, 0.6f, 0.5f}, Math::Identity, Vec3(1));
+    image = Draw(frame);
+    EXPECT_EQ(renderer->Stats().shadowTriangles, 2 * boxTriangles + floor.Data().TriangleCount());
+    EXPECT_LT(Floor(image, {-1.1f, 0, 0.5f}).r + 40, lit.r);
+    EXPECT_GT(Floor(image, {-1.1f, 0, -0.5f}).r + 40, lit.r);
+}
+
 TEST_F(LightingTest, SkinnedVerticesFollowTheirBonesAndBakedLightDarkens) {
     MeshData skinned = QuadData();
     skinned.colors = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
