@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "content/table/MeatShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "match/meat/Meat.h"
 #include "tests/play/GamePlayer.h"
+#include "tests/play/MatchDriver.h"
 
 namespace qz::play {
 namespace {
@@ -16,6 +21,55 @@ TEST(TableTest, TheFirstSceneComesUpAndIsDrawn) {
     ASSERT_TRUE(grill);
     EXPECT_NEAR(grill->x, 640, 2);  // the grill sits in the middle of the picture
     EXPECT_TRUE(player.Screenshot(std::filesystem::path("test-images") / "play" / "table.png"));
+}
+
+// Pieces on the grate lay their soft shadow on it and carry a fainter one over the table; a frame in
+// which only they move draws only them into the light's shadow, not the room around them again.
+TEST(TableTest, PiecesCastTheirOwnShadowsAndOnlyTheyAreDrawnAgainWhenTheyMove) {
+    GamePlayer player({.draw = true});
+    player.Load("GameFree");
+    player.RunFor(1.0);
+    MatchDriver driver(player);
+    std::vector<Meat*> pieces;
+    for (const char* dish : {"Table/Dish_Beef", "Table/Dish_Tongue", "Table/Dish_Beef"})
+        if (Meat* meat = driver.Take(dish)) pieces.push_back(meat);
+    ASSERT_EQ(pieces.size(), 3u);
+    player.RunFor(0.5);
+
+    auto shadowOf = [](Meat& meat) {
+        engine::Object* object = meat.GetObject().Find("Shadow");
+        return object ? object->GetComponent<engine::MeshRenderer>() : nullptr;
+    };
+    engine::MeshRenderer* shadow = shadowOf(*pieces[0]);
+    ASSERT_NE(shadow, nullptr);
+    const engine::Vec3 at = pieces[0]->GetTransform().Position();
+    const engine::Vec3 under = shadow->GetTransform().Position();
+    EXPECT_NEAR(under.x, at.x, 1e-4f);
+    EXPECT_NEAR(under.z, at.z, 1e-4f);
+    EXPECT_LT(under.y, at.y);
+    EXPECT_NEAR(under.y, content::MeatShadow::GroundUnder(at), 1e-4f) << "on the grate's wires";
+    EXPECT_TRUE(shadow->Drawing());
+
+    // Lifted a hand's breadth over the table: on the table under it, fainter.
+    engine::Transform& lifted = pieces[1]->GetTransform();
+    lifted.SetPosition({0.3f, 0.06f, -0.2f});
+    player.Step(1);
+    engine::MeshRenderer* high = shadowOf(*pieces[1]);
+    ASSERT_NE(high, nullptr);
+    EXPECT_NEAR(high->GetTransform().Position().y, content::MeatShadow::GroundUnder({0.3f, 0, -0.2f}), 1e-4f);
+    EXPECT_GT(content::MeatShadow::GroundUnder({0.3f, 0, -0.2f}), content::MeatShadow::GroundUnder(at));
+    EXPECT_LT(content::MeatShadow::Strength(0.05f), content::MeatShadow::Strength(0.0f));
+    EXPECT_EQ(content::MeatShadow::Strength(0.5f), 0.0f) << "gone when carried high";
+
+    engine::FrameRenderer* renderer = engine::RenderSystem::Current();
+    ASSERT_NE(renderer, nullptr);
+    pieces[2]->GetTransform().SetPosition(pieces[2]->GetTransform().Position() + engine::Vec3(0.01f, 0, 0));
+    player.Step(1);
+    const engine::RenderStats& stats = renderer->Stats();
+    ASSERT_TRUE(stats.shadowMapDrawn);
+    EXPECT_GT(stats.shadowTriangles, 0u);
+    // Three pieces' upper halves and the beer: not the table, the pot, the coals or the room again.
+    EXPECT_LT(stats.shadowTriangles, 2000u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "content/Models.h"
+#include "content/table/MeatShadow.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -43,8 +44,12 @@ const CutLooks& LooksOf(Cut cut) {
         it->second.mesh = LoadMeshNow("meat/" + name + ".mesh");
         for (int level = 0; level <= 5; ++level)
             it->second.looks.push_back(
+                // Raw meat is wet and the golden look glossy with fat; burnt meat is dull.
                 LitMaterial({"meat/" + name + "_" + std::to_string(level) + ".png",
-                             Vec4(Vec3(level == 5 ? 0.6f : 1.0f), 1.0f), level == 5 ? 0.25f : 0.6f, 0.2f}));
+                             Vec4(Vec3(level == 5 ? 0.6f : 1.0f), 1.0f), level == 5 ? 0.25f : 0.62f,
+                             level == 5                 ? 0.1f
+                             : level == 4 || level == 0 ? 0.32f
+                                                        : 0.22f}));
     }
     return it->second;
 }
@@ -67,6 +72,7 @@ Object& BuildMeat(Object* parent, Cut cut) {
     Object& root = Object::Create(std::string("Meat_") + CutName(cut), parent);
     root.SetLayer(TableLayers::Meat);
     MeshRenderer& renderer = AddVisual(root, looks);
+    AddMeatShadow(root, looks.mesh->LocalBounds(), true);
 
     // A pick looks within 0.04 m of the table's hit, so the collider stands 0.03 m high around the piece.
     auto& collider = root.AddComponent<BoxCollider>();
@@ -95,6 +101,7 @@ Object& AddViewMeat(Object& parent, Cut cut, Vec3 position, float yaw) {
     // table's still picture (taking one from the dish hides it, which draws that picture once again).
     renderer.materials[1] = nullptr;
     renderer.isStatic = true;
+    AddMeatShadow(renderer.GetObject(), renderer.mesh->LocalBounds(), false);
     return holder;
 }
 

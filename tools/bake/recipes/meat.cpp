@@ -173,12 +173,12 @@ Look LevelLook(const Cut& cut, int level) {
                     Rgb(0xF2E6DA)};
         // Pork's lean stays a shade darker than its fat, so that the belly keeps its stripes.
         case 2:
-            return {Mix(raw, pork ? Rgb(0xE0C2B8) : Rgb(0xCCAAA2), 0.92f),
-                    pork ? Rgb(0xF6EEE6) : Rgb(0xEADCCA)};
+            return {Mix(raw, pork ? Rgb(0xD2A89C) : tongue ? Rgb(0xB98F8C) : Rgb(0xA87C78), 0.92f),
+                    pork ? Rgb(0xF2E4D8) : Rgb(0xE4D0BA)};
         case 3:
-            return {Mix(raw, pork ? Rgb(0xC49060) : Rgb(0xAA7A52), 0.92f),
-                    pork ? Rgb(0xEAD2A6) : Rgb(0xE2C49A)};
-        case 4: return {Mix(raw, pork ? Rgb(0xA8662E) : Rgb(0x8E4E24), 0.95f), Rgb(0xA86C34)};
+            return {Mix(raw, pork ? Rgb(0xC08852) : Rgb(0x9C6A44), 0.92f),
+                    pork ? Rgb(0xE8C890) : Rgb(0xDDB987)};
+        case 4: return {Mix(raw, pork ? Rgb(0xB06A28) : Rgb(0x92501E), 0.95f), Rgb(0xC0803A)};
         default: return {Rgb(0x1E1714), Rgb(0x2C221D)};
     }
 }
@@ -200,8 +200,11 @@ TissueSample TissueAt(const Cut& cut, Vec2 p, float edge) {
     uint32_t s = cut.seed;
     switch (cut.tissue) {
         case Tissue::Marbled: {
-            float fat = Marbling(p * 70.0f, s, 0.5f);
-            fat = std::max(fat, Marbling(p * 150.0f, s + 40, 0.12f));
+            // A fine web of fat through deep red lean, not blotches.
+            // Larger lean patches between the veins, where the web thins out.
+            float web = Smoothstep(0.30f, 0.62f, Fbm(p * 30.0f, 3, s + 9) * 0.5f + 0.5f);
+            float fat = Marbling(p * 85.0f, s, 0.15f) * (0.25f + 0.7f * web);
+            fat = std::max(fat, Marbling(p * 190.0f, s + 40, 0.02f) * 0.55f * web);
             return {fat, Fbm(p * 300.0f, 2, s + 1) * 0.6f, 0};
         }
         case Tissue::Tongue: {
@@ -248,9 +251,17 @@ Image LookTexture(const Cut& cut, int level, const std::vector<Vec2>& outline, c
             lean = Mix(lean, Mix(lean, Rgb(0xE8D6D0), 0.55f), t.rim * (level < 4 ? 1.0f : 0.3f));
 
         if (level >= 1 && level <= 3) {
-            // The edges run a level ahead of the middle.
-            float ahead = (1.0f - Smoothstep(0.0f, 0.006f, edge)) * 0.55f;
+            // The edges run a level ahead of the middle, unevenly.
+            float ragged = 0.004f + 0.003f * (Fbm(p * 120.0f, 2, cut.seed + 21) * 0.5f + 0.5f);
+            float ahead = (1.0f - Smoothstep(0.0f, ragged, edge)) * 0.65f;
             lean = Mix(lean, LeanColour(next, t), ahead);
+            fat = Mix(fat, next.fat, ahead * 0.6f);
+        }
+        if (level >= 2 && level <= 3) {
+            // Patches where the grate has begun to brown the surface.
+            float patch = Smoothstep(0.1f, 0.7f, Fbm(p * 110.0f, 3, cut.seed + 33) * 0.5f + 0.5f);
+            Vec3 seared = level == 2 ? Rgb(0x9A6A50) : Rgb(0x7A4424);
+            lean = Mix(lean, seared, patch * (level == 2 ? 0.25f : 0.4f));
         }
         if (level == 4) {
             float browning = Fbm(p * 160.0f, 3, cut.seed + 30) * 0.5f + 0.5f;
@@ -259,9 +270,16 @@ Image LookTexture(const Cut& cut, int level, const std::vector<Vec2>& outline, c
             fat = Mix(fat, Rgb(0xC98A3A), browning * 0.5f);
         }
         Vec3 colour = Mix(lean, fat, Clamp01(t.fat));
-        if (level == 4) {
+        if (level == 3 || level == 4) {
+            // The grate's wires print through: faint at first, then dark and caramelised with a halo.
             float marks = GrateMarks(p, 0.0125f, 0.0042f, 28.0f, cut.seed + 50);
-            colour = Mix(colour, Rgb(0x2E170C), marks * 0.85f);
+            float halo = GrateMarks(p, 0.0125f, 0.0075f, 28.0f, cut.seed + 50);
+            if (level == 3) {
+                colour = Mix(colour, Rgb(0x6A3A1E), marks * 0.45f);
+            } else {
+                colour = Mix(colour, colour * 0.72f, halo * 0.6f);
+                colour = Mix(colour, Rgb(0x3A1A0A), marks * 0.8f);
+            }
         }
         if (level == 5) {
             float crack = Cracks(p * 230.0f, 0.12f, cut.seed + 60);

@@ -154,6 +154,17 @@ Image Smoke() {
     return image;
 }
 
+// The soft shadow under a piece: dark in the middle, fading to nothing at the edge (alpha only).
+Image ContactShadow() {
+    Image image(64, 64, Vec4(0));
+    image.Paint([](Vec2 uv) {
+        float r = glm::length(uv * 2.0f - Vec2(1));
+        float a = 1.0f - Smoothstep(0.30f, 1.0f, r);
+        return Vec4(1, 1, 1, a * a);
+    });
+    return image;
+}
+
 Image Flame() {
     Image image(64, 128, Vec4(0));
     image.Paint([](Vec2 uv) {
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
         recipe.Write("cursor/chopsticks_" + std::to_string(id) + "_click.png", Pointer(Skins[id], true));
     }
     recipe.Write("fx/smoke.png", Smoke());
+    recipe.Write("fx/contact_shadow.png", ContactShadow());
     recipe.Write("fx/flame.png", Flame());
     recipe.Write("fx/spark.png", Spark());
     return recipe.Done();

@@ -1,0 +1,107 @@
+#include "content/table/MeatShadow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/scene/Object.h"
+
+namespace qz::content {
+
+using namespace engine;
+
+namespace {
+
+constexpr float GrateRadius = 0.165f;
+constexpr float GrateTop = -0.0392f;  // just under a piece lying on the wires
+constexpr float TableTop = 0.0006f;
+constexpr float FadeHeight = 0.12f;
+constexpr float Darkest = 0.62f;
+
+// A unit square lying flat, facing up.
+const std::shared_ptr<Mesh>& Quad() {
+    static std::shared_ptr<Mesh> mesh = [] {
+        MeshData quad;
+        quad.name = "meat_shadow";
+        quad.positions = {{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}};
+        quad.normals.assign(4, {0, 1, 0});
+        quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        quad.colors.assign(4, Vec4(1.0f));
+        quad.indices = {0, 1, 2, 0, 2, 3};
+        quad.subMeshes = {{0, 6}};
+        quad.RecalculateBounds();
+        return Mesh::Create(std::move(quad));
+    }();
+    return mesh;
+}
+
+const std::shared_ptr<Material>& ShadowMaterial() {
+    static std::shared_ptr<Material> material = [] {
+        auto made = Material::Create("unlit", "meat shadow");
+        made->SetMainTexture(LoadTextureNow("fx/contact_shadow.png"));
+        made->SetColor(Vec4(0.05f, 0.02f, 0.01f, Darkest));
+        made->blend = BlendMode::Alpha;
+        made->depthWrite = false;
+        made->cull = CullMode::Off;
+        made->queue = RenderQueue::Transparent;
+        return made;
+    }();
+    return material;
+}
+
+}  // namespace
+
+float MeatShadow::GroundUnder(Vec3 point) {
+    return point.x * point.x + point.z * point.z < GrateRadius * GrateRadius ? GrateTop : TableTop;
+}
+
+float MeatShadow::Strength(float height) {
+    return std::clamp(1.0f - height / FadeHeight, 0.0f, 1.0f);
+}
+
+void MeatShadow::OnLateStep() {
+    Transform* from = piece.Get();
+    MeshRenderer* renderer = blob.Get();
+    if (!from || !renderer) return;
+    const Vec3 at = from->Position();
+    const float ground = GroundUnder(at);
+    const float height = std::max(at.y - halfThickness - ground, 0.0f);
+    const float strength = Strength(height);
+    renderer->forceRenderingOff = strength <= 0.01f;
+    const Vec3 forward = from->Forward();
+    const float yaw = std::atan2(forward.x, forward.z) * Math::Rad2Deg;
+    Transform& t = renderer->GetTransform();
+    t.SetPositionAndRotation({at.x, ground, at.z}, Math::AngleAxis(yaw, Math::Up));
+    const float grow = 1.0f + 2.5f * height;
+    t.SetLocalScale({size.x * grow, 1.0f, size.y * grow});
+    renderer->SetColorOverride("_Color", Vec4(0.05f, 0.02f, 0.01f, Darkest * strength));
+}
+
+void AddMeatShadow(Object& piece, const Bounds& bounds, bool moves) {
+    Object& object = Object::Create("Shadow", &piece);
+    object.SetLayer(piece.Layer());
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = Quad();
+    renderer.materials = {ShadowMaterial()};
+    renderer.castShadows = false;
+    renderer.receiveShadows = false;
+    renderer.sortingOrder = -10;  // under the smoke and the glass
+    // A little wider than the piece, so that its soft edge shows round it.
+    const Vec2 size = Vec2(bounds.Size().x, bounds.Size().z) * 1.35f + Vec2(0.006f);
+    const float half = bounds.Size().y * 0.5f;
+    if (!moves) {
+        object.GetTransform().SetLocalPosition({0, bounds.Center().y - half + 0.0004f, 0});
+        object.GetTransform().SetLocalScale({size.x, 1.0f, size.y});
+        return;
+    }
+    // It is placed in the world each frame; its scale there is its own, whatever the piece's.
+    auto& shadow = piece.AddComponent<MeatShadow>();
+    shadow.piece = Ref<Transform>(piece.GetTransform());
+    shadow.blob = Ref<MeshRenderer>(renderer);
+    shadow.size = size;
+    shadow.halfThickness = half;
+}
+
+}  // namespace qz::content
