@@ -36,9 +36,10 @@ TEST(TableTest, PiecesCastTheirOwnShadowsAndOnlyTheyAreDrawnAgainWhenTheyMove) {
     ASSERT_EQ(pieces.size(), 3u);
     player.RunFor(0.5);
 
-    auto shadowOf = [](Meat& meat) {
-        engine::Object* object = meat.GetObject().Find("Shadow");
-        return object ? object->GetComponent<engine::MeshRenderer>() : nullptr;
+    auto shadowOf = [](Meat& meat) -> engine::MeshRenderer* {
+        for (content::MeatShadow* shadow : engine::World::FindAll<content::MeatShadow>(true))
+            if (shadow->piece.Get() == &meat.GetObject()) return shadow->blob.Get();
+        return nullptr;
     };
     engine::MeshRenderer* shadow = shadowOf(*pieces[0]);
     ASSERT_NE(shadow, nullptr);
@@ -70,6 +71,12 @@ TEST(TableTest, PiecesCastTheirOwnShadowsAndOnlyTheyAreDrawnAgainWhenTheyMove) {
     EXPECT_GT(stats.shadowTriangles, 0u);
     // Three pieces' upper halves and the beer: not the table, the pot, the coals or the room again.
     EXPECT_LT(stats.shadowTriangles, 2000u);
+
+    // Eaten or thrown away, a piece takes its shadow with it.
+    const engine::Ref<engine::Object> gone(shadowOf(*pieces[2])->GetObject());
+    pieces[2]->GetObject().Destroy();
+    player.Step(2);
+    EXPECT_FALSE(gone);
 }
 
 }  // namespace

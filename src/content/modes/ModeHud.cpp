@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/modes/HudFollower.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
@@ -70,6 +71,7 @@ Object& BuildGameTimer(Object* parent) {
     AddRect(root).Place({0.5f, 0.5f}, {460, 150}, {0, 0});
     root.AddComponent<net::NetworkObject>();
     auto& timer = root.AddComponent<GameTimer>();
+    AddDropShadow(root, {460, 150}, {0, 0}, 26);
     Image& bg = AddPanel(root, "Bg", {460, 150}, {0, 0}, Lacquer, 26);
     bg.outlineWidth = 5;
     bg.outlineColor = Gold;
@@ -129,6 +131,7 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
 }
 
 Label& AddScorePanel(Object& parent, const char* name, const std::string& caption, Vec2 position, Vec2 size) {
+    AddDropShadow(parent, size, position, 26);
     Image& bg = AddPanel(parent, name, size, position, Lacquer, 26);
     bg.outlineWidth = 5;
     bg.outlineColor = Gold;
@@ -141,12 +144,44 @@ Label& AddScorePanel(Object& parent, const char* name, const std::string& captio
     return value;
 }
 
+Image& AddDropShadow(Object& parent, Vec2 size, Vec2 position, float radius) {
+    Image& shadow = AddPanel(parent, "Shadow", size + Vec2(6), position + Vec2(4, -8),
+                             Colors::Hex(0x0A0504, 0.45f), radius + 3);
+    return shadow;
+}
+
+Image& AddCard(Object& parent, const char* name, Vec2 size, Vec2 position, bool current) {
+    Image& card = AddPanel(parent, name, size, position, current ? Paper : Colors::Hex(0xD9C7A2), 18);
+    card.outlineWidth = current ? 6.0f : 4.0f;
+    card.outlineColor = current ? Vermilion : Gold;
+    // The paper's fold: a paler band across its top.
+    Image& band = AddPanel(card.GetObject(), "Band", {size.x - 2 * card.outlineWidth, size.y * 0.22f},
+                           {0, size.y * 0.39f - card.outlineWidth * 0.5f}, Colors::Hex(0xFFF8E6, 0.55f), 12);
+    band.raycastTarget = false;
+    return card;
+}
+
 Image& AddGauge(Object& parent, const char* name, Vec2 size, Vec2 position, Color fill) {
     Image& bed = AddPanel(parent, name, size, position, Charcoal, size.y * 0.5f);
-    Image& bar = AddPanel(bed.GetObject(), "Fill", size - Vec2(8), {0, 0}, fill, (size.y - 8) * 0.5f);
+    bed.outlineWidth = 3;
+    bed.outlineColor = Colors::Hex(0x8A6A2E);
+    const Vec2 inner = size - Vec2(10);
+    Image& bar = AddPanel(bed.GetObject(), "Fill", inner, {0, 0}, fill, inner.y * 0.5f);
     bar.type = Image::Type::Filled;
     bar.fillMethod = Image::FillMethod::Horizontal;
     bar.fillAmount = 1.0f;
+    // A glossy highlight along the fill's upper half, and notches at each quarter, over it.
+    Image& gloss =
+        AddPanel(bed.GetObject(), "Gloss", {inner.x - inner.y * 0.5f, inner.y * 0.34f},
+                 {inner.y * 0.25f, inner.y * 0.22f}, Colors::Hex(0xFFFFFF, 0.30f), inner.y * 0.17f);
+    gloss.type = Image::Type::Filled;
+    gloss.fillMethod = Image::FillMethod::Horizontal;
+    auto& follow = gloss.GetObject().AddComponent<HudFollower>();
+    follow.source = Ref<Image>(bar);
+    follow.followFill = true;
+    for (int quarter = 1; quarter < 4; ++quarter)
+        AddPanel(bed.GetObject(), "Notch", {3, inner.y * 0.6f},
+                 {inner.x * (static_cast<float>(quarter) / 4.0f - 0.5f), 0}, Colors::Hex(0x1A1210, 0.45f), 1);
     return bar;
 }
 

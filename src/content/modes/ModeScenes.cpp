@@ -4,6 +4,7 @@
 
 #include "content/Models.h"
 #include "content/modes/BeerMug.h"
+#include "content/modes/HudFollower.h"
 #include "content/modes/ModeHud.h"
 #include "content/screens/MatchScreens.h"
 #include "content/table/MeatCuts.h"
@@ -117,6 +118,7 @@ void BuildGameCombo(Scene&) {
     Object& hudRoot = mode.GetObject();
     mode.uiParam.textScore = Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", ScoreAt));
 
+    hud::AddDropShadow(hudRoot, {460, 150}, TimerAt, 26);
     Image& timerBg = AddPanel(hudRoot, "GameTimer_Template", {460, 150}, TimerAt, Lacquer, 26);
     timerBg.outlineWidth = 5;
     timerBg.outlineColor = Gold;
@@ -125,14 +127,22 @@ void BuildGameCombo(Scene&) {
         Ref<Image>(hud::AddGauge(timerBg.GetObject(), "Gauge", {400, 40}, {0, -25}, Vermilion));
 
     // The row of orders: the current one large on the left, the four to come smaller after it.
+    // Each order on a paper card that slides with it; the waiting ones a shade darker.
+    hud::AddDropShadow(hudRoot, {760, 210}, {0, 420}, 30);
     Image& row = AddPanel(hudRoot, "NextOrder_Root", {760, 210}, {0, 420}, Lacquer, 30);
     row.outlineWidth = 5;
     row.outlineColor = Gold;
     const float xs[] = {-255, -95, 40, 175, 310};
     for (int i = 0; i < GameController_Combo::MIN_COMBO_IN_LIST; ++i) {
         const float size = i == 0 ? 180.0f : 120.0f;
-        Image& order = AddPanel(row.GetObject(), "Order", {size, size}, {xs[i], i == 0 ? 0.0f : -14.0f},
-                                Colors::White, 0);
+        const Vec2 at{xs[i], i == 0 ? 0.0f : -14.0f};
+        Image& card =
+            hud::AddCard(row.GetObject(), "OrderCard", Vec2(size + (i == 0 ? 4.0f : 8.0f)), at, i == 0);
+        Image& order =
+            AddPanel(row.GetObject(), "Order", Vec2(size - (i == 0 ? 22.0f : 18.0f)), at, Colors::White, 0);
+        auto& follow = card.GetObject().AddComponent<hud::HudFollower>();
+        follow.source = Ref<Image>(order);
+        follow.followPlace = true;
         mode.uiParam.imageOrders[static_cast<size_t>(i)] = Ref<Image>(order);
     }
     Image& pointer = AddPanel(row.GetObject(), "Pointer", {44, 44}, {-255, -112}, Vermilion, 8);
@@ -229,11 +239,15 @@ FriendCup& AddCupDisplay(Object& parent, int id, Vec2 at) {
     AddRect(cupObject).Place({0.5f, 0.5f}, {200, 220}, at);
     auto& cup = cupObject.AddComponent<FriendCup>();
     cup.eat_area_id = id;
-    Image& display = AddPanel(cupObject, "Display", {190, 210}, {0, 0}, Lacquer, 28);
-    display.outlineWidth = 5;
-    display.outlineColor = Gold;
-    Image& icon = AddPanel(display.GetObject(), "Icon", {150, 150}, {0, 18}, Colors::White, 0);
-    Image& gauge = hud::AddGauge(display.GetObject(), "Gauge", {160, 28}, {0, -78}, Vermilion);
+    // The guest's order card: scaled away as a whole when the guest has no order.
+    Image& display = AddPanel(cupObject, "Display", {190, 210}, {0, 0}, Colors::Clear, 28);
+    hud::AddDropShadow(display.GetObject(), {190, 210}, {0, 0}, 28);
+    Image& face = AddPanel(display.GetObject(), "Card", {190, 210}, {0, 0}, Lacquer, 28);
+    face.outlineWidth = 5;
+    face.outlineColor = Gold;
+    hud::AddCard(display.GetObject(), "Paper", {160, 140}, {0, 22}, true).outlineWidth = 4;
+    Image& icon = AddPanel(display.GetObject(), "Icon", {132, 132}, {0, 22}, Colors::White, 0);
+    Image& gauge = hud::AddGauge(display.GetObject(), "Gauge", {164, 30}, {0, -76}, Vermilion);
     cup.uiParam.objRoot = Ref<Object>(display.GetObject());
     cup.uiParam.imageIcon = Ref<Image>(icon);
     cup.uiParam.imageGauge = Ref<Image>(gauge);
@@ -270,6 +284,8 @@ void BuildGameFreeVertical(Scene&) {
         camera->GetTransform().SetLocalPositionAndRotation({0, 1.55f, -0.62f}, Math::Euler(70, 0, 0));
         if (auto* view = camera->GetComponent<Camera>()) view->fieldOfView = 62;
     }
+    // Up there the camera stands beside the hood over this table, which would fill the top of the view.
+    if (Object* hood = World::Find("BrasolinShopInterior/Duct_0")) hood->SetActive(false);
     screens::AddMatchScreens(base);
     AddFreeTable(base);
     KeepCursorOnTop();

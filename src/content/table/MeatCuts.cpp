@@ -72,7 +72,7 @@ Object& BuildMeat(Object* parent, Cut cut) {
     Object& root = Object::Create(std::string("Meat_") + CutName(cut), parent);
     root.SetLayer(TableLayers::Meat);
     MeshRenderer& renderer = AddVisual(root, looks);
-    AddMeatShadow(root, looks.mesh->LocalBounds(), true);
+    AddMeatShadow(root, looks.mesh->LocalBounds());
 
     // A pick looks within 0.04 m of the table's hit, so the collider stands 0.03 m high around the piece.
     auto& collider = root.AddComponent<BoxCollider>();
@@ -101,7 +101,6 @@ Object& AddViewMeat(Object& parent, Cut cut, Vec3 position, float yaw) {
     // table's still picture (taking one from the dish hides it, which draws that picture once again).
     renderer.materials[1] = nullptr;
     renderer.isStatic = true;
-    AddMeatShadow(renderer.GetObject(), renderer.mesh->LocalBounds(), false);
     return holder;
 }
 

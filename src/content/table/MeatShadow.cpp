@@ -62,46 +62,66 @@ float MeatShadow::Strength(float height) {
 }
 
 void MeatShadow::OnLateStep() {
-    Transform* from = piece.Get();
+    Object* from = piece.Get();
     MeshRenderer* renderer = blob.Get();
-    if (!from || !renderer) return;
-    const Vec3 at = from->Position();
+    if (!from) {
+        GetObject().Destroy();
+        return;
+    }
+    if (!renderer) return;
+    const Transform& t = from->GetTransform();
+    const Vec3 at = t.Position();
     const float ground = GroundUnder(at);
     const float height = std::max(at.y - halfThickness - ground, 0.0f);
     const float strength = Strength(height);
-    renderer->forceRenderingOff = strength <= 0.01f;
-    const Vec3 forward = from->Forward();
+    renderer->forceRenderingOff = strength <= 0.01f || !from->ActiveInHierarchy();
+    const Vec3 forward = t.Forward();
     const float yaw = std::atan2(forward.x, forward.z) * Math::Rad2Deg;
-    Transform& t = renderer->GetTransform();
-    t.SetPositionAndRotation({at.x, ground, at.z}, Math::AngleAxis(yaw, Math::Up));
+    Transform& own = GetTransform();
+    own.SetPositionAndRotation({at.x, ground, at.z}, Math::AngleAxis(yaw, Math::Up));
     const float grow = 1.0f + 2.5f * height;
-    t.SetLocalScale({size.x * grow, 1.0f, size.y * grow});
+    own.SetLocalScale({size.x * grow, 1.0f, size.y * grow});
     renderer->SetColorOverride("_Color", Vec4(0.05f, 0.02f, 0.01f, Darkest * strength));
 }
 
-void AddMeatShadow(Object& piece, const Bounds& bounds, bool moves) {
-    Object& object = Object::Create("Shadow", &piece);
-    object.SetLayer(piece.Layer());
+namespace {
+
+MeshRenderer& AddBlob(Object& object) {
     auto& renderer = object.AddComponent<MeshRenderer>();
     renderer.mesh = Quad();
     renderer.materials = {ShadowMaterial()};
     renderer.castShadows = false;
     renderer.receiveShadows = false;
     renderer.sortingOrder = -10;  // under the smoke and the glass
-    // A little wider than the piece, so that its soft edge shows round it.
-    const Vec2 size = Vec2(bounds.Size().x, bounds.Size().z) * 1.35f + Vec2(0.006f);
-    const float half = bounds.Size().y * 0.5f;
-    if (!moves) {
-        object.GetTransform().SetLocalPosition({0, bounds.Center().y - half + 0.0004f, 0});
-        object.GetTransform().SetLocalScale({size.x, 1.0f, size.y});
-        return;
-    }
-    // It is placed in the world each frame; its scale there is its own, whatever the piece's.
-    auto& shadow = piece.AddComponent<MeatShadow>();
-    shadow.piece = Ref<Transform>(piece.GetTransform());
-    shadow.blob = Ref<MeshRenderer>(renderer);
-    shadow.size = size;
-    shadow.halfThickness = half;
+    return renderer;
+}
+
+// A little wider than the piece, so that its soft edge shows round it.
+Vec2 BlobSize(const Bounds& bounds) {
+    return Vec2(bounds.Size().x, bounds.Size().z) * 1.35f + Vec2(0.006f);
+}
+
+}  // namespace
+
+MeatShadow& AddMeatShadow(Object& piece, const Bounds& bounds) {
+    Object& object = Object::Create(piece.Name() + "_Shadow");
+    object.SetLayer(piece.Layer());
+    auto& shadow = object.AddComponent<MeatShadow>();
+    shadow.piece = Ref<Object>(piece);
+    shadow.blob = Ref<MeshRenderer>(AddBlob(object));
+    shadow.size = BlobSize(bounds);
+    shadow.halfThickness = bounds.Size().y * 0.5f;
+    object.GetTransform().SetPosition({0, -10, 0});  // out of sight until it has followed once
+    return shadow;
+}
+
+void AddStillMeatShadow(Object& piece, const Bounds& bounds) {
+    Object& object = Object::Create("Shadow", &piece);
+    object.SetLayer(piece.Layer());
+    AddBlob(object);
+    const Vec2 size = BlobSize(bounds);
+    object.GetTransform().SetLocalPosition({0, bounds.Center().y - bounds.Size().y * 0.5f + 0.0004f, 0});
+    object.GetTransform().SetLocalScale({size.x, 1.0f, size.y});
 }
 
 }  // namespace qz::content

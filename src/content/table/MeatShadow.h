@@ -1,6 +1,7 @@
 // The soft shadow under a piece of meat. On the grate it darkens the wires and the coals below the
 // piece; a piece in the air leaves it on the grate or the table under it, paler and wider the higher
-// it is carried.
+// it is carried. A moving piece's shadow is an object of its own beside the piece, not under it, so
+// that what measures or copies a piece's renderers finds only the piece; it goes when the piece goes.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace qz::content {
 
 class MeatShadow final : public engine::Cloneable<MeatShadow> {
 public:
-    engine::Ref<engine::Transform> piece;
+    engine::Ref<engine::Object> piece;
     engine::Ref<engine::MeshRenderer> blob;
     engine::Vec2 size{0.06f};  // the piece's outline, metres
     float halfThickness = 0.004f;
@@ -31,8 +32,9 @@ protected:
     void OnLateStep() override;
 };
 
-// Adds a shadow under `piece` (whose mesh has `bounds`): one that follows it when `moves`, otherwise
-// one laid once under its underside.
-void AddMeatShadow(engine::Object& piece, const engine::Bounds& bounds, bool moves);
+// A shadow that follows `piece` (whose mesh has `bounds`) wherever it goes.
+MeatShadow& AddMeatShadow(engine::Object& piece, const engine::Bounds& bounds);
+// A shadow laid once under a piece that never moves, as its child.
+void AddStillMeatShadow(engine::Object& piece, const engine::Bounds& bounds);
 
 }  // namespace qz::content

@@ -4,7 +4,10 @@
 
 #include "content/Models.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 
 namespace qz::content {
@@ -42,6 +45,33 @@ void AddLight(Object& room, const char* name, Vec3 at, Vec4 color, float intensi
 
 }  // namespace
 
+Object& AddRoomPoster(Object& room, const char* name, const std::string& picture, Vec3 at, Vec3 outward,
+                      float height) {
+    std::shared_ptr<Material> material = LitMaterial({picture, Vec4(1.0f), 0.25f, 0.1f});
+    std::shared_ptr<Texture> texture = material->MainTexture();
+    const float aspect = texture && texture->Height() > 0
+                             ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
+                             : 0.7f;
+    const Vec2 h{height * aspect * 0.5f, height * 0.5f};
+    MeshData quad;
+    quad.name = "poster";
+    quad.positions = {{-h.x, h.y, 0}, {h.x, h.y, 0}, {h.x, -h.y, 0}, {-h.x, -h.y, 0}};
+    quad.normals.assign(4, {0, 0, -1});
+    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    quad.colors.assign(4, Vec4(1.0f));
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.subMeshes = {{0, 6}};
+    quad.RecalculateBounds();
+    Object& poster = Object::Create(name, &room);
+    poster.SetLayer(RoomLayer);
+    poster.GetTransform().SetLocalPositionAndRotation(at, Math::LookRotation(outward));
+    auto& renderer = poster.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Create(std::move(quad));
+    renderer.materials.push_back(material);
+    renderer.isStatic = true;
+    return poster;
+}
+
 Object& AddRoom() {
     Object& room = Object::Create("BrasolinShopInterior");
     for (const char* side : {"N", "S", "E", "W"}) {
@@ -61,6 +91,12 @@ Object& AddRoom() {
             for (auto& material : renderer->materials)
                 material->SetColor("_EmissionColor", {0.55f, 0.32f, 0.12f, 1});
     }
+    // The restaurant's posters between the rails: two on the back wall, one on each side wall between
+    // the other tables.
+    AddRoomPoster(room, "Poster_N0", "posters/reward.png", {-1.50f, 0.86f, -2.285f}, {0, 0, -1}, 0.62f);
+    AddRoomPoster(room, "Poster_N1", "posters/interstitial.png", {1.50f, 0.86f, -2.285f}, {0, 0, -1}, 0.62f);
+    AddRoomPoster(room, "Poster_E", "posters/interstitial.png", {3.485f, 0.86f, 0.0f}, {1, 0, 0}, 0.62f);
+    AddRoomPoster(room, "Poster_W", "posters/reward.png", {-3.485f, 0.86f, 0.0f}, {-1, 0, 0}, 0.62f);
     // The duct's lamp over the grill and the glow of two lanterns; the table's spot does the rest.
     AddLight(room, "VR_DuctLight", {0.0f, 1.0f, 0.0f}, {1.0f, 0.82f, 0.62f, 1.0f}, 0.5f, 3.0f);
     AddLight(room, "LanternLight_0", {-1.9f, 1.8f, 1.9f}, {1.0f, 0.62f, 0.32f, 1.0f}, 0.8f, 4.0f);

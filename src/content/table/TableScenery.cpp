@@ -6,6 +6,7 @@
 #include "content/table/CharcoalGlowModel.h"
 #include "content/table/GrillEffects.h"
 #include "content/table/MeatCuts.h"
+#include "content/table/MeatShadow.h"
 #include "content/table/Room.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -32,30 +33,8 @@ void AddGrilling(Object& table, Cut cut, int level, Vec3 at, float yaw) {
     if (auto* renderer = piece.GetComponentInChildren<MeshRenderer>();
         renderer && !renderer->materials.empty())
         renderer->materials[0] = looks.looks.at(static_cast<size_t>(level));
-}
-
-// One of the restaurant's posters, flat on the far wall at `at`, `height` metres tall.
-void AddPoster(Object& parent, const char* name, const std::string& picture, Vec3 at, float height) {
-    std::shared_ptr<Material> material = LitMaterial({picture, Vec4(1.0f), 0.25f, 0.1f});
-    std::shared_ptr<Texture> texture = material->MainTexture();
-    const float aspect = texture && texture->Height() > 0
-                             ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
-                             : 0.7f;
-    const Vec2 h{height * aspect * 0.5f, height * 0.5f};
-    MeshData quad;
-    quad.positions = {{-h.x, h.y, 0}, {h.x, h.y, 0}, {h.x, -h.y, 0}, {-h.x, -h.y, 0}};
-    quad.normals.assign(4, {0, 0, -1});
-    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    quad.colors.assign(4, Vec4(1.0f));
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    quad.subMeshes = {{0, 6}};
-    quad.RecalculateBounds();
-    Object& poster = Object::Create(name, &parent);
-    poster.GetTransform().SetLocalPosition(at);
-    auto& renderer = poster.AddComponent<MeshRenderer>();
-    renderer.mesh = Mesh::Create(std::move(quad));
-    renderer.materials.push_back(material);
-    renderer.isStatic = true;
+    if (auto* renderer = piece.GetComponentInChildren<MeshRenderer>())
+        AddStillMeatShadow(renderer->GetObject(), renderer->mesh->LocalBounds());
 }
 
 }  // namespace
@@ -86,8 +65,8 @@ Object& BuildTableScenery() {
 
     Object& room = AddRoom();
     // The restaurant's own posters on the far wall, either side of the supporters' board.
-    AddPoster(room, "Poster_0", "posters/interstitial.png", {-1.50f, 0.86f, 2.285f}, 0.62f);
-    AddPoster(room, "Poster_1", "posters/reward.png", {1.50f, 0.86f, 2.285f}, 0.62f);
+    AddRoomPoster(room, "Poster_0", "posters/interstitial.png", {-1.50f, 0.86f, 2.285f}, {0, 0, 1}, 0.62f);
+    AddRoomPoster(room, "Poster_1", "posters/reward.png", {1.50f, 0.86f, 2.285f}, {0, 0, 1}, 0.62f);
 
     Object& table = Object::Create("Table");
     AddModel(&table, "Table.001", "table/table.mesh", {{"table/table.png"}, {"table/table.png"}});
