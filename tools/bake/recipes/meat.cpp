@@ -173,7 +173,11 @@ Look LevelLook(const Cut& cut, int level) {
                     Rgb(0xF2E6DA)};
         // Pork's lean stays a shade darker than its fat, so that the belly keeps its stripes.
         case 2:
-            return {Mix(raw, pork ? Rgb(0xD2A89C) : tongue ? Rgb(0xB98F8C) : Rgb(0xA87C78), 0.92f),
+            return {Mix(raw,
+                        pork     ? Rgb(0xD2A89C)
+                        : tongue ? Rgb(0xB98F8C)
+                                 : Rgb(0xA87C78),
+                        0.92f),
                     pork ? Rgb(0xF2E4D8) : Rgb(0xE4D0BA)};
         case 3:
             return {Mix(raw, pork ? Rgb(0xC08852) : Rgb(0x9C6A44), 0.92f),
