@@ -61,14 +61,14 @@ void PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
 }
 
 void Open(Context& c, const char* scene) {
+    PutOnHeadset();  // first, so that the game starts as in a headset
     StartApplication(c);
-    PutOnHeadset();
     c.player.Load(scene);
     Need(c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); },
                            8),
          "its table");
-    PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
-    PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+    PlaceTip(Hand::Left, {-0.20f, 0.14f, -0.46f}, Math::Euler(40, 20, 0));
+    PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
     c.player.RunFor(1.0);
 }
 
@@ -110,7 +110,7 @@ std::vector<Stop> DartsStops() {
                          c.player.Step(5);
                          PlaceTip(Hand::Left, top + Vec3(0, 0.004f, 0), Math::Euler(70, 0, 0));
                          c.player.Step(5);
-                         PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
+                         PlaceTip(Hand::Left, {-0.20f, 0.14f, -0.46f}, Math::Euler(40, 20, 0));
                          c.player.RunFor(3.0);
                          Need(hanger->IsLowered() && !hanger->IsMoving(), "the lowered board");
                          const float asides[] = {-0.012f, -0.004f, 0.002f, -0.008f, 0.0f};
@@ -119,7 +119,7 @@ std::vector<Stop> DartsStops() {
                              ThrowOne(c, asides[i], rises[i]);
                          }
                          Need(hanger->Board()->Game()->StuckCount() >= 3, "pieces on the board");
-                         PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+                         PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
                          headset->head.rotation = Math::Euler(-6, -14, 0);
                          c.player.RunFor(1.0);
                      },

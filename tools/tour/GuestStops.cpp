@@ -45,8 +45,8 @@ void VisitGuests(Context& c) {
     StartApplication(c);
     c.player.Load("GameBestFriend");
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
-    PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
-    PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+    PlaceTip(Hand::Left, {-0.20f, 0.14f, -0.46f}, Math::Euler(40, 20, 0));
+    PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
     c.player.RunFor(4.5);  // the countdown, then every guest's first order
 
     // A piece from the dish, held out to the right-hand guest.

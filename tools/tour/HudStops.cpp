@@ -75,7 +75,7 @@ void SitAt(Context& c, const char* scene) {
     StartApplication(c);
     c.player.Load(scene);
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 8);
-    PlaceTip({0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+    PlaceTip({0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
     c.player.RunFor(0.5);
 }
 
@@ -123,7 +123,7 @@ std::vector<Stop> HudStops() {
             c.player.Step(1);
         }
         Grip(c, false);
-        PlaceTip({0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+        PlaceTip({0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
         c.player.RunFor(0.4);
     }));
     stops.push_back(HudStop("vr-hud-notice", [](Context& c) {
@@ -138,7 +138,7 @@ std::vector<Stop> HudStops() {
             c.player.Step(1);
         }
         Grip(c, false);
-        PlaceTip({0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+        PlaceTip({0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
         headset->head.rotation = Math::Euler(2, 0, 0);
         c.player.RunFor(1.5);
     }));

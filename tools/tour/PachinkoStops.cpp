@@ -85,21 +85,21 @@ std::vector<Stop> PachinkoStops() {
     stops.push_back(
         {"vr-pachinko-board",
          [](Context& c) {
+             PutOnHeadset();  // first, so that the game starts as in a headset
              StartApplication(c);
-             PutOnHeadset();
              c.player.Load("GameMeatPachinko");
              Need(c.player.RunUntil(
                       [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 8),
                   "its table");
-             PlaceTip(Hand::Left, {-0.30f, 0.10f, -0.38f}, Math::Euler(40, 10, 0));
-             PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+             PlaceTip(Hand::Left, {-0.20f, 0.14f, -0.46f}, Math::Euler(40, 20, 0));
+             PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
              c.player.RunFor(1.0);
              vr::VRPachinkoBoard* board = vr::VRPachinkoBoard::ForScene(&SceneManager::Active());
              Need(board && board->Game() && board->Game()->IsActive(), "the challenge's board");
              const float asides[] = {-0.012f, 0.0f, 0.008f, -0.006f, 0.004f, -0.016f};
              for (int i = 0; i < 6; ++i) ThrowOne(c, asides[i], 0.05f);
              Need(board->Game()->Entered() >= 3, "pucks on the board");
-             PlaceTip(Hand::Right, {0.28f, 0.10f, -0.38f}, Math::Euler(40, -10, 0));
+             PlaceTip(Hand::Right, {0.20f, 0.14f, -0.46f}, Math::Euler(40, -20, 0));
              headset->head.rotation = Math::Euler(-4, 0, 0);
              c.player.RunFor(0.6);
          },

@@ -28,13 +28,13 @@ xr::ScriptedDriver* head = nullptr;
 
 // A headset table of `scene`, settled: the seat recentred, the posters up.
 void OpenHeadsetTable(Context& c, const char* scene) {
-    StartApplication(c);
     content::UseHeadsetTables();
     auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
     scripted->renderEyes = false;  // the head camera draws the picture
     scripted->head.position = {0.0f, 1.2f, 0.0f};
     head = scripted.get();
     xr::XrSystem::SetDriver(std::move(scripted));
+    StartApplication(c);  // with the headset on, as a headset start
     c.player.Load(scene);
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
     c.player.RunFor(2.5);
