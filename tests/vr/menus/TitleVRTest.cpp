@@ -327,7 +327,9 @@ TEST_F(TitleVR, AChallengeEndsOnTheLedBoardAndTheStandsButtonsReplayAndLeave) {
     Poke(*stand, vr::VRResultButtonStand::Kind::Replay);
     EXPECT_TRUE(presenter.IsChoosing());
     EXPECT_EQ(board.TickerText(), "Loading…");
-    ASSERT_TRUE(FramesUntil([&] { return World::FindFirst<vr::VRResultPresenter>() != &presenter; }, 120))
+    // The old scene's presenter goes with it (a new one may take its place in memory, so not by address).
+    const Ref<vr::VRResultPresenter> first(presenter);
+    ASSERT_TRUE(FramesUntil([&] { return !first && World::FindFirst<vr::VRResultPresenter>(); }, 120))
         << "Replay loads the challenge again";
     EXPECT_EQ(SceneManager::ActiveName(), "GameScore");
 
