@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "content/table/TableFlat.h"
+#include "content/vr/TableVR.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
@@ -266,6 +268,17 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
 namespace qz::testing {
 
 TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensTheQuitDialog) {
+    // Where the flat table sets its dishes and plates: an online headset table keeps them there, for the
+    // host picks what a flat player presses from its own table.
+    const char* items[] = {"Table/Dish_Beef", "Table/Dish_Tongue", "Table/Plate_lemon", "Table/SauceCup",
+                           "Table/Plate_veggies"};
+    content::SetTableAddOn(content::BuildTableFlat);
+    SceneManager::Load("GameFree");
+    Frames(1);
+    std::vector<Vec3> flat;
+    for (const char* item : items) flat.push_back(World::Find(item)->GetTransform().Position());
+    content::UseHeadsetTables();
+
     // The application is up with an online table chosen and a player without a name.
     Object& systemObject = Object::Create("SystemManager");
     systemObject.KeepAcrossLoads();
@@ -291,6 +304,9 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     ASSERT_TRUE(system.SaveData->settings->playerName.has_value());
     EXPECT_FALSE(system.SaveData->settings->playerName->empty())
         << "a blank name becomes the headset's default";
+
+    for (size_t i = 0; i < std::size(items); ++i)
+        EXPECT_EQ(World::Find(items[i])->GetTransform().Position(), flat[i]) << items[i];
 
     vr::VRNetQuitDialog* dialog = adapter->QuitDialog();
     ASSERT_NE(dialog, nullptr);
