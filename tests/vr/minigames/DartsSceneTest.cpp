@@ -1,9 +1,13 @@
 // Meat darts in the real headset scenes, thrown by the scripted headset's hands.
 #include <gtest/gtest.h>
 
+#include "content/Scenes.h"
+#include "content/vr/TableVR.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
+#include "shell/menus/Result.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/throwing/MeatThrowController.h"
@@ -138,7 +142,15 @@ TEST_F(DartsScene, AMissIsGivenBackOnceEvenWhenThePieceIsDroppedAfterwards) {
     EXPECT_FALSE(mode->IsOutOfMeat());
 }
 
-TEST_F(DartsScene, AWholeChallengeIsThrownToItsResult) {
+TEST_F(DartsScene, AWholeChallengeIsThrownToItsResultAndLeaderboard) {
+    // The application with its backend, as the game starts it, so that the result reaches the boards.
+    ShellWorld world{true};
+    ASSERT_TRUE(RunFramesUntil([] {
+        (void)SystemManager::CreateIfNeededAsync();
+        return SystemManager::IsInitialized();
+    }));
+    content::RegisterScenes();
+    content::UseHeadsetTables();
     LoadDarts();
     vr::GameController_MeatDarts* mode = Mode();
     vr::VRDartsGame* game = mode->Game();
@@ -174,6 +186,19 @@ TEST_F(DartsScene, AWholeChallengeIsThrownToItsResult) {
     Run(0.2f);
     EXPECT_TRUE(manager->IsGameOver());
     EXPECT_EQ(manager->gameController->OnResult(), game->Sheet().Total());
+    Frames(2);
+    Result* result = manager->result.Get();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->IsActive());
+    EXPECT_EQ(result->Data().LeaderboardId, "meatdarts");
+    EXPECT_EQ(result->Data().Score, game->Sheet().Total());
+    ASSERT_TRUE(
+        RunFramesUntil([&] { return result->Data().Phase != Result::BoardData::State::Connecting; }, 20));
+    ASSERT_EQ(result->Data().Phase, Result::BoardData::State::Ready);
+    ASSERT_FALSE(result->Data().Total.empty());
+    EXPECT_TRUE(result->Data().Total.front().isMine) << "the player leads the darts board";
+    EXPECT_EQ(result->Data().Total.front().score, game->Sheet().Total());
+    EXPECT_EQ(SystemManager::Current()->SaveData->record->GetHighScore("meatdarts"), game->Sheet().Total());
 }
 
 TEST_F(DartsScene, APieceOnTheRimGlancesOffAndLeavesNothingOnTheBoard) {
