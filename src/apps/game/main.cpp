@@ -19,6 +19,7 @@
 #include "engine/xr/XrSystem.h"
 #include "shell/menus/Settings.h"
 #include "shell/title/Title.h"
+#include "vr/hands/interaction/VRHandRig.h"
 
 namespace {
 
@@ -72,7 +73,11 @@ int Run(const apps::GameOptions& options) {
     apps::GameRenderer renderer(platform.HasOpenGL());
     apps::GameSound sound;
     if (options.vr) OpenHeadset(platform);
-    if (options.vrSim) xr::XrSystem::SetDriver(std::make_unique<xr::SimulatorDriver>());
+    if (options.vrSim) {
+        auto simulator = std::make_unique<xr::SimulatorDriver>();
+        simulator->toolReach = vr::VRHandRig::ToolTip.z;  // the pointer carries the tools' tips
+        xr::XrSystem::SetDriver(std::move(simulator));
+    }
 
     apps::StartApplication(options, services, &platform);
     SetWindowIcon(platform);

@@ -49,7 +49,7 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
     frame.head.pose.position = {0, eyeHeight, 0};
     frame.head.pose.rotation = Math::Euler(pitch, yaw, 0);
 
-    // The pointer's ray from the eyes, at the active hand's reach.
+    // The pointer's ray from the eyes, at the reach of the active hand's tool tips.
     IVec2 screen = RenderTarget::ScreenSize();
     Vec2 size = glm::max(Vec2(screen), Vec2(1.0f));
     Vec2 ndc = (mouse.position / size) * 2.0f - 1.0f;
@@ -64,10 +64,12 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
         if (isActive || !seen[i]) {
             Vec3 resting = frame.head.pose.position +
                            frame.head.pose.rotation * Vec3(i == 0 ? -0.18f : 0.18f, -0.3f, 0.3f);
-            hand.pose.position = isActive ? frame.head.pose.position + aim * reach : resting;
             // The hand points where the eyes look along the pointer, turned by the wrist's roll.
             hand.pose.rotation = Math::LookRotation(aim, frame.head.pose.rotation * Math::Up) *
                                  Math::AngleAxis(roll[i], Math::Forward);
+            // A resting hand keeps its tool's tips at the resting point.
+            hand.pose.position = isActive ? frame.head.pose.position + aim * (reach - toolReach)
+                                          : resting - hand.pose.rotation * Math::Forward * toolReach;
         }
         Vec3 moved = seen[i] ? hand.pose.position - lastPosition[i] : Vec3(0.0f);
         hand.velocity = moved / dt;

@@ -1,7 +1,8 @@
 // Plays the headset game in a window: the head camera draws to the screen, the mouse and keyboard move
 // the head and the hands. The controls:
 //   right mouse button held + move   look around
-//   mouse pointer                    the active hand follows it, at its reach in front of the eyes
+//   mouse pointer                    the active hand's tool tips follow it, at their reach in front of
+//                                    the eyes
 //   mouse wheel                      reach nearer or farther (0.15 to 0.9 m)
 //   left mouse button                grip (grab) with the active hand
 //   Space                            trigger of the active hand
@@ -32,6 +33,9 @@ public:
     // Vertical field of view of the window's view, for turning the pointer into a reach.
     float fieldOfView = 60.0f;
     float eyeHeight = 0.0f;  // the head's height above the rig's origin
+    // How far ahead of a hand its tool's tips are (m): the hand stands that much nearer than the reach,
+    // so that the tips are what the pointer carries.
+    float toolReach = 0.0f;
 
 private:
     Hand active = Hand::Right;

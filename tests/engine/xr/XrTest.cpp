@@ -135,5 +135,26 @@ TEST(SimulatorTest, TheMouseCarriesTheActiveHandAndItsButtonsGrip) {
     FrameLoop::Shutdown();
 }
 
+// With tools in the hands the pointer carries their tips: the hand stands the tool's length nearer.
+TEST(SimulatorTest, AHandWithAToolStandsItsLengthNearer) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    float z[2] = {};
+    for (int tool = 0; tool < 2; ++tool) {
+        auto simulator = std::make_unique<SimulatorDriver>();
+        simulator->toolReach = tool ? 0.24f : 0.0f;
+        XrSystem::SetDriver(std::move(simulator));
+        input::InputSystem::Main().DeviceConnected(input::Device::Mouse, true);
+        input::InputSystem::Main().MouseMoved({640, 360}, {0, 0});
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        const HandState& right = XrSystem::GetHand(Hand::Right);
+        z[tool] = glm::dot(right.pose.position, right.pose.rotation * Vec3(0, 0, 1));
+    }
+    EXPECT_NEAR(z[0] - z[1], 0.24f, 1e-4f);
+    XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
+}
+
 }  // namespace
 }  // namespace qz::engine::xr
