@@ -140,7 +140,7 @@ std::vector<Stop> DartsStops() {
              Need(c.player.RunUntil(
                       [result] { return result->Data().Phase == Result::BoardData::State::Ready; }, 30),
                   "the result's leaderboards");
-             headset->head.rotation = Math::Euler(10, 0, 0);
+             headset->head.rotation = Math::Euler(-6, 0, 0);  // the LED board with the result
              c.player.RunFor(1.0);
          },
          {},
