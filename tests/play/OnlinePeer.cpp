@@ -57,7 +57,7 @@ OnlinePeer::OnlinePeer(OnlinePeerOptions chosen) : options(std::move(chosen)) {
     // The game's log goes to the test with the reports; only the reports are looked for.
     Log::SetConsole(true);
     Log::SetFilter(LogLevel::Info);
-    player = std::make_unique<GamePlayer>();
+    player = std::make_unique<GamePlayer>(GamePlayer::Options{.size = options.size, .draw = options.draw});
     services = std::make_unique<Services>();
     services->options.dataDir = options.dataDir;
     services->options.server = fmt::format("127.0.0.1:{}", options.port);

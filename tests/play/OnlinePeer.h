@@ -21,6 +21,9 @@ struct OnlinePeerOptions {
     std::filesystem::path dataDir;
     std::string name;
     float timeScale = 4.0f;
+    // Draws each frame offscreen at `size`, for pictures of what the player sees.
+    bool draw = false;
+    engine::IVec2 size{1280, 720};
 };
 
 class OnlinePeer {

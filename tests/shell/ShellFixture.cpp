@@ -86,6 +86,10 @@ void ShellWorld::Prepare() {
 }
 
 void ShellWorld::TearDownApplication() {
+    EndApplication();
+}
+
+void EndApplication() {
     // Let every save and its completion, which comes back through the frame loop, finish first.
     if (SystemManager* system = SystemManager::Current()) {
         RunFramesUntil([system] { return !system->saveManager.IsSaving(); }, 10);

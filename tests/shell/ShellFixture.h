@@ -25,6 +25,10 @@ private:
     int listener;
 };
 
+// Ends the process's application as an exit would and forgets its managers, so that another can start
+// in the same process.
+void EndApplication();
+
 class ShellWorld {
 public:
     // With `withService` false the client points at a port where nothing listens yet (see StartService).

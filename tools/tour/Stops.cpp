@@ -384,13 +384,19 @@ const std::vector<Stop>& Stops() {
         for (Stop& stop : PachinkoStops()) joined.push_back(std::move(stop));
         for (Stop& stop : HudStops()) joined.push_back(std::move(stop));
         for (Stop& stop : GuestStops()) joined.push_back(std::move(stop));
+        for (Stop& stop : OnlineStops()) joined.push_back(std::move(stop));
         return joined;
     }();
     return all;
 }
 
+void EndShellApplication() {
+    world.reset();
+}
+
 void Finish() {
     world.reset();
+    FinishOnline();
 }
 
 }  // namespace qz::tour

@@ -1,6 +1,7 @@
 // The tour's stops: each gets a fresh game, plays its way to one screen and leaves it on show.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,6 +44,15 @@ std::vector<Stop> HudStops();
 std::vector<Stop> MenuStops();
 // The best-friend guests across the headset's table, with their order bubbles.
 std::vector<Stop> GuestStops();
+
+// A table of four online, as its host sees it: filling up, at play, from the overview and at its result.
+std::vector<Stop> OnlineStops();
+// Ends the table of those stops with its players and service.
+void FinishOnline();
+// Ends the application that the stops before the online ones share.
+void EndShellApplication();
+// A guest of those stops, in a process of its own: the game as a scripted player serving commands.
+int ServeOnlinePeer(uint16_t port, const std::string& name, const std::filesystem::path& dataDir);
 
 // Every stop, in the order a player meets them.
 const std::vector<Stop>& Stops();

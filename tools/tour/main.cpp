@@ -2,6 +2,8 @@
 // a picture of every screen and mode into DIR, for looking at the game as a player sees it.
 //   korvamel-tour DIR [--size WxH] [--language ja|en|zh-Hans|zh-Hant] [--only NAME] [--quality N]
 //                     [--scale S]
+// The online stops start this program again for each guest of their table, as
+//   korvamel-tour --online-peer PORT NAME DIR
 // Beside each picture it prints what its frame drew: triangles and draw calls, with the kept picture of
 // what stands still drawn again, so the figure is the whole view's; then the same triangles by pass.
 #include <CLI/CLI.hpp>
@@ -19,6 +21,8 @@
 
 int main(int argc, char** argv) {
     using namespace qz;
+    if (argc == 5 && std::string(argv[1]) == "--online-peer")
+        return tour::ServeOnlinePeer(static_cast<uint16_t>(std::stoi(argv[2])), argv[3], argv[4]);
     CLI::App app{"Writes a picture of every screen and mode of Korvamel into a folder.", "korvamel-tour"};
     app.set_version_flag("--version", std::string(engine::ProgramVersion()));
     std::string folder, size = "1280x720", language = "en", only;

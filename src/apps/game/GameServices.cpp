@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/OpenUrl.h"
 #include "foundation/core/ResourceManager.h"
+#include "net/NetworkManager.h"
 #include "net/NetworkSetup.h"
 #include "net/OnlinePlatform.h"
 #include "online/avatars/AvatarShareCache.h"
@@ -113,11 +114,8 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     network::OnlinePlatform::Configure(
         {services.Backend(), [dataFolder] { return DeviceIdentity::LoadOrCreate(dataFolder); }});
     SystemManager::networkLogin = [](std::string displayName, std::string bucket) -> engine::Task<bool> {
-        static bool made = false;
-        if (!made) {
-            network::CreateNetworkObjects();
-            made = true;
-        }
+        // Once per application: they are kept across scenes, and go only with the application.
+        if (network::NetworkManager::IsEmpty()) network::CreateNetworkObjects();
         return network::LoginWithDeviceAsync(std::move(displayName), std::move(bucket));
     };
 }

@@ -7,6 +7,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/input/InputDeviceState.h"
 #include "foundation/input/InputManager.h"
 #include "match/GameManager.h"
@@ -17,6 +18,7 @@
 #include "online/avatars/SeatedAvatarRig.h"
 #include "online/flat/FlatOnlineSetup.h"
 #include "online/player/PlayerAvatarSync.h"
+#include "shell/text/TextSetting.h"
 
 namespace qz {
 
@@ -214,6 +216,12 @@ void PCViewPeekController::CreateNameTag(PlayerAvatarSync& avatar) {
     label.SetWrap(false);
     label.SetRichText(false);
     label.drawOverGeometry = true;
+    // The names read in the font of the table's own texts.
+    if (Object* cursors = World::FindWithTag("cursor_root", true)) {
+        Canvas* canvas = Canvas::Of(*cursors);
+        if (auto font = TextSetting::FindBodyFont(canvas ? &canvas->GetObject() : cursors))
+            label.SetFont(font);
+    }
     label.SetText(avatar.PlayerName());
     nameTags[&avatar] = {Ref<WorldLabel>(&label), {}, Ref<PlayerAvatarSync>(&avatar)};
 }
