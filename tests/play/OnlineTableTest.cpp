@@ -286,6 +286,13 @@ TEST_F(OnlineTableTest, AGuestThatCallsForAnotherPlayersCursorOrSendsNoNumbersHa
     Expect(*polite, "^meats 2$");
 }
 
+TEST_F(OnlineTableTest, TwoHostsStartedAfreshOpenRoomsOfDifferentNumbers) {
+    StartServer();
+    auto first = Player("uma"), second = Player("vic");
+    for (auto* host : {first.get(), second.get()}) host->Send("play free_host");
+    EXPECT_NE(Room(*first), Room(*second));
+}
+
 TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {
     StartServer();
     auto host = Player("mio");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <random>
 #include <stdexcept>
 
 #include "apps/game/MatchBridge.h"
@@ -10,6 +11,7 @@
 #include "content/vr/TableVR.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/desktop/OpenUrl.h"
 #include "foundation/core/ResourceManager.h"
 #include "net/NetworkManager.h"
@@ -96,6 +98,10 @@ AppEnvironment MakeEnvironment(const GameOptions& options, const GameServices& s
 void StartApplication(const GameOptions& options, const GameServices& services,
                       engine::desktop::DesktopPlatform* platform) {
     core::ResourceManager::Initialize();
+    // Each start draws its own numbers (room numbers, first names): from the same seed two hosts would
+    // open the same room.
+    engine::Random::Shared().Seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                  std::random_device{}());
     PlayfabManager::Configure(services.Backend());
     AppEnvironment environment = MakeEnvironment(options, services, platform);
     // In a headset every grilling table is dressed for it: the same scenes, with hands in the room.
