@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "engine/replication/Protocol.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Label.h"
 #include "match/GameManager.h"
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
@@ -26,6 +28,7 @@
 #include "net/Kolvaris.h"
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
+#include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
 #include "online/table/OnlineSceneParts.h"
@@ -417,6 +420,35 @@ int NonFiniteThings() {
     return count;
 }
 
+// Opens the overview peek with Tab and tells what it shows over the diners: their name tags, with or
+// without a font to draw them in; then closes it again.
+void Peek(OnlinePeer& peer) {
+    GamePlayer& player = peer.Player();
+    const auto tapTab = [&] {
+        player.KeyDown(engine::input::Key::Tab);
+        peer.Frame();
+        player.KeyUp(engine::input::Key::Tab);
+        peer.Frame();
+    };
+    tapTab();
+    peer.RunFor(0.7);  // the tags follow the diners at least every half second
+    std::vector<std::string> names;
+    int unfonted = 0;
+    for (WorldLabel* label : World::FindAll<WorldLabel>())
+        if (label->GetObject().Name().starts_with("PeekNameTag_")) {
+            names.push_back(label->Text());
+            if (!label->GetFont()) ++unfonted;
+        }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += name + ";";
+    Say(fmt::format("peeked open={} tags={} unfonted={}", PCViewPeekController::IsPeekActive ? 1 : 0, joined,
+                    unfonted));
+    tapTab();
+    peer.RunFor(0.2);
+    Say(fmt::format("peek closed={}", PCViewPeekController::IsPeekActive ? 0 : 1));
+}
+
 // Asks to leave the table with Escape, answers No with the pad's A, asks again and clicks Yes: each step
 // reports whether the question shows and whether the table takes input meanwhile.
 void AskToLeave(OnlinePeer& peer) {
@@ -539,6 +571,8 @@ void OnlinePeer::Run(const std::string& command) {
                 : std::string("where nowhere"));
     } else if (verb == "sane") {
         Say(fmt::format("nonfinite {}", NonFiniteThings()));
+    } else if (verb == "peek") {
+        Peek(*this);
     } else if (verb == "leave") {
         AskToLeave(*this);
     } else if (verb == "measure") {

@@ -63,6 +63,7 @@ public:
     //   steal              moves and presses every other player's cursor, as if it were its own
     //   nonsense           sends positions that are no numbers: cursor, press, grab, throw, anchors
     //   where, sane        its own cursor's place and press; how many things stand at no number
+    //   peek               opens the overview peek, tells its name tags, and closes it
     //   leave              asks to leave the free table, answers No, asks again and clicks Yes
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
