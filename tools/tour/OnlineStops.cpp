@@ -66,7 +66,7 @@ public:
         }
         ::setenv("LC_ALL", LocaleOf(c.language).c_str(), 1);
         host = std::make_unique<play::OnlinePeer>(
-            play::OnlinePeerOptions{port, folder.Path() / "host", "Sora", 1.0f, true, c.player.ScreenSize()});
+            play::OnlinePeerOptions{port, folder.Path() / "host", "Sora", 4.0f, true, c.player.ScreenSize()});
         engine::Log::SetConsole(false);
     }
     ~OnlineTour() {
