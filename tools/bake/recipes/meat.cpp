@@ -176,7 +176,7 @@ Look LevelLook(const Cut& cut, int level) {
             return {Mix(raw,
                         pork     ? Rgb(0xD2A89C)
                         : tongue ? Rgb(0xB98F8C)
-                                 : Rgb(0xA87C78),
+                                 : Rgb(0xC09A92),
                         0.92f),
                     pork ? Rgb(0xF2E4D8) : Rgb(0xE4D0BA)};
         case 3:
