@@ -247,8 +247,13 @@ void GameManager::OnStep() {
     if (onlineTable && NetIsRunning()) onlineTable->FrameStep(*this);
 
     if (isMatchWait || isDissconnect) {
-        const bool canExit = onlineTable && onlineTable->CanExitMatching(*this);
-        if (canExit && MatchServices::EscapeDown()) {
+        // A shared free table that has connected is left through its own question instead.
+        const OnlineMode mode = CurrentOnlineMode();
+        const bool freeMulti = mode == OnlineMode::FreeMulti_Quick || mode == OnlineMode::FreeMulti_Host ||
+                               mode == OnlineMode::FreeMulti_Client;
+        const bool canExit =
+            onlineTable && onlineTable->CanExitMatching(*this) && !(freeMulti && isNetInitialized);
+        if (canExit && (MatchServices::PlusOrMinusDown() || MatchServices::EscapeDown())) {
             ExitToTitle();
             return;
         }

@@ -7,6 +7,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
+#include "match/IOnlineTable.h"
 #include "match/MatchServices.h"
 #include "server/Service.h"
 #include "shell/IMatch.h"
@@ -170,6 +171,80 @@ TEST_F(MatchScreensTest, ATimeResultReadsAsATimeAndAFailedLoginShowsTheFailureTe
     // Replay and Title still work.
     result.uiParam.buttonTitle->Click();
     ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+}
+
+// The online side of a table that has connected at once; whether the match-wait keys may leave is set
+// by the test.
+class ConnectedTable : public IOnlineTable {
+public:
+    bool canExit = true;
+    engine::Task<> ConnectAsync(GameManager& manager, engine::CancellationToken) override {
+        manager.isNetInitialized = true;
+        co_return;
+    }
+    engine::Task<> SpawnPlayersAsync(GameManager&, engine::CancellationToken) override { co_return; }
+    void FrameStep(GameManager&) override {}
+    bool CanExitMatching(const GameManager&) const override { return canExit; }
+    void OnGameOver(GameManager&) override {}
+    engine::Task<> LeaveAsync() override { co_return; }
+    void Unregister(GameManager&) override {}
+};
+
+TEST_F(MatchScreensTest, WhileWaitingForAMatchPlusMinusAndEscapeLeaveOnlyWhereLeavingIsAllowed) {
+    auto table = std::make_shared<ConnectedTable>();
+    GameManager::onlineTable = table;
+    auto& input = engine::input::InputSystem::Main();
+    input.GamepadConnected(1, "pad", engine::input::GamepadFamily::Xbox);
+    Frames(2);
+    enum class Press { Plus, Minus, Escape };
+    const struct {
+        OnlineMode mode;
+        bool canExit;
+        Press press;
+        bool leaves;
+    } cases[] = {
+        {OnlineMode::Quick, false, Press::Minus, false},
+        {OnlineMode::Quick, true, Press::Minus, true},
+        {OnlineMode::Quick, true, Press::Plus, true},
+        {OnlineMode::Friend_Client, true, Press::Escape, true},
+        // A shared free table that has connected asks its own question instead.
+        {OnlineMode::FreeMulti_Host, true, Press::Escape, false},
+        {OnlineMode::FreeMulti_Client, true, Press::Minus, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + static_cast<int>(c.press));
+        table->canExit = c.canExit;
+        SystemManager::Current()->onlineMode = c.mode;
+        SceneManager::Load("GameFree");
+        Frames(1);  // the scene changes on the next frame
+        ASSERT_TRUE(RunFramesUntil([] {
+            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+                   GameManager::Instance()->IsInitialized();
+        }));
+        GameManager& manager = *GameManager::Instance();
+        ASSERT_EQ(manager.IsBattleMatchingWait(),
+                  !(c.mode == OnlineMode::FreeMulti_Host || c.mode == OnlineMode::FreeMulti_Client));
+        if (c.press == Press::Escape) {
+            PressKey(engine::input::Key::Escape);
+        } else {
+            const auto button = c.press == Press::Plus ? engine::input::GamepadButton::Start
+                                                       : engine::input::GamepadButton::Select;
+            input.GamepadButtonChanged(1, button, true);
+            Frames(1);
+            input.GamepadButtonChanged(1, button, false);
+            Frames(1);
+        }
+        // Leaving loads the title at once; the table that stays must not be on its way out either.
+        if (c.leaves) {
+            ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+        } else {
+            Frames(10);
+            ASSERT_EQ(SceneManager::ActiveName(), "GameFree");
+            EXPECT_FALSE(GameManager::Instance()->IsExitingToTitle());
+        }
+    }
+    SystemManager::Current()->onlineMode = OnlineMode::None;
+    GameManager::onlineTable = nullptr;
 }
 
 }  // namespace
