@@ -11,6 +11,7 @@
 #include "engine/replication/NetworkTransform.h"
 #include "engine/scene/Template.h"
 #include "match/meat/Meat.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/table/EatAreaCollider.h"
 
 namespace qz::content {
@@ -84,6 +85,8 @@ Object& BuildMeat(Object* parent, Cut cut) {
     meat.type = CutType(cut);
     meat.meshRenderer = Ref<MeshRenderer>(renderer);
     meat.materials = looks.looks;
+    // What others see of a piece in someone's grip or face moves the mesh only, never the piece itself.
+    root.AddComponent<MeatHoldVisual>();
     // At an online table the host moves every piece; the others follow its pose.
     root.AddComponent<net::NetworkTransform>(
         net::NetworkTransformSettings{net::NetworkTransformSettings::Authority::Server, 0.1f, false, true});
