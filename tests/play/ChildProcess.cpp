@@ -67,6 +67,33 @@ void ChildProcess::Kill() {
     output = input = -1;
 }
 
+int ChildProcess::Wait(double seconds) {
+    if (pid <= 0) return -1;
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (Clock::now() > until) return -1;
+        // Keep reading what it says, so that a full pipe never holds it up.
+        pollfd fd{output, POLLIN, 0};
+        if (output >= 0 && poll(&fd, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(output, buffer, sizeof buffer);
+            if (got > 0)
+                pending.append(buffer, size_t(got));
+            else {
+                close(output);
+                output = -1;
+            }
+        } else if (output < 0) {
+            poll(nullptr, 0, 20);
+        }
+    }
+}
+
 void ChildProcess::Send(const std::string& line) {
     const std::string text = line + "\n";
     signal(SIGPIPE, SIG_IGN);  // a child that has ended must not end the test

@@ -22,6 +22,9 @@ public:
     // The body's status is the child's; an exception ends it with a "failed:" line.
     void Fork(const std::function<int()>& body);
     void Kill();
+    // Waits up to `seconds` for the child to end by itself: its exit status, or -1 when it did not end
+    // (or ended by a signal).
+    int Wait(double seconds);
     // A line to the child's standard input.
     void Send(const std::string& line);
     bool Running() const { return pid > 0; }

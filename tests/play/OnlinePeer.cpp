@@ -20,14 +20,17 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
+#include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/vr/VRGrabRequest.h"
 #include "net/Kolvaris.h"
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
+#include "online/avatars/FixedViewAvatarDriver.h"
 #include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
@@ -37,6 +40,7 @@
 #include "online/table/Result_Net.h"
 #include "shell/online/FreeMultiExitDialog.h"
 #include "tests/play/ChildProcess.h"
+#include "tests/play/HeadsetHands.h"
 
 namespace qz::play {
 
@@ -66,6 +70,12 @@ OnlinePeer::OnlinePeer(OnlinePeerOptions chosen) : options(std::move(chosen)) {
     services->options.server = fmt::format("127.0.0.1:{}", options.port);
     services->options.noAds = true;
     services->options.verbose = true;
+    if (options.headset) {
+        // The headset game, as --vr-sim starts it, with a scripted headset in place of the simulator.
+        hands = std::make_unique<HeadsetHands>();
+        hands->Attach(*this);
+        services->options.vrSim = true;
+    }
     services->game = std::make_unique<apps::GameServices>(services->options);
     apps::StartApplication(services->options, *services->game, nullptr);
     apps::BeginStartup();
@@ -80,10 +90,17 @@ OnlinePeer::OnlinePeer(OnlinePeerOptions chosen) : options(std::move(chosen)) {
         Say(fmt::format("eaten area={} grade={}", area, meat ? static_cast<int>(meat->CurrentGrade()) : -1));
     });
     Meat::OnDone().Subscribe([] { Say("done"); });
+    // A piece in a face, as every peer hears of it: whose face, and whether the piece shows on that head.
+    PlayerAvatarSync::FaceHit.Subscribe([](PlayerAvatarSync& avatar, net::NetworkObject* meat) {
+        const auto* visual = meat ? meat->GetObject().GetComponentInChildren<MeatHoldVisual>(true) : nullptr;
+        Say(fmt::format("face hit seat={} mine={} on-head={}", avatar.SeatIndex(),
+                        avatar.IsLocalPlayer() ? 1 : 0, visual && visual->IsAttached() ? 1 : 0));
+    });
 }
 
 OnlinePeer::~OnlinePeer() {
     apps::FinishApplication();
+    if (hands) engine::xr::XrSystem::SetDriver(nullptr);
 }
 
 void OnlinePeer::Play(OnlineMode mode, const std::string& room) {
@@ -105,6 +122,7 @@ void OnlinePeer::Frame() {
     const double seconds = std::min(now - lastFrame, 0.1);
     lastFrame = now;
     if (Time::TimeScale() == 1.0f) Time::SetTimeScale(options.timeScale);
+    if (hands) hands->BeforeFrame(static_cast<float>(seconds) * Time::TimeScale());
     FrameLoop::RunFrame(seconds);
     Report();
 }
@@ -192,6 +210,7 @@ void OnlinePeer::Report() {
             Say("players " + names);
         }
     }
+    ReportReactions();
     const int meats = MeatCount();
     if (meats != lastMeats && AtTable()) {
         lastMeats = meats;
@@ -205,6 +224,29 @@ void OnlinePeer::Report() {
             lastResult = rows;
             Say(fmt::format("result {} host={}", rows, parts->result_Net->ShowsHostButtons() ? 1 : 0));
         }
+    }
+}
+
+// Another player seen eating: a flat player's avatar carrying a piece to its mouth, a headset player's
+// hand at its own face.
+void OnlinePeer::ReportReactions() {
+    if (!AtTable()) {
+        reacting.clear();
+        return;
+    }
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>()) {
+        if (avatar->IsLocalPlayer() || avatar->SeatIndex() < 0) continue;
+        bool eating = false;
+        if (const auto* simulated = avatar->GetObject().GetComponent<FixedViewAvatarDriver>())
+            eating = simulated->IsEatMotionActive();
+        else if (avatar->IsVRDevice() && avatar->headAnchor && avatar->handRAnchor) {
+            // The anchors as the headset's owner sends them: its right hand comes up to the face, about
+            // a third of a metre from the eyes, while at rest and over the table it is half a metre and more.
+            eating = glm::distance(avatar->headAnchor->Position(), avatar->handRAnchor->Position()) < 0.38f;
+        }
+        bool& was = reacting[avatar->SeatIndex()];
+        if (eating && !was) Say(fmt::format("reaction seat={} eats", avatar->SeatIndex()));
+        was = eating;
     }
 }
 
@@ -520,9 +562,11 @@ void OnlinePeer::Run(const std::string& command) {
         if (!mode) throw std::runtime_error("no mode " + argument);
         Play(*mode, room);
     } else if (verb == "lay") {
-        Say(LayOnePiece() ? "laid" : "not laid");
+        Say((hands ? hands->LayOnePiece() : LayOnePiece()) ? "laid" : "not laid");
     } else if (verb == "eat") {
-        Say(GrillAndEatOne() ? "ate" : "missed");
+        Say((hands ? hands->GrillAndEatOne(6.0) : GrillAndEatOne()) ? "ate" : "missed");
+    } else if (verb == "throw") {
+        Say(hands && hands->ThrowAtAFace() ? "thrown" : "not thrown");
     } else if (verb == "start" || verb == "replay" || verb == "title") {
         Button* button = HostButton(verb);
         if (button && button->GetObject().ActiveInHierarchy()) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,11 @@ struct OnlinePeerOptions {
     // Draws each frame offscreen at `size`, for pictures of what the player sees.
     bool draw = false;
     engine::IVec2 size{1280, 720};
+    // Plays in a headset: the game's headset presentation, its hands posed by script.
+    bool headset = false;
 };
+
+class HeadsetHands;
 
 class OnlinePeer {
 public:
@@ -50,10 +55,12 @@ public:
     bool LayOnePiece();
 
     GamePlayer& Player() { return *player; }
+    float TimeScale() const { return options.timeScale; }
 
     // Runs the commands that arrive on the standard input, a line each, until "quit" or the input ends:
     //   play MODE [ROOM]   MODE: quick, friend_host, friend_client, free_quick, free_host, free_client
     //   lay, eat           a piece on the grate; a piece grilled and eaten
+    //   throw              (in a headset) a piece from the dish into another player's face
     //   start, replay, title   the host's start, replay and title buttons
     //   silent ROOM        joins the table of that room number and never sends a name
     //   name TEXT          the name the player goes by from now on, as typed
@@ -72,6 +79,7 @@ public:
 
 private:
     void Report();
+    void ReportReactions();
     void Run(const std::string& command);
     void JoinSilently(const std::string& room);
     void Measure(double seconds, bool moving);
@@ -81,6 +89,8 @@ private:
 
     OnlinePeerOptions options;
     std::unique_ptr<GamePlayer> player;
+    std::unique_ptr<HeadsetHands> hands;
+    std::map<int, bool> reacting;  // by seat: another player seen eating
     struct Services;
     std::unique_ptr<Services> services;
     double lastFrame = 0;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 
 #include "tests/play/ChildProcess.h"
@@ -31,9 +32,11 @@ protected:
         port = uint16_t(std::stoi(match[1]));
     }
     // A player in a process of its own, serving the test's commands.
-    std::unique_ptr<ChildProcess> Player(const std::string& name) {
+    std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset = false,
+                                         float timeScale = 4.0f) {
         auto process = std::make_unique<ChildProcess>();
-        OnlinePeerOptions options{port, folder.Path() / name, name};
+        OnlinePeerOptions options{port, folder.Path() / name, name, timeScale};
+        options.headset = headset;
         process->Fork([options] {
             OnlinePeer peer(options);
             return peer.Serve();
@@ -55,6 +58,26 @@ protected:
     static std::string Rows(const std::string& line) {
         const std::string rows = line.substr(0, line.find(" host="));
         return std::regex_replace(rows, std::regex("\\|[01];"), ";");
+    }
+    // Waits for every pattern, in whatever order the lines come.
+    static void ExpectAll(ChildProcess& p, std::vector<std::string> patterns, double seconds = 60) {
+        std::string any;
+        for (const auto& pattern : patterns) any += (any.empty() ? "" : "|") + ("(" + pattern + ")");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!patterns.empty()) {
+            const double left =
+                std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+            const std::string line = left > 0 ? p.Expect(any, left) : std::string();
+            if (line.empty()) {
+                std::string wanted;
+                for (const auto& pattern : patterns) wanted += " \"" + pattern + "\"";
+                ADD_FAILURE() << "waited for" << wanted << "; saw:\n" << p.Seen();
+                return;
+            }
+            std::erase_if(patterns, [&](const std::string& pattern) {
+                return std::regex_search(line, std::regex(pattern));
+            });
+        }
     }
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
@@ -353,6 +376,65 @@ TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATicke
     Expect(*guest, "^scene Title$");
     guest->Send("sharing");
     Expect(*guest, "^sharing server=0 client=0");
+}
+
+// A headset player and a flat player at one table, each hosting once: both eat, each seeing the other's
+// reaction, and the headset player throws a piece into the flat player's face, which both see.
+TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndAThrownPieceHitsAFace) {
+    StartServer();
+    for (const bool headsetHosts : {true, false}) {
+        SCOPED_TRACE(headsetHosts ? "the headset hosts" : "the flat player hosts");
+        // A little slower than the other tables, so that the battle lasts for a headset's moves.
+        auto host = Player(headsetHosts ? "vera" : "milo", headsetHosts, 3.0f);
+        host->Send("play friend_host");
+        Expect(*host, "^ready host$");
+        const std::string room = Room(*host);
+        auto guest = Player(headsetHosts ? "milo" : "vera", !headsetHosts, 3.0f);
+        guest->Send("play friend_client " + room);
+        Expect(*guest, "^ready guest$");
+        Expect(*host, " 2 connected");
+        host->Send("start");
+        Expect(*host, "^pressed start$");
+        for (auto* peer : {host.get(), guest.get()}) {
+            Expect(*peer, "^table GameNet_2p$");
+            Expect(*peer, "^ready (host|guest)$");
+        }
+        ChildProcess& headset = headsetHosts ? *host : *guest;
+        ChildProcess& flat = headsetHosts ? *guest : *host;
+        const int headsetSeat = headsetHosts ? 0 : 1, flatSeat = 1 - headsetSeat;
+
+        // The headset player eats at the mouth; the flat player sees that hand come up to the face.
+        headset.Send("eat");
+        ExpectAll(headset, {"^ate$", "^eaten area=" + std::to_string(headsetSeat + 1)});
+        Expect(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
+        // The flat player eats; the headset player sees that player's avatar carry it to its mouth.
+        flat.Send("eat");
+        Expect(flat, "^ate$");
+        Expect(headset, fmt::format("^reaction seat={} eats$", flatSeat));
+
+        // A piece from the dish into the flat player's face: the host flies it, both peers see it hit
+        // and stick on that face.
+        headset.Send("throw");
+        ExpectAll(headset, {fmt::format("^threw at seat {}$", flatSeat),
+                            fmt::format("^face hit seat={} mine=0 on-head=1$", flatSeat)});
+        Expect(flat, fmt::format("^face hit seat={} mine=1 on-head=1$", flatSeat), 10);
+
+        // The battle ends alike for both, each having scored.
+        const std::string onHost = Expect(*host, "^result ", 120);
+        const std::string onGuest = Expect(*guest, "^result ", 30);
+        EXPECT_EQ(Rows(onHost), Rows(onGuest));
+        EXPECT_TRUE(Scored(onHost, "P1 : " + std::string(headsetHosts ? "vera" : "milo"))) << onHost;
+        EXPECT_TRUE(Scored(onHost, "P2 : " + std::string(headsetHosts ? "milo" : "vera"))) << onHost;
+
+        // The host leaves for the title and the guest follows; both programs then end by themselves.
+        host->Send("title");
+        Expect(*host, "^pressed title$");
+        for (auto* peer : {host.get(), guest.get()}) {
+            Expect(*peer, "^scene Title(VR)?$", 60);
+            peer->Send("quit");
+            EXPECT_EQ(peer->Wait(30), 0) << peer->Seen();
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+#include "tests/play/HeadsetHands.h"
+
+#include <fmt/format.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/xr/XrRig.h"
+#include "engine/xr/XrSystem.h"
+#include "match/cursor/Cursor.h"
+#include "match/meat/Meat.h"
+#include "match/vr/VRTabletop.h"
+#include "online/player/PlayerAvatarSync.h"
+#include "shell/app/SystemManager.h"
+#include "tests/play/ChildProcess.h"
+#include "tests/play/OnlinePeer.h"
+#include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/hands/throwing/ThrowTuning.h"
+
+namespace qz::play {
+
+using namespace engine;
+
+namespace {
+
+// The tool points down at the table to take and lay, and lies flatter to lift a piece off the grate.
+const Quat Down = Math::Euler(60, 0, 0);
+const Quat Level = Math::Euler(15, 0, 0);
+constexpr float ThrowFlightSeconds = 0.4f;  // game time from the release to the face
+constexpr float Gravity = 9.81f;            // the flights' default
+
+const Scene* TableScene() {
+    Object* table = World::Find("Table");
+    return table ? table->GetScene() : nullptr;
+}
+
+Cursor* OwnCursor() {
+    for (Cursor* cursor : World::FindAll<Cursor>())
+        if (cursor->IsSpawned() && cursor->IsOwner()) return cursor;
+    return nullptr;
+}
+
+Quat Heading(const Transform& head) {
+    return Math::AngleAxis(head.EulerAngles().y, Math::Up);
+}
+
+}  // namespace
+
+HeadsetHands::HeadsetHands() {
+    auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
+    scripted->renderEyes = false;
+    // Wherever the player's room put the head: the table's recentre seats it.
+    scripted->head.position = {0.1f, 1.2f, 0.1f};
+    scripted->head.rotation = Math::Euler(10, 30, 0);
+    driver = scripted.get();
+    xr::XrSystem::SetDriver(std::move(scripted));
+}
+
+void HeadsetHands::BeforeFrame(float gameSeconds) {
+    xr::XrRig* rig = xr::XrRig::Current();
+    if (!rig || !rig->head) {
+        placedAny = false;
+        return;
+    }
+    if (!placedAny) {
+        // Hands rest low at the sides until a move needs them.
+        const Transform& head = *rig->head;
+        const Quat heading = Heading(head);
+        placed[static_cast<size_t>(Hand::Left)] = {head.Position() + heading * Vec3(-0.35f, -0.38f, 0.0f),
+                                                   heading, Vec3(0.0f)};
+        Right() = {head.Position() + heading * Vec3(0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
+        placedAny = true;
+    }
+    for (Placed& hand : placed) hand.tip += hand.velocity * gameSeconds;
+    Repose();
+}
+
+// The controllers' tracking-space poses follow the rig, so that a tip stays where it was put in the world.
+void HeadsetHands::Repose() {
+    xr::XrRig* rig = xr::XrRig::Current();
+    if (!rig) return;
+    const Transform& origin = rig->GetTransform();
+    for (Hand hand : {Hand::Left, Hand::Right}) {
+        const Placed& p = placed[static_cast<size_t>(hand)];
+        auto& input = driver->hands[static_cast<size_t>(hand)];
+        input.pose.rotation = Math::Inverse(origin.Rotation()) * p.rotation;
+        input.pose.position = origin.InverseTransformPoint(p.tip - p.rotation * vr::VRHandRig::ToolTip);
+        input.velocity = Math::Inverse(origin.Rotation()) * p.velocity;
+    }
+}
+
+void HeadsetHands::Place(Vec3 tip, Quat rotation) {
+    Right() = {tip, rotation, Vec3(0.0f)};
+    Repose();
+}
+
+void HeadsetHands::Grip(bool down) {
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = down ? 1.0f : 0.0f;
+    peer->Frame();
+}
+
+void HeadsetHands::MoveTo(Vec3 to, int frames) {
+    const Vec3 from = Right().tip;
+    for (int i = 1; i <= frames; ++i) {
+        Place(Math::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), Right().rotation);
+        peer->Frame();
+    }
+}
+
+Vec3 HeadsetHands::Head() const {
+    xr::XrRig* rig = xr::XrRig::Current();
+    return rig && rig->head ? rig->head->Position() : Vec3(NAN);
+}
+
+Vec3 HeadsetHands::Mouth() const {
+    xr::XrRig* rig = xr::XrRig::Current();
+    auto* hands = World::FindFirst<vr::VRNetCursorDriver>();
+    if (!rig || !rig->head || !hands) return Vec3(NAN);
+    return rig->head->Position() + Heading(*rig->head) * hands->mouthLocalOffset;
+}
+
+// Each seat grills on its own part of the grate, as the flat players do, shown where the headset shows it.
+Vec3 HeadsetHands::Spot() const {
+    const SystemManager* system = SystemManager::Current();
+    const int seat = system ? system->MySeatIndex() : 0;
+    const float a = Math::Deg2Rad * (45.0f + 90.0f * static_cast<float>(seat));
+    const Vec3 logical{0.08f * std::sin(a), 0.03f, 0.08f * std::cos(a)};
+    return VRTabletopPresentation::ToDisplay(TableScene(), logical);
+}
+
+Meat* HeadsetHands::Held() const {
+    Cursor* cursor = OwnCursor();
+    return cursor ? cursor->HoldMeatObject() : nullptr;
+}
+
+Meat* HeadsetHands::TakeFromDish() {
+    Object* dish = World::Find("Table/Dish_Beef");
+    if (!dish) return nullptr;
+    const Vec3 at = VRTabletopPresentation::ToDisplay(TableScene(), dish->GetTransform().Position());
+    MoveTo(at + Vec3(0.0f, 0.12f, 0.0f), 20);
+    MoveTo(at + Vec3(0.0f, 0.03f, 0.0f), 10);
+    Place(at + Vec3(0.0f, 0.03f, 0.0f), Down);
+    peer->Frame();
+    peer->Frame();
+    Grip(true);
+    // The host makes the piece and tells this peer that the cursor holds it.
+    if (!peer->RunUntil([this] { return Held() != nullptr; }, 5)) {
+        Say("diagnose: the dish gave the hand nothing");
+        Grip(false);
+        return nullptr;
+    }
+    return Held();
+}
+
+bool HeadsetHands::Take(Meat& piece) {
+    const Vec3 at = piece.GetTransform().Position();
+    MoveTo(at + Vec3(0.0f, 0.10f, -0.05f), 20);
+    Place(at + Vec3(0.0f, 0.025f, -0.05f), Level);
+    peer->Frame();
+    peer->Frame();
+    Grip(true);
+    const Ref<Meat> wanted(piece);
+    if (!peer->RunUntil([&] { return !wanted || Held() == wanted.Get(); }, 5) || !wanted) {
+        Say("diagnose: the hand did not lift the piece off the grate");
+        Grip(false);
+        return false;
+    }
+    return true;
+}
+
+bool HeadsetHands::LayOnePiece() {
+    const int before = peer->MeatCount();
+    Meat* piece = TakeFromDish();
+    if (!piece) return false;
+    const Ref<Meat> held(*piece);
+    const Vec3 spot = Spot();
+    MoveTo(spot + Vec3(0.0f, 0.08f, 0.0f), 30);
+    MoveTo(spot, 10);
+    // Hold still until the host has the piece over the spot, as far as this peer sees it.
+    peer->RunUntil(
+        [&] {
+            if (!held) return true;
+            const Vec3 at = held->GetTransform().Position();
+            return glm::distance(Vec2(at.x, at.z), Vec2(spot.x, spot.z)) < 0.05f;
+        },
+        5);
+    Grip(false);
+    MoveTo(spot + Vec3(0.0f, 0.15f, -0.1f), 10);
+    const bool laid =
+        peer->RunUntil([&] { return held && held->IsOnPan() && peer->MeatCount() > before - 1; }, 5);
+    if (!laid) Say("diagnose: the piece did not come to lie on the grate");
+    return laid;
+}
+
+bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
+    if (!LayOnePiece()) return false;
+    // The piece nearest this seat's spot.
+    const Vec3 spot = Spot();
+    peer->RunFor(grillGameSeconds / peer->TimeScale());
+    Meat* piece = nullptr;
+    float best = 1e9f;
+    for (Meat* meat : World::FindAll<Meat>()) {
+        const Vec3 at = meat->GetTransform().Position();
+        const float d = glm::distance(Vec2(at.x, at.z), Vec2(spot.x, spot.z));
+        if (meat->IsOnPan() && d < best) best = d, piece = meat;
+    }
+    if (!piece || !Take(*piece)) return false;
+    const int before = peer->MeatCount();
+    // Up from the grate, then to the mouth under the eyes, where the hand snaps to the own eat area.
+    MoveTo(Right().tip + Vec3(0.0f, 0.15f, 0.0f), 15);
+    MoveTo(Mouth(), 30);
+    auto* hands = World::FindFirst<vr::VRNetCursorDriver>();
+    if (!hands || !peer->RunUntil([hands] { return hands->IsSnapping(); }, 2)) {
+        Say("diagnose: no snap at the mouth");
+        Grip(false);
+        return false;
+    }
+    // Hold it there a moment, as a player takes a bite, then let go.
+    const Ref<Meat> held(*piece);
+    peer->RunFor(0.6);
+    Grip(false);
+    const bool eaten = peer->RunUntil([&] { return !held || peer->MeatCount() < before; }, 5);
+    if (!eaten) Say("diagnose: let go at the mouth and not eaten");
+    MoveTo(Head() + Heading(*xr::XrRig::Current()->head) * Vec3(0.35f, -0.38f, 0.1f), 10);
+    return eaten;
+}
+
+PlayerAvatarSync* HeadsetHands::OtherPlayer() const {
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+        if (!avatar->IsLocalPlayer() && !avatar->IsBot() && avatar->SeatIndex() >= 0 && avatar->HeadAnchor())
+            return avatar;
+    return nullptr;
+}
+
+bool HeadsetHands::ThrowAtAFace() {
+    PlayerAvatarSync* target = OtherPlayer();
+    if (!target) {
+        Say("diagnose: nobody to throw at");
+        return false;
+    }
+    Meat* piece = TakeFromDish();
+    if (!piece) return false;
+    // Wind up low over the table's near edge, where the cursor still holds the piece close under the hand.
+    const Transform& head = *xr::XrRig::Current()->head;
+    const Vec3 windUp = head.Position() + Heading(head) * Vec3(0.2f, -0.15f, 0.3f);
+    MoveTo(windUp, 30);
+    peer->RunFor(0.2);
+    // The flight the host will fly from where the hand lets go, ballistic into the head. The hand flicks
+    // for a few frames at the release speed, which the host scales by the throw settings' factor.
+    const Vec3 face = target->HeadAnchor()->Position();
+    constexpr int FlickFrames = 2;
+    const float flick = peer->TimeScale() / 60.0f * FlickFrames;
+    const float t = ThrowFlightSeconds;
+    const float scale = vr::MeatThrowSettings::FindOrDefault(nullptr).throwVelocityScale;
+    Vec3 v{0.0f}, letGo = windUp;
+    for (int round = 0; round < 3; ++round) {
+        const Vec3 origin = VRTabletopPresentation::ToLogical(TableScene(), letGo);
+        v = (face - origin) / t + Vec3(0.0f, 0.5f * Gravity * t, 0.0f);
+        letGo = windUp + v / scale * flick;
+    }
+    Right().velocity = v / scale;
+    for (int i = 0; i < FlickFrames; ++i) peer->Frame();
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    peer->Frame();
+    Right().velocity = Vec3(0.0f);
+    Repose();
+    Say(fmt::format("threw at seat {}", target->SeatIndex()));
+    return true;
+}
+
+}  // namespace qz::play

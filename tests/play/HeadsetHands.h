@@ -1,0 +1,65 @@
+// The hands of an online player who plays in a headset: the scripted headset's head and controllers,
+// placed by where the tools' tips should be in the world, and the moves a player makes with them at the
+// table: take a piece from the dish, lay it on the grate, bring a grilled one to the mouth, and throw one
+// into another player's face. Everything goes through the game's own headset input.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/xr/ScriptedDriver.h"
+
+namespace qz {
+class Meat;
+class PlayerAvatarSync;
+}  // namespace qz
+
+namespace qz::play {
+
+class OnlinePeer;
+
+class HeadsetHands {
+public:
+    // Installs the scripted headset as the game's headset.
+    HeadsetHands();
+    void Attach(OnlinePeer& owner) { peer = &owner; }
+
+    // Before each frame, with the game time it will step: moves a flicking hand on and keeps the placed
+    // tips where they are in the world, whatever the rig did.
+    void BeforeFrame(float gameSeconds);
+
+    bool LayOnePiece();
+    bool GrillAndEatOne(double grillGameSeconds);
+    // A piece from the dish, flung so that it flies into the face of the first other seated player.
+    bool ThrowAtAFace();
+
+private:
+    using Hand = engine::xr::Hand;
+    struct Placed {
+        engine::Vec3 tip{0.0f};
+        engine::Quat rotation = engine::Math::Identity;
+        engine::Vec3 velocity{0.0f};  // world, while flicking
+    };
+
+    Placed& Right() { return placed[static_cast<size_t>(Hand::Right)]; }
+    void Place(engine::Vec3 tip, engine::Quat rotation);
+    void Grip(bool down);
+    // Moves the right tip in even steps of wall-clock frames.
+    void MoveTo(engine::Vec3 to, int frames);
+    engine::Vec3 Head() const;
+    engine::Vec3 Mouth() const;
+    engine::Vec3 Spot() const;
+    Meat* Held() const;
+    Meat* TakeFromDish();
+    bool Take(Meat& piece);
+    PlayerAvatarSync* OtherPlayer() const;
+    void Repose();
+
+    OnlinePeer* peer = nullptr;
+    engine::xr::ScriptedDriver* driver = nullptr;
+    std::array<Placed, engine::xr::HandCount> placed{};
+    bool placedAny = false;
+};
+
+}  // namespace qz::play
