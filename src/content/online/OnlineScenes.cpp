@@ -101,6 +101,8 @@ Result_Net& AddOnlineResultBoard(Object& canvas) {
             screens::AddLabel(p, "Rank_Text", {140, 110}, {-500, 0}, 80, 0, "", screens::Palette::Ink));
         plate.uiParam.textName = Ref<Label>(
             screens::AddLabel(p, "Name_Text", {640, 100}, {-60, 0}, 56, 0, "", screens::Palette::Ink));
+        // Dark letters on paper: the heavy outline of the big labels would fill a name's small counters.
+        plate.uiParam.textName->effects.outlineWidth = 0.04f;
         plate.uiParam.textScore = Ref<Label>(
             screens::AddLabel(p, "Score_Text", {300, 110}, {430, 0}, 80, 0, "", screens::Palette::Vermilion));
         board.uiParam.plates.push_back(Ref<Result_Net_Plate>(plate));
