@@ -2,6 +2,8 @@
 // until the player closes the window or the system asks it to end.
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "apps/game/GameOptions.h"
 #include "apps/game/GameServices.h"
@@ -14,6 +16,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneFailure.h"
 #include "engine/ui/Canvas.h"
 #include "engine/xr/SimulatorDriver.h"
 #include "engine/xr/XrSystem.h"
@@ -87,6 +90,7 @@ int Run(const apps::GameOptions& options) {
     SceneManager::Load(apps::FirstScene());
     apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();
+    int status = 0;
     while (platform.PumpEvents() && (!options.vr || xr::XrSystem::IsRunning())) {
         auto now = std::chrono::steady_clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
@@ -97,11 +101,21 @@ int Run(const apps::GameOptions& options) {
         RenderSystem::SetPaused(!platform.ShouldDraw() && !options.vr);  // the headset sees it anyway
         FrameLoop::RunFrame(seconds);
         platform.Present();
+        // A scene that could not be built leaves the game with nothing to go on with: say which file
+        // failed and end, rather than stand there half built.
+        if (std::optional<std::string> failure = TakeSceneBuildFailure()) {
+            std::fprintf(stderr, "korvamel: %s\n", failure->c_str());
+            platform.ShowError(
+                "Korvamel", "Korvamel cannot go on: one of its files is missing or damaged.\n\n" + *failure +
+                                "\n\nInstalling the game again puts it right.");
+            status = 1;
+            break;
+        }
     }
     apps::FinishApplication();
     xr::XrSystem::SetDriver(nullptr);  // while the window's context still exists
     FrameLoop::Shutdown();
-    return 0;
+    return status;
 }
 
 }  // namespace

@@ -379,6 +379,12 @@ std::string DesktopPlatform::ClipboardText() const {
     return result;
 }
 
+void DesktopPlatform::ShowError(const std::string& title, const std::string& message) {
+    if (offscreen) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window) != 0)
+        Log::Warning("Could not show the error: {}", SdlError());
+}
+
 void DesktopPlatform::SetClipboardText(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning("Could not set the clipboard: {}", SdlError());
 }

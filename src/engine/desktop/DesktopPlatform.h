@@ -63,6 +63,10 @@ public:
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const;
 
+    // Tells the player of an error that ends the game, in a box of the desktop's own over the window,
+    // and waits until it is closed. Offscreen there is no one to tell and it returns at once.
+    void ShowError(const std::string& title, const std::string& message);
+
     std::string ClipboardText() const;
     void SetClipboardText(const std::string& text);
 

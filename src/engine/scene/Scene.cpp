@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneFailure.h"
 #include "engine/scene/SceneSystem.h"
 
 namespace qz::engine {
@@ -40,6 +42,10 @@ Task<> SceneManager::LoadAsync(std::string name) {
     co_await done.GetTask();
 }
 
+std::optional<std::string> TakeSceneBuildFailure() {
+    return std::exchange(SceneSystem::Get().buildFailure, std::nullopt);
+}
+
 bool SceneManager::IsLoadPending() {
     return SceneSystem::Get().loadPending;
 }
@@ -65,6 +71,7 @@ void SceneManager::PerformPendingLoad() {
         Build([&] { system.builders.at(name)(ref); });
     } catch (const std::exception& e) {
         Log::Error("building scene '{}' failed: {}", name, e.what());
+        system.buildFailure = e.what();
     }
     system.buildingScene = nullptr;
     ref.loaded = true;

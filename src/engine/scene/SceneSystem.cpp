@@ -263,6 +263,7 @@ void SceneSystem::Reset() {
     startQueue.clear();
     staged.clear();
     buildDepth = 0;
+    buildFailure.reset();
     Compact();
     graveyard.clear();
     builders.clear();

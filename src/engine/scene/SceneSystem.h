@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -59,6 +60,7 @@ public:
     std::map<std::string, SceneBuilder, std::less<>> builders;
     std::string pendingLoad;
     bool loadPending = false;
+    std::optional<std::string> buildFailure;  // why the last scene that failed to build did
     std::vector<CompletionSource<>> loadWaiters;
     Event<Scene&> loaded, unloading;
 

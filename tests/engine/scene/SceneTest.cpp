@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneFailure.h"
 
 namespace qz::engine {
 namespace {
@@ -143,6 +144,24 @@ TEST_F(SceneTest, ASceneLoadFromAHandlerDestroysTheOldSceneFirst) {
     EXPECT_NE(World::Find("Manager"), nullptr);
     EXPECT_EQ(World::Find("Logo"), nullptr);
     EXPECT_THROW(SceneManager::Load("Nowhere"), std::invalid_argument);
+}
+
+TEST_F(SceneTest, AScenesFailedBuildIsToldOnceWithItsReason) {
+    SceneManager::Register("Title", [](Scene&) {
+        Object::Create("Logo");
+        throw std::runtime_error("cannot load 'meat/tongue_3.png': cannot open it");
+    });
+    SceneManager::Register("Game", [](Scene&) { Object::Create("Grill"); });
+    EXPECT_FALSE(TakeSceneBuildFailure());
+    SceneManager::Load("Title");
+    FrameLoop::RunFrame(0.016);
+    EXPECT_EQ(SceneManager::ActiveName(), "Title");
+    EXPECT_NE(World::Find("Logo"), nullptr) << "what was built stands";
+    EXPECT_EQ(TakeSceneBuildFailure(), "cannot load 'meat/tongue_3.png': cannot open it");
+    EXPECT_FALSE(TakeSceneBuildFailure()) << "told once";
+    SceneManager::Load("Game");
+    FrameLoop::RunFrame(0.016);
+    EXPECT_FALSE(TakeSceneBuildFailure());
 }
 
 TEST_F(SceneTest, SearchesAreDepthFirstActiveOnlyUnlessAskedAndSeeSubclasses) {
