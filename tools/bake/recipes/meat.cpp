@@ -168,7 +168,7 @@ Look LevelLook(const Cut& cut, int level) {
             return {Mix(raw,
                         pork     ? Rgb(0xE8B0AA)
                         : tongue ? Rgb(0xDA9AA0)
-                                 : Rgb(0xC45E68),
+                                 : Rgb(0x9C3C4A),
                         0.6f),
                     Rgb(0xF2E6DA)};
         // Pork's lean stays a shade darker than its fat, so that the belly keeps its stripes.
