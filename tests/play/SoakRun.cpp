@@ -28,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "match/meat/Meat.h"
@@ -124,7 +125,7 @@ private:
     xr::ScriptedDriver::HandInput& HandOf(Hand hand) { return headset->hands[static_cast<size_t>(hand)]; }
     void PlaceTip(Hand hand, Vec3 tip, Quat rotation);
     void AimAt(Hand hand, Vec3 at);
-    void RayPress(const Target& target);
+    bool RayPress(const Target& target);  // whether the ray met it
     void Reach(Hand hand, Vec3 to, int frames, bool grip);
     std::vector<Vec3> PlacesToReach() const;
     void HandAction();
@@ -521,25 +522,32 @@ void Soak::PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
     input.pose.position = origin.InverseTransformPoint(tip - rotation * vr::VRHandRig::ToolTip);
 }
 
+// Holds the hand just under the eyes, pointing at `at`: its ray then meets what the eyes see first.
 void Soak::AimAt(Hand hand, Vec3 at) {
     xr::XrRig* rig = xr::XrRig::Current();
     if (!rig || !rig->head) return;
     const Transform& origin = rig->GetTransform();
-    const Vec3 side = origin.Rotation() * Vec3(hand == Hand::Right ? 0.15f : -0.15f, -0.25f, 0.1f);
+    const Vec3 side = origin.Rotation() * Vec3(hand == Hand::Right ? 0.02f : -0.02f, -0.04f, 0.0f);
     const Vec3 from = rig->head->Position() + side;
     auto& input = HandOf(hand);
     input.pose.position = origin.InverseTransformPoint(from);
     input.pose.rotation = Math::Inverse(origin.Rotation()) * Math::LookRotation(at - from);
 }
 
-void Soak::RayPress(const Target& target) {
+bool Soak::RayPress(const Target& target) {
     const Hand hand = Chance(0.8f) ? Hand::Right : Hand::Left;
     AimAt(hand, target.world);
     Step(2);
+    // Whether the ray meets the button it is aimed at, for the report of a screen with no way out.
+    bool met = false;
+    if (xr::XrRayInteractor* ray = xr::XrRayInteractor::For(hand); ray && ray->CurrentUiHit())
+        if (const Graphic* graphic = ray->CurrentUiHit()->graphic; graphic && target.selectable)
+            met = IsUnder(&graphic->GetObject(), target.selectable->GetObject());
     HandOf(hand).trigger = 1;
     Step(1 + Pick(4));
     HandOf(hand).trigger = 0;
     Step(2);
+    return met;
 }
 
 // Moves the hand's tool tip to `to` over `frames`, gripping on the way when asked, and lets go at the end.
@@ -691,13 +699,49 @@ void Soak::CheckWayOut(const std::string& stuck, const std::vector<Target>& targ
             }
         }
     }
-    for (const Target& target : targets) {
-        Press(target, false);
+    std::string missed;
+    if (xr::XrRig* rig = xr::XrRig::Current(); rig && rig->head && !targets.empty()) {
+        const Vec3 head = rig->head->Position(), at = targets.front().world;
+        missed += fmt::format(" (eyes at ({:.2f} {:.2f} {:.2f}), {} at ({:.2f} {:.2f} {:.2f}))", head.x,
+                              head.y, head.z, targets.front().name, at.x, at.y, at.z);
+    }
+    // Looked up afresh before each press: what came before may have moved the menus or the seat.
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const std::vector<Target> now = Targets();
+        if (i >= now.size()) break;
+        const Target& target = now[i];
+        if (headset && target.selectable) {
+            if (!RayPress(target)) missed += " " + target.name;
+        } else {
+            Press(target, false);
+        }
         if (moved()) return;
     }
     for (int i = 0; i < 20; ++i)
         if (moved()) return;
-    Fault(fmt::format("no way out of {}", stuck));
+    std::string rays;
+    if (headset)
+        for (Hand hand : {Hand::Left, Hand::Right}) {
+            const xr::XrRayInteractor* ray = xr::XrRayInteractor::For(hand);
+            if (!ray) {
+                rays += " no ray;";
+                continue;
+            }
+            const Ray& r = ray->CurrentRay();
+            rays += fmt::format(" ray {} {}, {}, from ({:.2f} {:.2f} {:.2f}) along ({:.2f} {:.2f} {:.2f});",
+                                hand == Hand::Left ? "left" : "right", ray->UiInteraction() ? "on" : "off",
+                                ray->GetObject().ActiveInHierarchy() ? "shown" : "hidden", r.origin.x,
+                                r.origin.y, r.origin.z, r.direction.x, r.direction.y, r.direction.z);
+            if (EventSystem* events = EventSystem::Current()) {
+                const std::vector<UiHit> hits = events->RaycastAll(r, ray->maxDistance, true);
+                rays += fmt::format(" it meets {} graphics, first {};", hits.size(),
+                                    hits.empty() || !hits.front().graphic
+                                        ? "none"
+                                        : hits.front().graphic->GetObject().Name());
+            }
+        }
+    Fault(fmt::format("no way out of {}{}{}", stuck, missed.empty() ? "" : "; the ray did not meet" + missed,
+                      rays));
     trapped = true;  // nothing more can be played
 }
 
