@@ -149,7 +149,7 @@ private:
     std::chrono::steady_clock::time_point wallStart, nextFrameAt;
     uint64_t sampleAtFrame = 0;
     std::string lastScene;
-    std::set<std::string> screensSeen;
+    std::map<std::string, int> screensSeen;  // each screen, with how often it came up
     int quits = 0;
     std::optional<Task<std::optional<int32_t>>> savings;
     bool savingsShown = false, startUpLate = false, trapped = false;
@@ -774,7 +774,7 @@ SoakReport Soak::Run() {
         if (now != screen) {
             screen = now;
             since = GameTime();
-            screensSeen.insert(now);
+            ++screensSeen[now];
         } else if (GameTime() - since > options.stuckSeconds && SystemManager::IsInitialized()) {
             CheckWayOut(screen, targets);
             screen.clear();
@@ -789,6 +789,11 @@ SoakReport Soak::Run() {
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     report.frames = Time::FrameCount();
     report.screens = screensSeen.size();
+    {
+        std::lock_guard lock(logMutex);
+        if (log.is_open())
+            for (const auto& [seen, times] : screensSeen) log << fmt::format("screen {}x {}\n", times, seen);
+    }
     for (std::string& growth : JudgeMemory(report.memory, WarmUpChanges)) Fault("memory: " + growth);
     return report;
 }
