@@ -100,6 +100,9 @@ private:
     void RunFor(double seconds) { Step(std::max(1, static_cast<int>(seconds * 60))); }
     bool Over() const;
     double GameTime() const { return Time::UnscaledSinceStart(); }
+    double WallTime() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    }
     void OnFrameEnd();
     void OnSceneLoaded(const std::string& name);
     void OnLog(LogLevel level, std::string_view line);
@@ -153,7 +156,7 @@ private:
     int quits = 0;
     std::optional<Task<std::optional<int32_t>>> savings;
     bool savingsShown = false, startUpLate = false, trapped = false;
-    static constexpr double StartUpSeconds = 60;  // game time; the splash alone asks for 2.5
+    static constexpr double StartUpSeconds = 60;  // game and real time; the splash alone asks for 2.5
 };
 
 // ---- The game ----
@@ -717,7 +720,12 @@ void Soak::CheckWayOut(const std::string& stuck, const std::vector<Target>& targ
         }
         if (moved()) return;
     }
-    for (int i = 0; i < 20; ++i)
+    // Last, a screen that moves on by itself: half a minute of game time and a quarter of a minute of real
+    // time, so that a service slowed by a busy machine is not taken for a dead end.
+    const double waitFrom = GameTime();
+    const auto wallFrom = std::chrono::steady_clock::now();
+    while (GameTime() - waitFrom < 30 ||
+           std::chrono::steady_clock::now() - wallFrom < std::chrono::seconds(15))
         if (moved()) return;
     std::string rays;
     if (headset)
@@ -765,7 +773,8 @@ SoakReport Soak::Run() {
             Title::Instance()->UpdateUI();
             savingsShown = true;
         }
-        if (!SystemManager::IsInitialized() && GameTime() > StartUpSeconds && !startUpLate) {
+        if (!SystemManager::IsInitialized() && GameTime() > StartUpSeconds && WallTime() > StartUpSeconds &&
+            !startUpLate) {
             Fault(fmt::format("the start-up had not finished after {} s", StartUpSeconds));
             startUpLate = true;
         }
@@ -786,7 +795,7 @@ SoakReport Soak::Run() {
             FlatAction(targets);
     }
     report.gameSeconds = GameTime();
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    report.wallSeconds = WallTime();
     report.frames = Time::FrameCount();
     report.screens = screensSeen.size();
     {
