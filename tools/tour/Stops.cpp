@@ -87,6 +87,7 @@ void GivePoints(Title& title, int32_t points) {
 // Starts a mode and grills one piece until it is eaten where `area` says, so that its floating label
 // shows in the picture.
 void PlayOnePiece(Context& c, const char* scene, const play::MatchDriver::Wanted& wanted) {
+    StartApplication(c);  // for the texts of the picture's language
     c.player.Load(scene);
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
     play::MatchDriver driver(c.player);
@@ -187,6 +188,7 @@ const std::vector<Stop>& Stops() {
         {"mode-score", [](Context& c) { PlayOnePiece(c, "GameScore", EatWhenDone); }},
         {"mode-countdown",
          [](Context& c) {
+             StartApplication(c);
              c.player.Load("GameTimeAttack");
              c.player.RunFor(1.2);
          }},
@@ -194,6 +196,7 @@ const std::vector<Stop>& Stops() {
         {"mode-combo",
          [](Context& c) {
              // The first order's cut, served: the order row moves on and the combo shows.
+             StartApplication(c);
              c.player.Load("GameCombo");
              c.player.RunUntil(
                  [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
