@@ -116,5 +116,34 @@ TEST_F(PadPlayTest, AScoreAttackFromTheTitleToTheResultAndBack) {
     EXPECT_TRUE(player.RunUntil([] { return SceneManager::ActiveName() == "Title"; }, 5));
 }
 
+TEST_F(PadPlayTest, ThePointerGlidesOntoAMenuButtonItComesNear) {
+    content::RegisterScenes();
+    player.Load("Logo");
+    ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
+    player.PadTap(GamepadButton::South);
+    ASSERT_TRUE(
+        player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
+    player.Step(40);
+    ASSERT_TRUE(Pointer().IsPad());
+
+    // Brought onto the button's right part and let go, the pointer moves on by itself to its middle.
+    Object& button = Title::Instance()->uiParam.buttonChallenge->GetObject();
+    Vec2 centre = ScreenOf(button);
+    ASSERT_TRUE(player.PadMoveTo(centre + Vec2{40, 0}, 5, 12));
+    player.Step(30);
+    EXPECT_EQ(Pointer().SnapTarget(), &button);
+    EXPECT_LE(glm::length(player.PointerPosition() - centre), 10.0f)
+        << player.PointerPosition().x << "," << player.PointerPosition().y << " vs " << centre.x << ","
+        << centre.y;
+
+    // At the table the pause button is the only one, so pieces of meat still draw the pointer.
+    PressButton(Title::Instance()->uiParam.buttonChallenge);
+    player.Step(30);
+    PressButton(Title::Instance()->uiParam.menuChallenge.buttonScoreAttack);
+    ASSERT_TRUE(player.RunUntil(
+        [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 10));
+    EXPECT_EQ(World::FindAllWithTag(qz::input::VirtualMouse::SnapTag).size(), 1u);
+}
+
 }  // namespace
 }  // namespace qz::play

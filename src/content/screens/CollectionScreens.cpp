@@ -46,6 +46,7 @@ Object& AddCellTemplate(Object& content) {
     Object& object = cell.GetObject();
     auto& button = object.AddComponent<Button>();
     button.targetGraphic = Ref<Graphic>(cell);
+    MarkPadTarget(button);
     Icon(object, "Icon", {170, 170}, {0, 6});
     AddLabel(object, "Count_Text", {180, 40}, {0, -75}, 28, 0, " ", Palette::Paper);
     Image& marker = AddPanel(object, "Marker", {64, 64}, {-64, 64});
@@ -74,6 +75,7 @@ void AddCollection(Object& canvas, Title& title) {
         face.outlineColor = Palette::Gold;
         auto& display = face.GetObject().AddComponent<Button>();
         display.targetGraphic = Ref<Graphic>(face);
+        MarkPadTarget(display);
         slot.buttonDisplay = Ref<Button>(display);
         slot.icon = Ref<Image>(Icon(face.GetObject(), "Icon", {130, 130}, {0, 30}));
         slot.textName = Ref<Label>(AddLabel(face.GetObject(), "Name_Text", {280, 44}, {0, -60}, 28, 0, " "));
@@ -257,6 +259,7 @@ void AddChopsticks(Object& canvas, Title& title) {
         face.outlineColor = Palette::Gold;
         auto& button = face.GetObject().AddComponent<Button>();
         button.targetGraphic = Ref<Graphic>(face);
+        MarkPadTarget(button);
         Image& picture = Icon(face.GetObject(), "Icon", {190, 280}, {0, 0});
         try {
             picture.sprite.texture =

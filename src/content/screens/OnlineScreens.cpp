@@ -133,6 +133,7 @@ avatar::AvatarSelectCell& AddAvatarCell(Object& parent) {
     auto& cell = root.AddComponent<avatar::AvatarSelectCell>();
     auto& button = root.AddComponent<Button>();
     button.targetGraphic = Ref<Graphic>(face);
+    MarkPadTarget(button);
     button.tints.highlighted = Colors::Hex(0xFFE9C8);
     button.tints.pressed = Colors::Hex(0xB8A090);
     button.tints.selected = Colors::Hex(0xFFE9C8);

@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/input/VirtualMouse.h"
 #include "shell/text/TextSetting.h"
 
 namespace qz::content::screens {
@@ -131,6 +132,10 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
     return label;
 }
 
+void MarkPadTarget(Button& button) {
+    button.GetObject().SetTag(input::VirtualMouse::SnapTag);
+}
+
 Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, int textId,
                   const std::string& text, ButtonStyle style, float fontSize) {
     Image& face = AddPanel(parent, name, size, position);
@@ -154,6 +159,7 @@ Button& AddButton(Object& parent, const char* name, Vec2 size, Vec2 position, in
     }
     auto& button = face.GetObject().AddComponent<Button>();
     button.targetGraphic = Ref<Graphic>(face);
+    MarkPadTarget(button);
     Feedback(button);
     if (style != ButtonStyle::Paper) AddGloss(face.GetObject(), size, face.cornerRadius);
     Label& label =

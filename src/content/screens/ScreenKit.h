@@ -40,7 +40,10 @@ engine::Image& AddShade(engine::Object& parent, const char* name = "Bg");
 engine::Label& AddLabel(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position,
                         float fontSize, int textId = 0, const std::string& text = "",
                         engine::Color color = engine::Colors::White);
+// Tags a menu button so that the pad's on-screen pointer glides onto it when it comes near.
+void MarkPadTarget(engine::Button& button);
 enum class ButtonStyle { Vermilion, Lacquer, Paper, Gold };
+// Menu buttons made here are pad targets (MarkPadTarget).
 engine::Button& AddButton(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position,
                           int textId, const std::string& text = "",
                           ButtonStyle style = ButtonStyle::Vermilion, float fontSize = 44);
