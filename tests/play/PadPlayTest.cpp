@@ -9,6 +9,7 @@
 #include "foundation/input/VirtualMouse.h"
 #include "match/modes/GameController_Score.h"
 #include "shell/menus/Result.h"
+#include "shell/menus/Settings.h"
 #include "shell/title/Title.h"
 #include "tests/play/MatchDriver.h"
 #include "tests/shell/ShellFixture.h"
@@ -143,6 +144,35 @@ TEST_F(PadPlayTest, ThePointerGlidesOntoAMenuButtonItComesNear) {
     ASSERT_TRUE(player.RunUntil(
         [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 10));
     EXPECT_EQ(World::FindAllWithTag(qz::input::VirtualMouse::SnapTag).size(), 1u);
+}
+
+TEST_F(PadPlayTest, APressOnTheVolumeGaugeTakesThePadPointersPlace) {
+    content::RegisterScenes();
+    player.MoveTo({1270, 360});  // the system's mouse rests at the screen's right edge
+    player.Load("Logo");
+    ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
+    player.PadTap(GamepadButton::South);
+    ASSERT_TRUE(
+        player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
+    player.Step(40);
+    Title& title = *Title::Instance();
+    PressButton(title.uiParam.buttonGameSettings);
+    player.Step(30);
+    Settings* page = title.uiParam.objMenuGameSettings->GetComponent<Settings>();
+    ASSERT_NE(page, nullptr);
+    RectTransform& gauge = *page->uiParam.soundVolume.gaugeRect;
+
+    // The pad's pointer goes to three tenths of the gauge and presses there.
+    Rect r = gauge.GetRect();
+    Vec3 left = gauge.GetTransform().TransformPoint({r.x, 0, 0});
+    Vec3 right = gauge.GetTransform().TransformPoint({r.x + r.width, 0, 0});
+    ASSERT_TRUE(player.PadMoveTo(Vec2{left.x + (right.x - left.x) * 0.3f, left.y}, 5, 3));
+    ASSERT_TRUE(Pointer().IsPad());
+    player.PadTap(GamepadButton::South);
+    player.Step(5);
+    EXPECT_NEAR(SystemManager::Current()->SaveData->settings->soundVolumeCoef, 0.3f, 0.03f)
+        << left.x << "," << left.y << " .. " << right.x << " pointer " << player.PointerPosition().x << ","
+        << player.PointerPosition().y;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "backend/PlayfabManagerEx.h"
 #include "engine/core/Log.h"
 #include "foundation/input/InputDeviceState.h"
+#include "foundation/input/VirtualMouse.h"
 #include "shell/IMatch.h"
 #include "shell/app/SystemManager.h"
 #include "shell/sound/SoundManager.h"
@@ -103,8 +104,11 @@ void Settings::Setup() {
                 SoundVolumeChanged.Raise(value);
             },
             [](RectTransform& rect) {
-                // Where the pointer is across the gauge: 0 at its left edge, 1 at its right.
-                Vec3 mouse = qz::input::InputDeviceState::MousePosition();
+                // Where the on-screen pointer is across the gauge: 0 at its left edge, 1 at its right.
+                // With a pad that pointer is not where the system's mouse was left.
+                qz::input::VirtualMouse* pointer =
+                    SystemManager::Instance() ? SystemManager::Instance()->GetVirsualMouse() : nullptr;
+                Vec3 mouse = pointer ? pointer->Position() : qz::input::InputDeviceState::MousePosition();
                 Vec3 local = rect.GetTransform().InverseTransformPoint(mouse);
                 Rect r = rect.GetRect();
                 return r.width > 0 ? (local.x - r.x) / r.width : 0.0f;
