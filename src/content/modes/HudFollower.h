@@ -20,4 +20,19 @@ protected:
     void OnLateStep() override;
 };
 
+// A panel's drop shadow: drawn only while its panel is drawn and still beside it. When the panel is
+// hidden, faded out or moved to another parent (as the headset's interface does with some of them), the
+// shadow is hidden too rather than left on its own at the panel's old place.
+class HudShadow final : public engine::Cloneable<HudShadow> {
+public:
+    engine::Ref<engine::Object> panel;
+
+    void RemapReferences(const engine::CloneMap& map) override { map.Remap(panel); }
+    // Whether the shadow should be seen now.
+    bool PanelShown() const;
+
+protected:
+    void OnLateStep() override;
+};
+
 }  // namespace qz::content::hud

@@ -71,8 +71,8 @@ Object& BuildGameTimer(Object* parent) {
     AddRect(root).Place({0.5f, 0.5f}, {460, 150}, {0, 0});
     root.AddComponent<net::NetworkObject>();
     auto& timer = root.AddComponent<GameTimer>();
-    AddDropShadow(root, {460, 150}, {0, 0}, 26);
     Image& bg = AddPanel(root, "Bg", {460, 150}, {0, 0}, Lacquer, 26);
+    AddDropShadow(bg, 26);
     bg.outlineWidth = 5;
     bg.outlineColor = Gold;
     Label& caption = AddLabel(bg.GetObject(), "Caption", {400, 50}, {0, 38}, 36, "TIME", Paper);
@@ -131,8 +131,8 @@ Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, floa
 }
 
 Label& AddScorePanel(Object& parent, const char* name, const std::string& caption, Vec2 position, Vec2 size) {
-    AddDropShadow(parent, size, position, 26);
     Image& bg = AddPanel(parent, name, size, position, Lacquer, 26);
+    AddDropShadow(bg, 26);
     bg.outlineWidth = 5;
     bg.outlineColor = Gold;
     Label& cap =
@@ -144,9 +144,16 @@ Label& AddScorePanel(Object& parent, const char* name, const std::string& captio
     return value;
 }
 
-Image& AddDropShadow(Object& parent, Vec2 size, Vec2 position, float radius) {
-    Image& shadow = AddPanel(parent, "Shadow", size + Vec2(6), position + Vec2(4, -8),
-                             Colors::Hex(0x0A0504, 0.45f), radius + 3);
+Image& AddDropShadow(Image& panel, float radius) {
+    Object& object = panel.GetObject();
+    Object* parent = object.Parent();
+    if (!parent) return panel;
+    const RectTransform& rect = panel.GetRect();
+    Image& shadow = AddPanel(*parent, "Shadow", rect.SizeDelta() + Vec2(6),
+                             rect.AnchoredPosition() + Vec2(4, -8), Colors::Hex(0x0A0504, 0.45f), radius + 3);
+    // Drawn just before its panel, so that the panel lies over it.
+    shadow.GetObject().SetSiblingIndex(object.SiblingIndex());
+    shadow.GetObject().AddComponent<HudShadow>().panel = Ref<Object>(object);
     return shadow;
 }
 

@@ -29,8 +29,9 @@ engine::Label& AddLabel(engine::Object& parent, const char* name, engine::Vec2 s
 // A score panel with a caption and its value, which starts as "0"; the value label is returned.
 engine::Label& AddScorePanel(engine::Object& parent, const char* name, const std::string& caption,
                              engine::Vec2 position, engine::Vec2 size = {460, 150});
-// A soft dark shadow for a panel of `size` at `position`, to add before it.
-engine::Image& AddDropShadow(engine::Object& parent, engine::Vec2 size, engine::Vec2 position, float radius);
+// A soft dark shadow under `panel`, beside it in its parent and drawn before it. It is shown only while
+// the panel is shown and still beside it.
+engine::Image& AddDropShadow(engine::Image& panel, float radius);
 // A paper order card; the current one is brighter and edged in vermilion.
 engine::Image& AddCard(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position,
                        bool current);

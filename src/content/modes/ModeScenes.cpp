@@ -118,8 +118,8 @@ void BuildGameCombo(Scene&) {
     Object& hudRoot = mode.GetObject();
     mode.uiParam.textScore = Ref<Label>(AddScorePanel(hudRoot, "GameScore_Template", "SCORE", ScoreAt));
 
-    hud::AddDropShadow(hudRoot, {460, 150}, TimerAt, 26);
     Image& timerBg = AddPanel(hudRoot, "GameTimer_Template", {460, 150}, TimerAt, Lacquer, 26);
+    hud::AddDropShadow(timerBg, 26);
     timerBg.outlineWidth = 5;
     timerBg.outlineColor = Gold;
     AddLabel(timerBg.GetObject(), "Caption", {400, 50}, {0, 38}, 36, "TIME", Paper);
@@ -128,8 +128,8 @@ void BuildGameCombo(Scene&) {
 
     // The row of orders: the current one large on the left, the four to come smaller after it.
     // Each order on a paper card that slides with it; the waiting ones a shade darker.
-    hud::AddDropShadow(hudRoot, {760, 210}, {0, 420}, 30);
     Image& row = AddPanel(hudRoot, "NextOrder_Root", {760, 210}, {0, 420}, Lacquer, 30);
+    hud::AddDropShadow(row, 30);
     row.outlineWidth = 5;
     row.outlineColor = Gold;
     const float xs[] = {-255, -95, 40, 175, 310};
@@ -241,8 +241,8 @@ FriendCup& AddCupDisplay(Object& parent, int id, Vec2 at) {
     cup.eat_area_id = id;
     // The guest's order card: scaled away as a whole when the guest has no order.
     Image& display = AddPanel(cupObject, "Display", {190, 210}, {0, 0}, Colors::Clear, 28);
-    hud::AddDropShadow(display.GetObject(), {190, 210}, {0, 0}, 28);
     Image& face = AddPanel(display.GetObject(), "Card", {190, 210}, {0, 0}, Lacquer, 28);
+    hud::AddDropShadow(face, 28);
     face.outlineWidth = 5;
     face.outlineColor = Gold;
     hud::AddCard(display.GetObject(), "Paper", {160, 140}, {0, 22}, true).outlineWidth = 4;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/modes/HudFollower.h"
+#include "content/modes/ModeHud.h"
 #include "content/wall/WallProps.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
@@ -164,6 +170,40 @@ TEST_F(WallGameBoardTest, LaysOutEachModesPanels) {
     EXPECT_EQ(SizeOf(timed->Screen()->GetObject().Find("ScorePanel")), Vec2(1500, 700));
     EXPECT_EQ(timed->TimeValue(), nullptr);
     EXPECT_EQ(VRWallGameBoard::Create(attack, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(WallGameBoardTest, PanelsTakenByTheMonitorLeaveNoShadowBehindInTheHud) {
+    // A flat HUD as the combo mode dresses it: a score panel and the row of orders, each over a shadow.
+    Object& hud = Object::Create("Hud");
+    AddRect(hud).Stretch();
+    content::hud::AddScorePanel(hud, "GameScore_Template", "SCORE", {-700, 420});
+    Image& row = content::hud::AddPanel(hud, "NextOrder_Root", {760, 210}, {0, 420}, Colors::Black, 30);
+    content::hud::AddDropShadow(row, 30);
+    Image& timer = content::hud::AddPanel(hud, "Timer", {460, 150}, {700, 420}, Colors::Black, 26);
+    content::hud::AddDropShadow(timer, 26);
+    auto shown = [&] {
+        std::vector<std::string> under;
+        for (auto* shadow : hud.GetComponentsInChildren<content::hud::HudShadow>(true))
+            if (auto* image = shadow->GetObject().GetComponent<Image>(); image && image->IsActiveAndEnabled())
+                under.push_back(shadow->panel->Name());
+        std::sort(under.begin(), under.end());
+        return under;
+    };
+    Frames(1);
+    // Flat, every panel has its shadow, drawn just before it.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"GameScore_Template", "NextOrder_Root", "Timer"}));
+    for (auto* shadow : hud.GetComponentsInChildren<content::hud::HudShadow>(true))
+        EXPECT_EQ(shadow->GetObject().SiblingIndex() + 1, shadow->panel->SiblingIndex());
+
+    auto* combo = &controllers->AddComponent<GameController_Combo>();
+    auto* score = hud.Find("GameScore_Template")->GetComponent<RectTransform>();
+    ASSERT_NE(VRWallGameBoard::Create(combo, score, nullptr, &row.GetRect(), nullptr), nullptr);
+    Frames(1);
+    // The score is faded out and the orders moved onto the monitor: only the timer keeps its shadow.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Timer"}));
+    timer.GetObject().SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(WallGameBoardTest, DimsForResultsAndFloatsAheadWithoutAWall) {
