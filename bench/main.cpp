@@ -52,16 +52,11 @@ void Table() {
     using qz::play::ChildProcess;
     qz::server::testing::TempFolder folder;
     ChildProcess server;
-    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    server.Exec({(bin / "korvamel-server").string(), "--listen", "127.0.0.1:0", "--data-dir",
-                 (folder.Path() / "service").string()});
-    std::smatch match;
-    const std::string listening = server.Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
-    if (!std::regex_search(listening, match, std::regex(":(\\d+)$"))) {
+    const uint16_t port = qz::play::StartServiceProgram(server, folder.Path() / "service");
+    if (port == 0) {
         std::printf("Table traffic: the service did not start\n");
         return;
     }
-    const auto port = static_cast<uint16_t>(std::stoi(match[1]));
     std::vector<std::unique_ptr<ChildProcess>> players;
     const auto fail = [&](const char* what) {
         std::printf("Table traffic: %s\n%s", what, players.empty() ? "" : players.back()->Seen().c_str());

@@ -2,14 +2,9 @@
 // this test that starts the game's network objects, plays a script and reports what it sees, one line
 // at a time. The test waits for those lines, never for a fixed time.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -20,6 +15,7 @@
 #include "net/OnlinePlatform.h"
 #include "net/QZLibAuthenticator.h"
 #include "net/SessionManager.h"
+#include "tests/server/ChildProcess.h"
 #include "tests/server/TestClock.h"
 #include "tests/server/TestService.h"
 
@@ -27,99 +23,11 @@ namespace qz::network {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using server::testing::ChildProcess;
+using server::testing::ExpectLine;
+using server::testing::Say;
+using server::testing::StartServiceProgram;
 constexpr const char* Bucket = "Korvamel:v3";
-
-// A child process with its output in a pipe, read a line at a time.
-class Process {
-public:
-    Process() = default;
-    Process(const Process&) = delete;
-    ~Process() { Kill(); }
-
-    void Exec(std::vector<std::string> args) {
-        Spawn([&] {
-            std::vector<char*> argv;
-            for (std::string& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        });
-    }
-    // The child never returns into the test: whatever its body does, it ends there.
-    void Fork(const std::function<int(int out)>& body) {
-        Spawn([&] {
-            int code = 2;
-            try {
-                code = body(1);
-            } catch (const std::exception& error) {
-                const std::string line = std::string("failed: ") + error.what() + "\n";
-                (void)!write(1, line.data(), line.size());
-            }
-            _exit(code);
-        });
-    }
-    void Kill() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-        if (output >= 0) close(output);
-        output = -1;
-    }
-    // The first line from now on that matches, or empty after `seconds`.
-    std::string Expect(const std::string& pattern, double seconds = 40) {
-        const std::regex wanted(pattern);
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                std::string line = pending.substr(0, end);
-                pending.erase(0, end + 1);
-                seen.push_back(line);
-                if (std::regex_search(line, wanted)) return line;
-            }
-            const int left =
-                int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-            if (left <= 0 || output < 0) return {};
-            pollfd fd{output, POLLIN, 0};
-            if (poll(&fd, 1, left) <= 0) continue;
-            char buffer[1024];
-            const ssize_t got = read(output, buffer, sizeof buffer);
-            if (got <= 0) {
-                close(output);
-                output = -1;
-                continue;
-            }
-            pending.append(buffer, size_t(got));
-        }
-    }
-    std::string Seen() const {
-        std::string all;
-        for (const auto& line : seen) all += line + "\n";
-        return all;
-    }
-
-private:
-    template <typename F>
-    void Spawn(F child) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            child();
-        }
-        close(fds[1]);
-        output = fds[0];
-    }
-
-    pid_t pid = -1;
-    int output = -1;
-    std::string pending;
-    std::vector<std::string> seen;
-};
 
 // ---- What a peer process runs ----
 
@@ -128,11 +36,6 @@ struct PeerRun {
     std::string device;
     std::string knownServers;
 };
-
-void Say(const std::string& line) {
-    std::string text = line + "\n";
-    (void)!write(1, text.data(), text.size());
-}
 
 void Frame() {
     static Clock::time_point last = Clock::now();
@@ -256,34 +159,23 @@ int GuestScript(const PeerRun& run, std::optional<std::string> room, bool hostAf
 
 class ProcessTest : public ::testing::Test {
 protected:
-    void StartServer(uint16_t port = 0) {
-        std::filesystem::path program =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvamel-server";
+    void StartServer(uint16_t at = 0) {
         server::testing::WritePriceTable(folder.Path() / "assets");
-        server = std::make_unique<Process>();
-        server->Exec({program.string(), "--listen", fmt::format("127.0.0.1:{}", port), "--data-dir",
-                      (folder.Path() / "service").string(), "--assets", (folder.Path() / "assets").string()});
-        std::smatch match;
-        std::string line = server->Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
-        ASSERT_FALSE(line.empty()) << server->Seen();
-        std::regex_search(line, match, std::regex(":(\\d+)$"));
-        this->port = uint16_t(std::stoi(match[1]));
+        server = std::make_unique<ChildProcess>();
+        port = StartServiceProgram(*server, folder.Path() / "service", at,
+                                   {"--assets", (folder.Path() / "assets").string()});
+        ASSERT_NE(port, 0) << server->Seen();
     }
     PeerRun Peer(const std::string& name) {
         return {port, name + "-device", (folder.Path() / (name + ".known")).string()};
     }
-    std::unique_ptr<Process> Spawn(const std::function<int()>& script) {
-        auto process = std::make_unique<Process>();
-        process->Fork([script](int) { return script(); });
+    std::unique_ptr<ChildProcess> Spawn(const std::function<int()>& script) {
+        auto process = std::make_unique<ChildProcess>();
+        process->Fork(script);
         return process;
     }
-    static void ExpectLine(Process& p, const std::string& pattern, double seconds = 40) {
-        EXPECT_FALSE(p.Expect(pattern, seconds).empty()) << "waited for \"" << pattern << "\"; saw:\n"
-                                                         << p.Seen();
-    }
-
     server::testing::TempFolder folder;
-    std::unique_ptr<Process> server;
+    std::unique_ptr<ChildProcess> server;
     uint16_t port = 0;
 };
 
@@ -291,12 +183,12 @@ TEST_F(ProcessTest, GuestsFindATableByItsNumberAndAreToldWhenItsHostIsKilled) {
     StartServer();
     auto host = Spawn([run = Peer("host")] { return HostScript(run, "24680", 4); });
     ExpectLine(*host, "^hosting$");
-    std::vector<std::unique_ptr<Process>> guests;
+    std::vector<std::unique_ptr<ChildProcess>> guests;
     std::string lastId;
     for (int i = 0; i < 3; ++i) {
         guests.push_back(
             Spawn([run = Peer(fmt::format("guest{}", i))] { return GuestScript(run, "24680", false); }));
-        const std::string joined = guests.back()->Expect("^joined \\d+$");
+        const std::string joined = guests.back()->Expect("^joined \\d+$", 40);
         ASSERT_FALSE(joined.empty()) << guests.back()->Seen();
         lastId = joined.substr(7);
         ExpectLine(*host, "^guest " + lastId + "$");

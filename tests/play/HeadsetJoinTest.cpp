@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "apps/game/GameOptions.h"
@@ -36,22 +35,9 @@ protected:
     void TearDown() override { xr::XrSystem::SetDriver(nullptr); }
 
     void StartServer() {
-        const std::filesystem::path program =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvamel-server";
         server = std::make_unique<ChildProcess>();
-        server->Exec({program.string(), "--listen", "127.0.0.1:0", "--data-dir",
-                      (folder.Path() / "service").string()});
-        const std::string line = server->Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
-        ASSERT_FALSE(line.empty()) << server->Seen();
-        std::smatch match;
-        std::regex_search(line, match, std::regex(":(\\d+)$"));
-        port = uint16_t(std::stoi(match[1]));
-    }
-
-    static std::string Expect(ChildProcess& p, const std::string& pattern, double seconds = 60) {
-        std::string line = p.Expect(pattern, seconds);
-        EXPECT_FALSE(line.empty()) << "waited for \"" << pattern << "\"; saw:\n" << p.Seen();
-        return line;
+        port = StartServiceProgram(*server, folder.Path() / "service");
+        ASSERT_NE(port, 0) << server->Seen();
     }
 
     // Frames at about the wall clock's pace, as the service answers in real time; false after `seconds`.
@@ -99,10 +85,10 @@ TEST_F(HeadsetJoinTest, TheRoomNumberTypedOnTheKeypadSeatsTheHeadsetPlayerAtThat
         OnlinePeer peer(hostOptions);
         return peer.Serve();
     });
-    Expect(*host, "^started$");
+    ExpectLine(*host, "^started$");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
-    const std::string line = Expect(*host, "^room \\d{5}$");
+    ExpectLine(*host, "^ready host$");
+    const std::string line = ExpectLine(*host, "^room \\d{5}$");
     ASSERT_GT(line.size(), 5u);
     const std::string room = line.substr(5);
 
@@ -155,7 +141,7 @@ TEST_F(HeadsetJoinTest, TheRoomNumberTypedOnTheKeypadSeatsTheHeadsetPlayerAtThat
         60))
         << "seat " << SystemManager::Current()->MySeatIndex();
     const std::string me = SystemManager::Current()->GetNickName();
-    Expect(*host, "^players eiko;" + me + ";$", 30);
+    ExpectLine(*host, "^players eiko;" + me + ";$", 30);
     host->Send("quit");
     apps::FinishApplication();
 }

@@ -20,16 +20,9 @@ constexpr const char* FailureNotice = "^status (No game was found|ゲームが�
 class OnlineTableTest : public ::testing::Test {
 protected:
     void StartServer(uint16_t at = 0) {
-        const std::filesystem::path program =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvamel-server";
         server = std::make_unique<ChildProcess>();
-        server->Exec({program.string(), "--listen", fmt::format("127.0.0.1:{}", at), "--data-dir",
-                      (folder.Path() / "service").string()});
-        const std::string line = server->Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
-        ASSERT_FALSE(line.empty()) << server->Seen();
-        std::smatch match;
-        std::regex_search(line, match, std::regex(":(\\d+)$"));
-        port = uint16_t(std::stoi(match[1]));
+        port = StartServiceProgram(*server, folder.Path() / "service", at);
+        ASSERT_NE(port, 0) << server->Seen();
     }
     // A player in a process of its own, serving the test's commands.
     std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset = false,
@@ -41,17 +34,12 @@ protected:
             OnlinePeer peer(options);
             return peer.Serve();
         });
-        Expect(*process, "^started$");
+        ExpectLine(*process, "^started$");
         return process;
-    }
-    static std::string Expect(ChildProcess& p, const std::string& pattern, double seconds = 60) {
-        std::string line = p.Expect(pattern, seconds);
-        EXPECT_FALSE(line.empty()) << "waited for \"" << pattern << "\"; saw:\n" << p.Seen();
-        return line;
     }
     // The room number a host reports once its table is open.
     static std::string Room(ChildProcess& host) {
-        const std::string line = Expect(host, "^room \\d{5}$");
+        const std::string line = ExpectLine(host, "^room \\d{5}$");
         return line.size() > 5 ? line.substr(5) : "";
     }
     // The rows of a result line without the own-row marks, which differ from peer to peer.
@@ -92,39 +80,39 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesA
     StartServer();
     auto alice = Player("alice"), bruno = Player("bruno");
     alice->Send("play quick");
-    Expect(*alice, "^ready host$");  // nobody waited: the quick match hosts a table
+    ExpectLine(*alice, "^ready host$");  // nobody waited: the quick match hosts a table
     bruno->Send("play quick");
-    Expect(*bruno, "^ready guest$");
+    ExpectLine(*bruno, "^ready guest$");
 
     // The table of two starts by itself; both grill and eat, and both see one result.
     for (auto* peer : {alice.get(), bruno.get()}) {
-        Expect(*peer, "^table GameNet_2p$");
-        Expect(*peer, "^ready (host|guest)$");
+        ExpectLine(*peer, "^table GameNet_2p$");
+        ExpectLine(*peer, "^ready (host|guest)$");
         peer->Send("eat");
     }
-    Expect(*alice, "^ate$");
-    Expect(*bruno, "^ate$");
-    std::string onHost = Expect(*alice, "^result ", 120);
-    std::string onGuest = Expect(*bruno, "^result ", 120);
+    ExpectLine(*alice, "^ate$");
+    ExpectLine(*bruno, "^ate$");
+    std::string onHost = ExpectLine(*alice, "^result ", 120);
+    std::string onGuest = ExpectLine(*bruno, "^result ", 120);
     EXPECT_EQ(Rows(onHost), Rows(onGuest));
     EXPECT_NE(onHost.find("host=1"), std::string::npos) << onHost;
     EXPECT_NE(onGuest.find("host=0"), std::string::npos) << onGuest;
     EXPECT_TRUE(Scored(onHost, "P1 : alice")) << onHost;
     EXPECT_TRUE(Scored(onHost, "P2 : bruno")) << onHost;
     bruno->Send("replay");
-    Expect(*bruno, "^no replay$");  // only the host may
+    ExpectLine(*bruno, "^no replay$");  // only the host may
 
     // The host's replay brings both to a new battle of the same table.
     alice->Send("replay");
-    Expect(*alice, "^pressed replay$");
+    ExpectLine(*alice, "^pressed replay$");
     for (auto* peer : {alice.get(), bruno.get()}) {
-        Expect(*peer, "^table GameNet_2p$");
-        Expect(*peer, "^ready (host|guest)$");
+        ExpectLine(*peer, "^table GameNet_2p$");
+        ExpectLine(*peer, "^ready (host|guest)$");
     }
     bruno->Send("eat");
-    Expect(*bruno, "^ate$");
-    onHost = Expect(*alice, "^result ", 120);
-    onGuest = Expect(*bruno, "^result ", 120);
+    ExpectLine(*bruno, "^ate$");
+    onHost = ExpectLine(*alice, "^result ", 120);
+    onGuest = ExpectLine(*bruno, "^result ", 120);
     EXPECT_EQ(Rows(onHost), Rows(onGuest));
     EXPECT_TRUE(Scored(onHost, "P2 : bruno")) << onHost;
 
@@ -134,179 +122,180 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesA
     server->Kill();
     StartServer(was);
     for (auto* peer : {alice.get(), bruno.get()}) {
-        Expect(*peer, FailureNotice, 60);
-        Expect(*peer, "^scene Title$");
+        ExpectLine(*peer, FailureNotice, 60);
+        ExpectLine(*peer, "^scene Title$");
     }
     alice->Send("play quick");
-    Expect(*alice, "^ready host$", 90);
+    ExpectLine(*alice, "^ready host$", 90);
     bruno->Send("play quick");
-    Expect(*bruno, "^ready guest$", 90);
+    ExpectLine(*bruno, "^ready guest$", 90);
 }
 
 TEST_F(OnlineTableTest, ALateJoinerOfAFreeTableSeesTheMeatOnTheGrateAndAKilledGuestLeavesIt) {
     StartServer();
     auto host = Player("carla");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     const std::string room = Room(*host);
     host->Send("lay");
-    Expect(*host, "^meats 1$");
+    ExpectLine(*host, "^meats 1$");
     host->Send("lay");
-    Expect(*host, "^meats 2$");
+    ExpectLine(*host, "^meats 2$");
 
     auto guest = Player("dmitri");
     guest->Send("play free_client " + room);
-    Expect(*guest, "^status 2/4");
-    Expect(*guest, "^ready guest$");
-    Expect(*guest, "^meats 2$");  // the two pieces the host laid before
-    Expect(*host, "^status 2/4");
+    ExpectLine(*guest, "^status 2/4");
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*guest, "^meats 2$");  // the two pieces the host laid before
+    ExpectLine(*host, "^status 2/4");
     guest->Send("lay");
-    Expect(*host, "^meats 3$");
-    Expect(*guest, "^laid$");
+    ExpectLine(*host, "^meats 3$");
+    ExpectLine(*guest, "^laid$");
 
     guest->Kill();
-    Expect(*host, "^status 1/4");
+    ExpectLine(*host, "^status 1/4");
 }
 
 TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWithItsSeatsClosedUp) {
     StartServer();
     auto host = Player("eiko");
     host->Send("play friend_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     const std::string room = Room(*host);
 
     // A wrong number finds no table: the notice, the title; the same process then joins the right one.
     auto late = Player("femi");
     late->Send(fmt::format("play friend_client {:05d}", (std::stoi(room) + 1) % 99999));
-    Expect(*late, FailureNotice, 60);
-    Expect(*late, "^scene Title$");
+    ExpectLine(*late, FailureNotice, 60);
+    ExpectLine(*late, "^scene Title$");
 
     std::vector<std::unique_ptr<ChildProcess>> guests;
     for (const char* name : {"gus", "hana"}) {
         guests.push_back(Player(name));
         guests.back()->Send("play friend_client " + room);
-        Expect(*guests.back(), "^ready guest$");
+        ExpectLine(*guests.back(), "^ready guest$");
     }
     // The fourth seat is held for one who never gives a name: the table is full meanwhile.
     auto silent = Player("ivo");
     silent->Send("silent " + room);
-    Expect(*silent, "^silent joined$");
+    ExpectLine(*silent, "^silent joined$");
     late->Send("play friend_client " + room);
-    Expect(*late, FailureNotice, 60);
-    Expect(*late, "^scene Title$");
+    ExpectLine(*late, FailureNotice, 60);
+    ExpectLine(*late, "^scene Title$");
     // After ten seconds the nameless seat is given up, the table opens again, and the fifth gets in.
-    Expect(*silent, "^silent dropped$", 30);
+    ExpectLine(*silent, "^silent dropped$", 30);
     late->Send("play friend_client " + room);
-    Expect(*late, "^seat 3$");  // the seat given up
-    Expect(*late, "^ready guest$");
-    Expect(*host, " 4 connected");
+    ExpectLine(*late, "^seat 3$");  // the seat given up
+    ExpectLine(*late, "^ready guest$");
+    ExpectLine(*host, " 4 connected");
 
     // The guest in seat 1 leaves: the battle starts with three, seated 0 to 2 without a gap, and each
     // name stands on its own row.
     guests.front()->Kill();
-    Expect(*host, " 3 connected");
+    ExpectLine(*host, " 3 connected");
     host->Send("start");
-    Expect(*host, "^pressed start$");
-    Expect(*host, "^table GameNet_3p$");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^pressed start$");
+    ExpectLine(*host, "^table GameNet_3p$");
+    ExpectLine(*host, "^ready host$");
     // Each takes its new seat from the roster published at the start, before the battle scene.
-    Expect(*guests.back(), "^seat 1$");
-    Expect(*guests.back(), "^table GameNet_3p$");
-    Expect(*guests.back(), "^ready guest$");
-    Expect(*late, "^seat 2$");
-    Expect(*late, "^table GameNet_3p$");
-    Expect(*late, "^ready guest$");
+    ExpectLine(*guests.back(), "^seat 1$");
+    ExpectLine(*guests.back(), "^table GameNet_3p$");
+    ExpectLine(*guests.back(), "^ready guest$");
+    ExpectLine(*late, "^seat 2$");
+    ExpectLine(*late, "^table GameNet_3p$");
+    ExpectLine(*late, "^ready guest$");
     guests.back()->Send("eat");
-    Expect(*guests.back(), "^ate$");
-    const std::string onHost = Expect(*host, "^result ", 120);
-    EXPECT_EQ(Rows(onHost), Rows(Expect(*guests.back(), "^result ", 30)));
+    ExpectLine(*guests.back(), "^ate$");
+    const std::string onHost = ExpectLine(*host, "^result ", 120);
+    EXPECT_EQ(Rows(onHost), Rows(ExpectLine(*guests.back(), "^result ", 30)));
     EXPECT_TRUE(Scored(onHost, "P2 : hana")) << onHost;
     EXPECT_NE(onHost.find("P1 : eiko"), std::string::npos) << onHost;
     EXPECT_NE(onHost.find("P3 : femi"), std::string::npos) << onHost;
 
     // The host is killed: its guests show the notice and go back, and one of them can host at once.
     host->Kill();
-    Expect(*late, FailureNotice, 60);
-    Expect(*late, "^scene Title$");
-    Expect(*guests.back(), "^scene Title$");
+    ExpectLine(*late, FailureNotice, 60);
+    ExpectLine(*late, "^scene Title$");
+    ExpectLine(*guests.back(), "^scene Title$");
     late->Send("play friend_host");
-    Expect(*late, "^ready host$");
+    ExpectLine(*late, "^ready host$");
 }
 
 TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
     StartServer();
     auto host = Player("jun");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     const std::string room = Room(*host);
     auto rude = Player("kai");
     rude->Send("name <color=red><b>Kai</b>\x01");
-    Expect(*rude, "^named$");
+    ExpectLine(*rude, "^named$");
     rude->Send("play free_client " + room);
-    Expect(*rude, "^ready guest$");
+    ExpectLine(*rude, "^ready guest$");
     auto polite = Player("lea");
     polite->Send("play free_client " + room);
-    Expect(*polite, "^ready guest$");
+    ExpectLine(*polite, "^ready guest$");
     // Every peer shows the name with its markup defused.
     for (auto* peer : {host.get(), polite.get()}) {
-        const std::string players = Expect(*peer, "^players jun;.*lea;$");
+        const std::string players = ExpectLine(*peer, "^players jun;.*lea;$");
         EXPECT_NE(players.find("＜color=red>＜b>Kai＜/b>"), std::string::npos) << players;
         EXPECT_EQ(players.find('<'), std::string::npos) << players;
     }
 
     // Bytes that are no message end that guest's connection, and only that one.
     rude->Send("garbage");
-    Expect(*rude, "^sent garbage$");
-    Expect(*rude, FailureNotice, 30);
-    Expect(*host, "^status 2/4");
-    Expect(*polite, "^status 2/4");
+    ExpectLine(*rude, "^sent garbage$");
+    ExpectLine(*rude, FailureNotice, 30);
+    ExpectLine(*host, "^status 2/4");
+    ExpectLine(*polite, "^status 2/4");
     polite->Send("lay");
-    Expect(*host, "^meats 1$");
-    Expect(*polite, "^laid$");
+    ExpectLine(*host, "^meats 1$");
+    ExpectLine(*polite, "^laid$");
 }
 
 TEST_F(OnlineTableTest, AGuestThatCallsForAnotherPlayersCursorOrSendsNoNumbersHarmsNobody) {
     StartServer();
     auto host = Player("eli");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     const std::string room = Room(*host);
     auto rude = Player("max");
     rude->Send("play free_client " + room);
-    Expect(*rude, "^ready guest$");
+    ExpectLine(*rude, "^ready guest$");
     auto polite = Player("noa");
     polite->Send("play free_client " + room);
-    Expect(*polite, "^ready guest$");
-    Expect(*host, "^status 3/4");
+    ExpectLine(*polite, "^ready guest$");
+    ExpectLine(*host, "^status 3/4");
     host->Send("where");
-    const std::string hostCursor = Expect(*host, "^where ");
+    const std::string hostCursor = ExpectLine(*host, "^where ");
     polite->Send("where");
-    const std::string politeCursor = Expect(*polite, "^where ");
+    const std::string politeCursor = ExpectLine(*polite, "^where ");
 
     // Calls on cursors that are not its own are dropped: theirs stay where their players left them.
     rude->Send("steal");
-    Expect(*rude, "^stole 2$");
-    for (int cursor = 0; cursor < 2; ++cursor) Expect(*host, "Dropped call 4 of qz::Cursor from connection");
+    ExpectLine(*rude, "^stole 2$");
+    for (int cursor = 0; cursor < 2; ++cursor)
+        ExpectLine(*host, "Dropped call 4 of qz::Cursor from connection");
     host->Send("where");
-    EXPECT_EQ(Expect(*host, "^where "), hostCursor);
+    EXPECT_EQ(ExpectLine(*host, "^where "), hostCursor);
     polite->Send("where");
-    EXPECT_EQ(Expect(*polite, "^where "), politeCursor);
+    EXPECT_EQ(ExpectLine(*polite, "^where "), politeCursor);
 
     rude->Send("nonsense");
-    Expect(*rude, "^sent nonsense$");
+    ExpectLine(*rude, "^sent nonsense$");
     // A piece laid by the polite guest after all of that reaches everyone.
     polite->Send("lay");
-    Expect(*polite, "^laid$");
-    for (auto* peer : {host.get(), rude.get()}) Expect(*peer, "^meats 1$");
+    ExpectLine(*polite, "^laid$");
+    for (auto* peer : {host.get(), rude.get()}) ExpectLine(*peer, "^meats 1$");
     // Nothing stands at a place that is no number, on any peer, the rude one's own included; and the
     // host still grills for everyone.
     for (auto* peer : {host.get(), polite.get(), rude.get()}) {
         peer->Send("sane");
-        Expect(*peer, "^nonfinite 0$");
+        ExpectLine(*peer, "^nonfinite 0$");
     }
     host->Send("lay");
-    Expect(*host, "^laid$");
-    Expect(*polite, "^meats 2$");
+    ExpectLine(*host, "^laid$");
+    ExpectLine(*polite, "^meats 2$");
 }
 
 TEST_F(OnlineTableTest, TwoHostsStartedAfreshOpenRoomsOfDifferentNumbers) {
@@ -334,25 +323,25 @@ TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYe
     StartServer();
     auto host = Player("mio");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     const std::string room = Room(*host);
     auto guest = Player("ren");
     guest->Send("play free_client " + room);
-    Expect(*guest, "^ready guest$");
-    Expect(*host, "^status 2/4");
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*host, "^status 2/4");
 
     // Escape asks, on No; while the question shows the table takes nothing, not even a piece dragged.
     guest->Send("leave");
-    Expect(*guest, "^asked open=1 canInput=0 selected=1$");
-    Expect(*guest, "^laid while asked 0$");
+    ExpectLine(*guest, "^asked open=1 canInput=0 selected=1$");
+    ExpectLine(*guest, "^laid while asked 0$");
     // A at once answers No: the guest stays.
-    Expect(*guest, "^answered open=0 canInput=1 selected=1$");
+    ExpectLine(*guest, "^answered open=0 canInput=1 selected=1$");
     // Asked again, the pointer over Yes chooses it, and its click leaves for the title.
-    Expect(*guest, "^pointed open=1 canInput=0 selected=0$");
-    Expect(*guest, "^scene Title$");
-    Expect(*host, "^status 1/4");
+    ExpectLine(*guest, "^pointed open=1 canInput=0 selected=0$");
+    ExpectLine(*guest, "^scene Title$");
+    ExpectLine(*host, "^status 1/4");
     host->Send("lay");
-    Expect(*host, "^laid$");
+    ExpectLine(*host, "^laid$");
 }
 
 TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATickedClient) {
@@ -361,21 +350,21 @@ TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATicke
     auto guest = Player("bo");
     for (auto* peer : {host.get(), guest.get()}) {
         peer->Send("sharing on");
-        Expect(*peer, "^sharing server=0 client=0 ticking=0$");
+        ExpectLine(*peer, "^sharing server=0 client=0 ticking=0$");
     }
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     guest->Send("play free_client " + Room(*host));
-    Expect(*guest, "^ready guest$");
+    ExpectLine(*guest, "^ready guest$");
     host->Send("sharing");
-    Expect(*host, "^sharing server=1 client=1 ticking=1$");
+    ExpectLine(*host, "^sharing server=1 client=1 ticking=1$");
     guest->Send("sharing");
-    Expect(*guest, "^sharing server=0 client=1 ticking=1$");
+    ExpectLine(*guest, "^sharing server=0 client=1 ticking=1$");
     // Leaving the table lets both go.
     guest->Send("leave");
-    Expect(*guest, "^scene Title$");
+    ExpectLine(*guest, "^scene Title$");
     guest->Send("sharing");
-    Expect(*guest, "^sharing server=0 client=0");
+    ExpectLine(*guest, "^sharing server=0 client=0");
 }
 
 // A headset player and a flat player at one table, each hosting once: both eat, each seeing the other's

@@ -1,5 +1,6 @@
-#include "tests/play/ChildProcess.h"
+#include "tests/server/ChildProcess.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,7 +11,7 @@
 #include <regex>
 #include <stdexcept>
 
-namespace qz::play {
+namespace qz::server::testing {
 
 using Clock = std::chrono::steady_clock;
 
@@ -137,4 +138,24 @@ void Say(const std::string& line) {
     (void)!write(1, text.data(), text.size());
 }
 
-}  // namespace qz::play
+std::string ExpectLine(ChildProcess& process, const std::string& pattern, double seconds) {
+    std::string line = process.Expect(pattern, seconds);
+    EXPECT_FALSE(line.empty()) << "waited for \"" << pattern << "\"; saw:\n" << process.Seen();
+    return line;
+}
+
+uint16_t StartServiceProgram(ChildProcess& server, const std::filesystem::path& dataDir, uint16_t port,
+                             std::vector<std::string> more) {
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvamel-server";
+    std::vector<std::string> args = {program.string(), "--listen", "127.0.0.1:" + std::to_string(port),
+                                     "--data-dir", dataDir.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    server.Exec(std::move(args));
+    const std::string line = server.Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex(":(\\d+)$"))) return 0;
+    return uint16_t(std::stoi(match[1]));
+}
+
+}  // namespace qz::server::testing
