@@ -146,43 +146,19 @@ Task<bool> SessionManager::StartHostAsync(ConnectionToken token, int32_t maxClie
     authenticator->AcceptingRemoteConnections = false;  // closed until the game opens the table
     if (auto* transport = framework->GetTransport())
         transport->SetMaximumClients(maxClients > 0 ? maxClients : DefaultMaxClients);
-    bool started = false, timedOut = false;
-    try {
-        if (co_await StartServerConnectionAsync(timeout.Token())) {
-            auto [passed, reason] = co_await StartClientAndWaitAuthAsync({}, timeout.Token());
-            if (passed) {
-                ConnectionPtr own = co_await WaitForLocalServerConnectionAsync(timeout.Token());
-                localServerConnection = own;
-                sessionEndNotified = false;
-                sessionWasHost = true;
-                state.Set(SessionState::Host);
-                started = true;
-            }
-        }
-    } catch (const OperationCancelled&) {
-        UndoHostStart();
-        if (ct.IsCancelled()) throw;
-        timedOut = true;
-    } catch (...) {
-        UndoHostStart();
-        throw;
-    }
-    UndoHostStart();
-    if (timedOut)
-        throw NetworkException(NetworkErrorCode::SessionStartTimeout,
-                               "Timed out while starting the host session.");
-    co_return started;
+    co_return co_await SettleStartAsync(HostAttemptAsync(timeout.Token()), true, ct);
 }
 
-void SessionManager::UndoHostStart() {
-    if (state.Value() != SessionState::Starting) return;
-    StopTransports();
-    localServerConnection = nullptr;
-    if (authenticator) {
-        authenticator->AcceptingRemoteConnections = false;
-        authenticator->ExpectedHostClientProof.reset();
-    }
-    state.Set(SessionState::None);
+Task<bool> SessionManager::HostAttemptAsync(CancellationToken ct) {
+    if (!co_await StartServerConnectionAsync(ct)) co_return false;
+    auto [passed, reason] = co_await StartClientAndWaitAuthAsync({}, ct);
+    if (!passed) co_return false;
+    ConnectionPtr own = co_await WaitForLocalServerConnectionAsync(ct);
+    localServerConnection = own;
+    sessionEndNotified = false;
+    sessionWasHost = true;
+    state.Set(SessionState::Host);
+    co_return true;
 }
 
 Task<bool> SessionManager::StartClientAsync(std::string hostPuid, ConnectionToken token,
@@ -195,33 +171,49 @@ Task<bool> SessionManager::StartClientAsync(std::string hostPuid, ConnectionToke
     token.TickRate = TickRate();
     authenticator->ClientToken = token;
     authenticator->ExpectedHostClientProof.reset();
+    co_return co_await SettleStartAsync(ClientAttemptAsync(std::move(hostPuid), timeout.Token()), false, ct);
+}
+
+Task<bool> SessionManager::ClientAttemptAsync(std::string hostPuid, CancellationToken ct) {
+    auto [passed, reason] = co_await StartClientAndWaitAuthAsync(hostPuid, ct);
+    if (!passed) co_return false;
+    sessionEndNotified = false;
+    sessionWasHost = false;
+    state.Set(SessionState::Client);
+    co_return true;
+}
+
+Task<bool> SessionManager::SettleStartAsync(Task<bool> attempt, bool host, CancellationToken ct) {
     bool started = false, timedOut = false;
-    auto undo = [this] {
-        if (state.Value() != SessionState::Starting) return;
-        StopTransports();
-        state.Set(SessionState::None);
-    };
     try {
-        auto [passed, reason] = co_await StartClientAndWaitAuthAsync(hostPuid, timeout.Token());
-        if (passed) {
-            sessionEndNotified = false;
-            sessionWasHost = false;
-            state.Set(SessionState::Client);
-            started = true;
-        }
+        started = co_await attempt;
     } catch (const OperationCancelled&) {
-        undo();
+        UndoStart(host);
         if (ct.IsCancelled()) throw;
         timedOut = true;
     } catch (...) {
-        undo();
+        UndoStart(host);
         throw;
     }
-    undo();
+    UndoStart(host);
     if (timedOut)
         throw NetworkException(NetworkErrorCode::SessionStartTimeout,
-                               "Timed out while starting the client session.");
+                               host ? "Timed out while starting the host session."
+                                    : "Timed out while starting the client session.");
     co_return started;
+}
+
+void SessionManager::UndoStart(bool host) {
+    if (state.Value() != SessionState::Starting) return;
+    StopTransports();
+    if (host) {
+        localServerConnection = nullptr;
+        if (authenticator) {
+            authenticator->AcceptingRemoteConnections = false;
+            authenticator->ExpectedHostClientProof.reset();
+        }
+    }
+    state.Set(SessionState::None);
 }
 
 Task<bool> SessionManager::StartServerConnectionAsync(CancellationToken ct) {

@@ -120,11 +120,14 @@ private:
     engine::Task<engine::net::ConnectionPtr> WaitForLocalServerConnectionAsync(engine::CancellationToken ct);
     engine::Task<> WaitForTransportsStoppedAsync(engine::CancellationToken ct);
     void NotifySessionEnded(SessionEndReason reason);
-    void UndoHostStart();
+    engine::Task<bool> HostAttemptAsync(engine::CancellationToken ct);
+    engine::Task<bool> ClientAttemptAsync(std::string hostPuid, engine::CancellationToken ct);
+    // Ends a start attempt: what it left half started is stopped, and a timeout becomes an error.
+    engine::Task<bool> SettleStartAsync(engine::Task<bool> attempt, bool host, engine::CancellationToken ct);
+    void UndoStart(bool host);
     void FinishStop(bool wasActive);
     void OnClientConnectionStateForDisconnectDetection(engine::net::LocalConnectionState state);
     void OnServerConnectionStateForDisconnectDetection(engine::net::LocalConnectionState state);
-    void Unbind();
 
     engine::net::ConnectionPtr localServerConnection;
     engine::Observable<SessionState> state{SessionState::None};
