@@ -15,34 +15,9 @@ const char* ToString(ConnectionRejectReason reason) {
     return "Unknown";
 }
 
-void NetWrite(engine::net::Writer& w, const ConnectionToken& token) {
-    w.WriteString(token.GameMode);
-    w.WriteString(token.Version);
-    w.WriteString(token.Password);
-    w.WriteString(token.HostClientProof);
-    w.WriteUInt16(token.TickRate);
-}
-
-ConnectionToken NetRead(engine::net::Reader& r, std::type_identity<ConnectionToken>) {
-    ConnectionToken token;
-    token.GameMode = r.ReadString();
-    token.Version = r.ReadString();
-    token.Password = r.ReadString();
-    token.HostClientProof = r.ReadString();
-    token.TickRate = r.ReadUInt16();
-    return token;
-}
-
-void NetWrite(engine::net::Writer& w, const ConnectionResultBroadcast& result) {
-    w.WriteBool(result.Passed);
-    w.WriteInt32(int32_t(result.Reason));
-}
-
-ConnectionResultBroadcast NetRead(engine::net::Reader& r, std::type_identity<ConnectionResultBroadcast>) {
-    ConnectionResultBroadcast result;
-    result.Passed = r.ReadBool();
-    result.Reason = ConnectionRejectReason(r.ReadInt32());
-    return result;
-}
+QZ_NET_RECORD(ConnectionToken, &ConnectionToken::GameMode, &ConnectionToken::Version,
+              &ConnectionToken::Password, &ConnectionToken::HostClientProof, &ConnectionToken::TickRate)
+QZ_NET_RECORD(ConnectionResultBroadcast, &ConnectionResultBroadcast::Passed,
+              &ConnectionResultBroadcast::Reason)
 
 }  // namespace qz::network

@@ -109,30 +109,27 @@ private:
 
 // ---- Encodings of the built-in types ----
 
-inline void NetWrite(Writer& w, bool v) {
-    w.WriteBool(v);
-}
-inline bool NetRead(Reader& r, std::type_identity<bool>) {
-    return r.ReadBool();
-}
-inline void NetWrite(Writer& w, uint8_t v) {
-    w.WriteByte(v);
-}
-inline uint8_t NetRead(Reader& r, std::type_identity<uint8_t>) {
-    return r.ReadByte();
-}
-inline void NetWrite(Writer& w, uint16_t v) {
-    w.WriteUInt16(v);
-}
-inline uint16_t NetRead(Reader& r, std::type_identity<uint16_t>) {
-    return r.ReadUInt16();
-}
-inline void NetWrite(Writer& w, int32_t v) {
-    w.WriteInt32(v);
-}
-inline int32_t NetRead(Reader& r, std::type_identity<int32_t>) {
-    return r.ReadInt32();
-}
+// Each of these is one call of the writer and the matching call of the reader.
+#define QZ_NET_PLAIN(T, Param, WriteCall, ReadCall)      \
+    inline void NetWrite(Writer& w, Param v) {           \
+        w.WriteCall(v);                                  \
+    }                                                    \
+    inline T NetRead(Reader& r, std::type_identity<T>) { \
+        return r.ReadCall();                             \
+    }
+QZ_NET_PLAIN(bool, bool, WriteBool, ReadBool)
+QZ_NET_PLAIN(uint8_t, uint8_t, WriteByte, ReadByte)
+QZ_NET_PLAIN(uint16_t, uint16_t, WriteUInt16, ReadUInt16)
+QZ_NET_PLAIN(int32_t, int32_t, WriteInt32, ReadInt32)
+QZ_NET_PLAIN(int64_t, int64_t, WriteInt64, ReadInt64)
+QZ_NET_PLAIN(float, float, WriteFloat, ReadFloat)
+QZ_NET_PLAIN(Vec3, const Vec3&, WriteVector3, ReadVector3)
+QZ_NET_PLAIN(Quat, const Quat&, WriteQuaternion, ReadQuaternion)
+QZ_NET_PLAIN(std::optional<std::string>, const std::optional<std::string>&, WriteString, ReadString)
+QZ_NET_PLAIN(std::optional<std::vector<uint8_t>>, const std::optional<std::vector<uint8_t>>&, WriteByteArray,
+             ReadByteArray)
+#undef QZ_NET_PLAIN
+
 inline void NetWrite(Writer& w, uint32_t v) {
     w.WritePacked(v);
 }
@@ -141,30 +138,6 @@ inline uint32_t NetRead(Reader& r, std::type_identity<uint32_t>) {
     if (v > 0xFFFFFFFFu) throw MalformedMessage("32-bit integer out of range");
     return static_cast<uint32_t>(v);
 }
-inline void NetWrite(Writer& w, int64_t v) {
-    w.WriteInt64(v);
-}
-inline int64_t NetRead(Reader& r, std::type_identity<int64_t>) {
-    return r.ReadInt64();
-}
-inline void NetWrite(Writer& w, float v) {
-    w.WriteFloat(v);
-}
-inline float NetRead(Reader& r, std::type_identity<float>) {
-    return r.ReadFloat();
-}
-inline void NetWrite(Writer& w, const Vec3& v) {
-    w.WriteVector3(v);
-}
-inline Vec3 NetRead(Reader& r, std::type_identity<Vec3>) {
-    return r.ReadVector3();
-}
-inline void NetWrite(Writer& w, const Quat& v) {
-    w.WriteQuaternion(v);
-}
-inline Quat NetRead(Reader& r, std::type_identity<Quat>) {
-    return r.ReadQuaternion();
-}
 // Plain strings are never absent; they read absent text as empty.
 inline void NetWrite(Writer& w, const std::string& v) {
     w.WriteString(std::string_view(v));
@@ -172,24 +145,11 @@ inline void NetWrite(Writer& w, const std::string& v) {
 inline std::string NetRead(Reader& r, std::type_identity<std::string>) {
     return r.ReadStringOrEmpty();
 }
-inline void NetWrite(Writer& w, const std::optional<std::string>& v) {
-    w.WriteString(v);
-}
-inline std::optional<std::string> NetRead(Reader& r, std::type_identity<std::optional<std::string>>) {
-    return r.ReadString();
-}
 inline void NetWrite(Writer& w, const std::vector<uint8_t>& v) {
     w.WriteByteArray(std::span<const uint8_t>(v));
 }
 inline std::vector<uint8_t> NetRead(Reader& r, std::type_identity<std::vector<uint8_t>>) {
     return r.ReadByteArray().value_or(std::vector<uint8_t>());
-}
-inline void NetWrite(Writer& w, const std::optional<std::vector<uint8_t>>& v) {
-    w.WriteByteArray(v);
-}
-inline std::optional<std::vector<uint8_t>> NetRead(Reader& r,
-                                                   std::type_identity<std::optional<std::vector<uint8_t>>>) {
-    return r.ReadByteArray();
 }
 
 template <typename E>
@@ -208,6 +168,49 @@ E NetRead(Reader& r, std::type_identity<E>) {
     else
         return static_cast<E>(r.ReadInt32());
 }
+
+// ---- Records ----
+// A record goes on the wire as its fields in order, each in its own encoding, with nothing around them.
+// `Fields<&T::a, &T::b>` writes and reads such a record; QZ_NET_RECORD defines a type's writer and
+// reader from the list of its fields.
+
+template <typename M>
+struct MemberPointer;
+template <typename C, typename M>
+struct MemberPointer<M C::*> {
+    using Class = C;
+    using Type = M;
+};
+
+template <auto First, auto... Rest>
+struct Fields {
+    using Record = typename MemberPointer<decltype(First)>::Class;
+
+    static void Write(Writer& w, const Record& v) {
+        NetWrite(w, v.*First);
+        (NetWrite(w, v.*Rest), ...);
+    }
+    static Record Read(Reader& r) {
+        Record v{};
+        ReadInto<First>(r, v);
+        (ReadInto<Rest>(r, v), ...);
+        return v;
+    }
+
+private:
+    template <auto Member>
+    static void ReadInto(Reader& r, Record& v) {
+        v.*Member = NetRead(r, std::type_identity<typename MemberPointer<decltype(Member)>::Type>{});
+    }
+};
+
+#define QZ_NET_RECORD(T, ...)                                        \
+    void NetWrite(::qz::engine::net::Writer& w, const T& v) {        \
+        ::qz::engine::net::Fields<__VA_ARGS__>::Write(w, v);         \
+    }                                                                \
+    T NetRead(::qz::engine::net::Reader& r, std::type_identity<T>) { \
+        return ::qz::engine::net::Fields<__VA_ARGS__>::Read(r);      \
+    }
 
 template <typename T>
 concept Serializable = requires(Writer& w, Reader& r, const T& v) {

@@ -28,19 +28,7 @@ Quat TurnedOver(const Quat& base) {
 
 }  // namespace
 
-void NetWrite(net::Writer& w, const GrillSideState& state) {
-    w.WriteFloat(state.Grill);
-    w.WriteInt32(state.GrillLevel);
-    w.WriteFloat(state.GrillNext);
-}
-
-GrillSideState NetRead(net::Reader& r, std::type_identity<GrillSideState>) {
-    GrillSideState state;
-    state.Grill = r.ReadFloat();
-    state.GrillLevel = r.ReadInt32();
-    state.GrillNext = r.ReadFloat();
-    return state;
-}
+QZ_NET_RECORD(GrillSideState, &GrillSideState::Grill, &GrillSideState::GrillLevel, &GrillSideState::GrillNext)
 
 // ---- Events ----
 
