@@ -1,25 +1,16 @@
 #include "foundation/ui/ActiveTimer.h"
 
-#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "foundation/core/ResourceManager.h"
 
 namespace qz::core {
-namespace {
-float Frame(bool unscaled) {
-    return unscaled ? engine::Time::UnscaledDeltaTime() : engine::Time::DeltaTime();
-}
-}  // namespace
 
 void ActiveTimer::Initialize(float activeTime, bool destroy) {
-    ActiveTime = activeTime;
     isDestroy = destroy;
-    timer = activeTime;
+    Restart(activeTime);
 }
 
-void ActiveTimer::OnStep() {
-    timer -= Frame(unscaleTime);
-    if (timer > 0) return;
+void ActiveTimer::OnElapsed() {
     GetObject().SetActive(false);
     if (!isDestroy) return;
     if (!ResourceManager::IsEmpty())

@@ -1,24 +1,18 @@
 // Hides its object after a while and, when asked, releases it too.
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "foundation/ui/Countdown.h"
 
 namespace qz::core {
 
-class ActiveTimer : public engine::Component {
+class ActiveTimer : public Countdown {
 public:
-    float ActiveTime = 0;  // seconds
     bool isDestroy = false;
-    bool unscaleTime = false;
 
     void Initialize(float activeTime, bool destroy);
 
 protected:
-    void OnEnabled() override { timer = ActiveTime; }
-    void OnStep() override;
-
-private:
-    float timer = 0;
+    void OnElapsed() override;
 };
 
 }  // namespace qz::core

@@ -1,25 +1,16 @@
 #include "foundation/ui/ComponentEnableTimer.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 
 namespace qz::core {
-namespace {
-float Frame(bool unscaled) {
-    return unscaled ? engine::Time::UnscaledDeltaTime() : engine::Time::DeltaTime();
-}
-}  // namespace
 
 void ComponentEnableTimer::Initialize(float activeTime, bool enable) {
-    ActiveTime = activeTime;
     setEnable = enable;
-    timer = activeTime;
+    Restart(activeTime);
 }
 
-void ComponentEnableTimer::OnStep() {
-    timer -= Frame(unscaleTime);
-    if (timer > 0) return;
+void ComponentEnableTimer::OnElapsed() {
     engine::Component* target = nullptr;
     if (type == Type::Animator)
         target = GetComponent<engine::Animator>();

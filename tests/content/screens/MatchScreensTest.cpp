@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "backend/PlayfabManager.h"
-#include "backend/WorldMeatCounter.h"
-#include "content/Scenes.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/IOnlineTable.h"
@@ -17,28 +13,16 @@
 #include "shell/menus/Settings.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/Title.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/content/screens/ScreensFixture.h"
 
 namespace qz {
 namespace {
 
-using engine::FrameLoop;
 using engine::SceneManager;
 using engine::World;
+using testing::Frames;
+using testing::PressKey;
 using testing::RunFramesUntil;
-using testing::ShellWorld;
-
-void Frames(int count) {
-    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
-}
-
-void PressKey(engine::input::Key key) {
-    auto& input = engine::input::InputSystem::Main();
-    input.KeyChanged(key, true);
-    Frames(1);
-    input.KeyChanged(key, false);
-    Frames(1);
-}
 
 template <typename T>
 T& Only() {
@@ -47,16 +31,10 @@ T& Only() {
     return *all.at(0);
 }
 
-class MatchScreensTest : public ::testing::Test {
+class MatchScreensTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
-        // A sync whose task ended with an earlier test's frame loop would hold every later one.
-        WorldMeatCounter::ResetForTests();
-        engine::RegisterRenderAssetLoaders();
-        content::RegisterScenes();
-        auto& input = engine::input::InputSystem::Main();
-        input.DeviceConnected(engine::input::Device::Keyboard, true);
-        input.DeviceConnected(engine::input::Device::Mouse, true);
+        ScreensTest::SetUp();
         ASSERT_TRUE(RunFramesUntil([] {
             (void)SystemManager::CreateIfNeededAsync();
             return SystemManager::IsInitialized();
@@ -70,7 +48,6 @@ protected:
         ASSERT_TRUE(up);
         Frames(2);
     }
-    ShellWorld world{true};
 };
 
 TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAsItWas) {

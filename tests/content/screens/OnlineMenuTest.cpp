@@ -2,10 +2,7 @@
 
 #include <fstream>
 
-#include "backend/WorldMeatCounter.h"
-#include "content/Scenes.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -19,31 +16,23 @@
 #include "shell/online/Password.h"
 #include "shell/title/Title.h"
 #include "tests/backend/BackendFixture.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/content/screens/ScreensFixture.h"
 
 namespace qz {
 namespace {
 
 using engine::Button;
-using engine::FrameLoop;
 using engine::SceneManager;
+using testing::Frames;
+using testing::PressKey;
 using testing::RunFramesUntil;
 
-void Frames(int count) {
-    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
-}
-
 // The title's online menu, driven as a player drives it: the mouse over the real title.
-class OnlineMenuTest : public ::testing::Test {
+class OnlineMenuTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
-        WorldMeatCounter::ResetForTests();
-        engine::RegisterRenderAssetLoaders();  // the avatars' meshes, for the preview
-        content::RegisterScenes();
+        ScreensTest::SetUp();
         engine::Canvas::SetScreenSize({1280, 720});
-        auto& input = engine::input::InputSystem::Main();
-        input.DeviceConnected(engine::input::Device::Keyboard, true);
-        input.DeviceConnected(engine::input::Device::Mouse, true);
         // The same online login the program installs, against the test service.
         network::OnlinePlatform::Configure({OnlineServiceReachable()
                                                 ? testing::BackendWorld::ClientOptions(*world.Service())
@@ -96,17 +85,9 @@ protected:
         engine::input::InputSystem::Main().TextEntered(text);
         Frames(1);
     }
-    void PressKey(engine::input::Key key) {
-        auto& input = engine::input::InputSystem::Main();
-        input.KeyChanged(key, true);
-        Frames(1);
-        input.KeyChanged(key, false);
-        Frames(1);
-    }
     bool Shown(const engine::Ref<engine::Object>& object) { return object && object->ActiveInHierarchy(); }
     std::string Validation() { return Entry().uiParam.textValidation->Text(); }
 
-    testing::ShellWorld world{true};
     engine::Vec2 mouse{0, 0};
     bool networkMade = false;
 };

@@ -2,12 +2,9 @@
 
 #include "backend/PlayfabManager.h"
 #include "backend/PlayfabManagerEx.h"
-#include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/TableScenery.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "foundation/platform/PlatformServices.h"
 #include "server/Service.h"
@@ -21,42 +18,17 @@
 #include "shell/title/Shop.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/content/screens/ScreensFixture.h"
 
 namespace qz {
 namespace {
 
-using engine::FrameLoop;
 using engine::SceneManager;
+using testing::Frames;
+using testing::PressKey;
 using testing::RunFramesUntil;
-using testing::ShellWorld;
 
-void Frames(int count) {
-    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(1.0 / 60);
-}
-
-void PressKey(engine::input::Key key) {
-    auto& input = engine::input::InputSystem::Main();
-    input.KeyChanged(key, true);
-    Frames(1);
-    input.KeyChanged(key, false);
-    Frames(1);
-}
-
-class TitleFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A sync whose task ended with an earlier test's frame loop would hold every later one.
-        WorldMeatCounter::ResetForTests();
-        engine::RegisterRenderAssetLoaders();  // the table behind the title
-        content::RegisterScenes();
-        engine::RegisterRenderAssetLoaders();  // the title's room and table are models
-        auto& input = engine::input::InputSystem::Main();
-        input.DeviceConnected(engine::input::Device::Keyboard, true);
-        input.DeviceConnected(engine::input::Device::Mouse, true);
-    }
-    ShellWorld world{true};
-};
+class TitleFlowTest : public testing::ScreensTest {};
 
 TEST_F(TitleFlowTest, TheSplashWaitsForTheStartUpThenOpensTheTitle) {
     SceneManager::Load("Logo");

@@ -1,21 +1,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <regex>
-#include <thread>
 
-#include "engine/core/Task.h"
-#include "engine/core/Time.h"
 #include "foundation/save/SaveController_Standalone.h"
 #include "foundation/save/SaveFile.h"
 #include "foundation/save/SaveManager.h"
+#include "tests/foundation/save/FrameTasks.h"
 #include "tests/foundation/save/LogCapture.h"
 
 namespace qz::save {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Await;
+using testing::RunUntilDone;
 using Bytes = std::vector<uint8_t>;
 using engine::LogLevel;
 
@@ -51,23 +50,6 @@ protected:
     }
 
     fs::path File() const { return folder / "User.sav"; }
-
-    // Runs frames until the task is done; background writes come back through the frame's posted work.
-    template <typename T>
-    void Run(const engine::Task<T>& task) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!task.IsDone()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the task did not finish";
-            engine::Time::AdvanceFrame(1.0 / 60);
-            engine::TaskScheduler::RunFrameWaits();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    template <typename T>
-    auto Await(engine::Task<T> task) {
-        Run(task);
-        return task.Result();
-    }
 
     static std::shared_ptr<Note> MakeNote(std::string text, int32_t count) {
         return std::make_shared<Note>(Note{std::move(text), count});
@@ -110,7 +92,7 @@ TEST_F(SaveManagerTest, SavesRunOneAtATimeAndWriteTheDataAsItIsWhenTheirTurnCome
     engine::Task<> b = store.SaveAsync(second, Key, Iv);
     EXPECT_TRUE(store.IsSaving());
     second->count = 22;  // changed while its save waits
-    Run(b);
+    RunUntilDone(b);
     EXPECT_TRUE(a.IsDone());
     EXPECT_FALSE(a.IsFaulted() || b.IsFaulted());
     std::shared_ptr<Note> back = Await(store.LoadAsync<Note>(Key, Iv));
@@ -190,12 +172,12 @@ TEST_F(SaveManagerTest, AFailedSaveReportsItsErrorAndFreesTheStore) {
     fs::create_directories(folder);
     fs::create_directory(folder / "User.sav.tmp");  // nowhere to write
     engine::Task<> failing = store.SaveAsync(MakeNote("lost", 1), Key, Iv);
-    Run(failing);
+    RunUntilDone(failing);
     EXPECT_THROW(failing.Result(), std::system_error);
     EXPECT_FALSE(store.IsSaving());
 
     engine::Task<> badKey = store.SaveAsync(MakeNote("x", 1), "too short", Iv);
-    Run(badKey);
+    RunUntilDone(badKey);
     EXPECT_THROW(badKey.Result(), SaveCryptoError);
 
     fs::remove(folder / "User.sav.tmp");
@@ -216,9 +198,9 @@ TEST_F(SaveManagerTest, ExitWaitsForTheWriteUnderWayAndWritesTheNewestWaitingSav
     EXPECT_EQ(*file, EncryptAes(Serialize(Note{"newest", 33}), Key, Iv));
 
     // If frames run on after all, the waiting saves end without writing again.
-    Run(third);
-    Run(second);
-    Run(running);
+    RunUntilDone(third);
+    RunUntilDone(second);
+    RunUntilDone(running);
     EXPECT_FALSE(running.IsFaulted() || second.IsFaulted() || third.IsFaulted());
     EXPECT_EQ(ReadFileContent(File()), file);
 }

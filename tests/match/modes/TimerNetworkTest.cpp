@@ -4,30 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Graphic.h"
-#include "foundation/core/GameDeltaTime.h"
 #include "match/GameTimer.h"
-#include "tests/engine/replication/NetworkFixture.h"
+#include "tests/match/modes/TimerNetwork.h"
 
 namespace qz::engine::net::testing {
 namespace {
 
-constexpr const char* TimerAddress = "test/GameTimer";
-
-class TimerNetworkTest : public NetworkTest {
+class TimerNetworkTest : public TimerNetworkFixture {
 protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        GameDeltaTime::IsPause = false;
-        Template::Register(TimerAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("GameTimer", parent);
-            o.AddComponent<NetworkObject>();
-            auto& timer = o.AddComponent<GameTimer>();
-            timer.uiParam.imageTimeGauge = Ref<Image>(Object::Create("Gauge", &o).AddComponent<Image>());
-            return o;
-        });
-        NetworkTemplates::Register(TimerAddress);
-        Object::Create("TimerRoot").SetTag("game_timer");
-    }
     struct Heard {
         std::vector<std::array<int, 3>> scores;
         int gameOvers = 0;

@@ -3,32 +3,15 @@
 // same result from what they heard.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Graphic.h"
-#include "foundation/core/GameDeltaTime.h"
 #include "match/GameTimer.h"
 #include "online/table/OnlineResult.h"
-#include "tests/engine/replication/NetworkFixture.h"
+#include "tests/match/modes/TimerNetwork.h"
 
 namespace qz::engine::net::testing {
 namespace {
 
-constexpr const char* TimerAddress = "test/BattleTimer";
-
-class LossyBattleTest : public NetworkTest {
+class LossyBattleTest : public TimerNetworkFixture {
 protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        GameDeltaTime::IsPause = false;
-        Template::Register(TimerAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("GameTimer", parent);
-            o.AddComponent<NetworkObject>();
-            auto& timer = o.AddComponent<GameTimer>();
-            timer.uiParam.imageTimeGauge = Ref<Image>(Object::Create("Gauge", &o).AddComponent<Image>());
-            return o;
-        });
-        NetworkTemplates::Register(TimerAddress);
-        Object::Create("TimerRoot").SetTag("game_timer");
-    }
     // What a peer's battle controller keeps of the announcements: one score a seat.
     struct Board {
         std::array<int, 4> scores{};

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
-#include "engine/core/Task.h"
-#include "engine/core/Time.h"
 #include "foundation/core/TimeUtil.h"
 #include "foundation/platform/PlatformServices.h"
 #include "foundation/save/SaveCodec.h"
@@ -15,6 +10,7 @@
 #include "shell/save/ProgressSaveData.h"
 #include "shell/save/SaveDataContainer.h"
 #include "shell/save/SaveEncryption.h"
+#include "tests/foundation/save/FrameTasks.h"
 #include "tests/foundation/save/LogCapture.h"
 
 namespace qz::save {
@@ -74,26 +70,18 @@ TEST(SaveDataTest, TheSaveFileHoldsTheDocumentedBytes) {
     fs::remove_all(folder);
     SaveManager store;
     store.Initialize("Korvamelo", "User", std::make_shared<SaveController_Standalone>(folder));
-    auto run = [](auto task) {
-        for (int frame = 0; !task.IsDone() && frame < 10000; ++frame) {
-            engine::Time::AdvanceFrame(1.0 / 60);
-            engine::TaskScheduler::RunFrameWaits();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return task.Result();
-    };
 
     auto data = std::make_shared<SaveDataContainer>(DefaultsOfTheExample(TimeUtil::ToLocalDateBinary(0)));
     Bytes plain = Serialize(*data);
     ASSERT_EQ(plain.size(), 122u);
-    run(store.SaveAsync(data, "", ""));
+    testing::Await(store.SaveAsync(data, "", ""));
     EXPECT_EQ(ReadFileContent(folder / "User.sav"), plain);
 
     SaveEncryption encryption;
-    run(store.SaveAsync(data, encryption.key, encryption.iv));
+    testing::Await(store.SaveAsync(data, encryption.key, encryption.iv));
     EXPECT_EQ(ReadFileContent(folder / "User.sav"), EncryptAes(plain, encryption.key, encryption.iv));
     std::shared_ptr<SaveDataContainer> back =
-        run(store.LoadAsync<SaveDataContainer>(encryption.key, encryption.iv));
+        testing::Await(store.LoadAsync<SaveDataContainer>(encryption.key, encryption.iv));
     ASSERT_TRUE(back);
     EXPECT_EQ(Serialize(*back), plain);
     fs::remove_all(folder);

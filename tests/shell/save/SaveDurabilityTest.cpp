@@ -6,12 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
-#include "engine/core/Task.h"
-#include "engine/core/Time.h"
 #include "foundation/save/SaveCodec.h"
 #include "foundation/save/SaveController_Standalone.h"
 #include "foundation/save/SaveFile.h"
@@ -19,11 +15,14 @@
 #include "shell/app/DeviceIdentity.h"
 #include "shell/save/SaveDataContainer.h"
 #include "shell/save/SaveEncryption.h"
+#include "tests/foundation/save/FrameTasks.h"
 
 namespace qz::save {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Await;
+using testing::RunUntilDone;
 constexpr std::string_view Key = SaveEncryption::DefaultKey;
 constexpr std::string_view Iv = SaveEncryption::DefaultIv;
 // Each system write takes at most this much, so that a save has several write steps.
@@ -39,22 +38,6 @@ std::shared_ptr<SaveDataContainer> Data(const std::string& name, int language) {
 
 class SaveDurabilityTest : public ::testing::Test {
 protected:
-    template <typename T>
-    void Run(const engine::Task<T>& task) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!task.IsDone()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the task did not finish";
-            engine::Time::AdvanceFrame(1.0 / 60);
-            engine::TaskScheduler::RunFrameWaits();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    template <typename T>
-    auto Await(engine::Task<T> task) {
-        Run(task);
-        return task.Result();
-    }
-
     void SetUp() override {
         folder = fs::temp_directory_path() / fmt::format("korvamel-durable-{}", ::getpid());
         fs::remove_all(folder);
@@ -161,7 +144,7 @@ TEST_F(SaveDurabilityTest, AFullDiskAtAnyStepFailsTheSaveAndKeepsTheOldOne) {
                 return now == k ? ENOSPC : 0;
             });
             engine::Task<> save = store.SaveAsync(newData, std::string(Key), std::string(Iv));
-            Run(save);
+            RunUntilDone(save);
             SetWriteFaults({});
             if (steps[k] == WriteStep::SyncFolder) {
                 // The new file has its name already: the save has happened.
