@@ -35,11 +35,6 @@ public:
     void OnAnimationEvent(const std::string& name) override;
 
     int BeerCount() const { return beer_count; }
-    float RemainTime() const { return remainTimer; }
-    bool IsPress() const { return isPress; }
-    bool IsConsuming() const { return consumeFlag; }
-    bool IsDrunkReseting() const { return drunkReseting; }
-    bool IsBlooming() const { return bloomCamera && bloomCamera->bloom; }
 
 protected:
     void OnCreated() override;

@@ -228,10 +228,6 @@ void GameManager::SpawnStandaloneCursor() {
     Log::Info("[GameplaySpawn] Standalone cursor created for single player.");
 }
 
-Cursor* GameManager::StandaloneCursor() const {
-    return standaloneCursor.Get();
-}
-
 void GameManager::OnDestroyed() {
     StopSizzle();
     if (onlineTable) onlineTable->Unregister(*this);

@@ -69,7 +69,6 @@ public:
     bool CanAdjustVRTable() const;
     const std::vector<engine::Ref<Meat>>& OnPanMeats() const { return onPanMeats; }
     int BurnCount() const { return burn_count; }
-    int RawEatCount() const { return raw_eat; }
     bool IsSizzling() const { return sizzling != nullptr; }
 
     // Which kind of play runs. Without an online table every session is standalone.
@@ -108,7 +107,6 @@ public:
 
     static bool HasDirectMeatInteractor();
     void SpawnStandaloneCursor();
-    Cursor* StandaloneCursor() const;
 
     // The online mode the application chose (none without the application).
     static OnlineMode CurrentOnlineMode();

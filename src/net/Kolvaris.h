@@ -108,7 +108,6 @@ public:
     ~Kolvaris() override;
 
     const std::string& SocketName() const { return socketName; }
-    void SetSocketName(std::string name) { socketName = std::move(name); }
     const std::string& RemoteProductUserId() const { return remoteServerProductUserId; }
     void SetRemoteProductUserId(std::string id) { remoteServerProductUserId = std::move(id); }
     // The platform's local user, or none when nobody is logged in.
@@ -147,7 +146,6 @@ public:
 
     ServerPeer& Server() { return *_server; }
     ClientPeer& Client() { return *_client; }
-    ClientHostPeer& ClientHost() { return *_clientHost; }
 
 protected:
     void OnCreated() override;

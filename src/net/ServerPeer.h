@@ -39,7 +39,6 @@ public:
     int GetMaximumClients() const { return _maximumClients; }
     void SetMaximumClients(int value) { _maximumClients = value; }
     void SetClientHostPeer(ClientHostPeer* peer) { _clientHost = peer; }
-    ClientHostPeer* LinkedClientHost() const { return _clientHost; }
 
     // From the host's own client.
     void ReceivedFromClientHost(LocalPacket packet);
@@ -53,7 +52,6 @@ private:
     void OnPeerConnectionRequest(const std::string& socket, const std::string& remote);
     void OnPeerConnectionEstablished(const std::string& socket, const std::string& remote);
     void OnPeerConnectionClosed(const std::string& socket, const std::string& remote);
-    void RemoveConnection(int32_t id);
 
     static inline int32_t _latestId = 1;
     std::optional<std::string> _socketId;

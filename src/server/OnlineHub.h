@@ -45,8 +45,6 @@ public:
     std::vector<Outgoing> TakeOutgoing();
     std::vector<PeerId> TakeDrops();  // to be disconnected once their queued packets have gone
 
-    size_t LobbyCount() const { return lobbies.size(); }
-
 private:
     struct Peer {
         std::string userId;  // empty until admitted

@@ -101,10 +101,6 @@ const std::string& Service::Address() const {
 const std::string& Service::CertificatePem() const {
     return impl->certificatePem;
 }
-Store& Service::Storage() {
-    return *impl->store;
-}
-
 ServiceOptions EmbeddedServiceOptions(const std::filesystem::path& gameDataDir,
                                       const std::filesystem::path& assets) {
     ServiceOptions options;

@@ -40,7 +40,6 @@ public:
     uint16_t Port() const;
     const std::string& Address() const;
     const std::string& CertificatePem() const;  // what clients see, so an embedding client can pin it
-    Store& Storage();
 
     static constexpr const char* DatabaseFile = "service.db";
 

@@ -264,10 +264,6 @@ Store::Store(const std::filesystem::path& file, WallClock clock, Economy economy
 
 Store::~Store() = default;
 
-const Economy& Store::Prices() const {
-    return impl->economy;
-}
-
 Account Store::Login(std::string_view deviceId) {
     Impl::Guard guard(*impl);
     std::string hash = Sha256Hex(deviceId);

@@ -95,7 +95,6 @@ public:
     bool CreateOnlineDevice(std::string_view deviceId);  // false when it was registered already
     void CreateOnlineUser(int64_t player);
 
-    const Economy& Prices() const;
     int64_t PlayerCount();
 
 private:

@@ -37,12 +37,6 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(hash & 0x7fffffff);
 }
 
-bool Animator::HasParameter(std::string_view name) const {
-    if (!controller) return false;
-    return std::any_of(controller->parameters.begin(), controller->parameters.end(),
-                       [&](const AnimatorParameter& p) { return p.name == name; });
-}
-
 void Animator::SetBool(std::string_view name, bool value) {
     values[std::string(name)] = value ? 1.0f : 0.0f;
 }

@@ -94,15 +94,12 @@ public:
     float GetFloat(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
-    bool HasParameter(std::string_view name) const;
 
     // Jumps to a state (by name or hash) at a point of it.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     void Play(int stateHash, int layer = 0, float normalizedTime = 0);
     StateInfo GetCurrentStateInfo(int layer = 0) const;
     int LayerCount() const;
-    // Transitions happen at once, so there is never one under way.
-    bool IsInTransition(int) const { return false; }
 
     // Advances by `seconds` (times the speed) and applies the pose now; 0 just applies the pose.
     void Update(float seconds);

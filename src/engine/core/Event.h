@@ -159,10 +159,6 @@ public:
         value = std::move(next);
         changed.Raise(value);
     }
-    void SetAndNotify(T next) {
-        value = std::move(next);
-        changed.Raise(value);
-    }
     // Calls the handler with the current value at once, then with every change.
     int Subscribe(std::function<void(const T&)> handler) {
         handler(value);

@@ -33,7 +33,6 @@ public:
     static float TimeScale() { return frame.timeScale; }
     static void SetTimeScale(float scale) { frame.timeScale = scale < 0 ? 0 : scale; }
     static float FixedDeltaTime() { return FixedStep; }
-    static float MaximumDeltaTime() { return MaxDelta; }
     // Seconds on the given clock since start, and the frame's step on it.
     static double Now(Clock clock);
     static float Delta(Clock clock);

@@ -400,10 +400,6 @@ std::string DesktopPlatform::RendererName() const {
     return name ? name : "";
 }
 
-void DesktopPlatform::SetTitle(const std::string& title) {
-    SDL_SetWindowTitle(window, title.c_str());
-}
-
 void DesktopPlatform::SetIcon(int width, int height, std::span<const uint8_t> topRowFirst) {
     if (!window || width <= 0 || height <= 0 || topRowFirst.size() != static_cast<size_t>(width) * height * 4)
         return;

@@ -51,7 +51,6 @@ public:
     bool HasOpenGL() const { return context != nullptr; }
     IVec2 DrawableSize() const { return mapping.drawableSize; }
     IVec2 WindowSize() const { return mapping.windowSize; }
-    const PixelMapping& Mapping() const { return mapping; }
 
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
@@ -74,7 +73,6 @@ public:
     std::string VideoDriver() const;
     std::string RendererName() const;
 
-    void SetTitle(const std::string& title);
     // The window's icon from RGBA pixels, rows from the top; ignored when the size does not match.
     void SetIcon(int width, int height, std::span<const uint8_t> topRowFirst);
 

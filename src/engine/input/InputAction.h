@@ -39,8 +39,6 @@ public:
     const std::string& Name() const { return name; }
 
     void AddBinding(Binding binding) { bindings.push_back(binding); }
-    void ClearBindings() { bindings.clear(); }
-    const std::vector<Binding>& Bindings() const { return bindings; }
 
     // An action enabled while one of its controls is already held waits for that control to be let go:
     // the press that opened a menu does not also act in it.

@@ -75,11 +75,6 @@ public:
     // Values every shader may read when neither the item nor its material sets them.
     // (The same set as ShaderProperty::Globals: one for the process.)
     PropertySet& Globals() { return globals; }
-    void SetGlobalFloat(std::string_view name, float value) { globals.Set(name, value); }
-    void SetGlobalVector(std::string_view name, Vec4 value) { globals.Set(name, value); }
-    void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture) {
-        globals.Set(name, std::move(texture));
-    }
 
     // The size of the 3D part of scaled views, 0.1 to 1.
     void SetRenderScale(float scale);
@@ -95,8 +90,6 @@ public:
     std::optional<double> GpuFrameMilliseconds() const { return gpuMilliseconds; }
     bool GpuTimingAvailable() const;
     const RenderStats& Stats() const { return stats; }
-    // Forces the shadow map to be drawn again next frame.
-    void InvalidateShadows() { shadow.Invalidate(); }
     ShaderLibrary& Shaders() { return shaders; }
 
 private:

@@ -55,10 +55,6 @@ void Material::EnableKeyword(std::string keyword) {
     }
 }
 
-void Material::DisableKeyword(std::string_view keyword) {
-    if (std::erase(keywords, keyword) > 0) ++revision;
-}
-
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
     return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
 }

@@ -70,10 +70,6 @@ public:
 
     uint64_t InstanceId() const { return instanceId; }
     const std::string& ShaderName() const { return shaderName; }
-    void SetShader(std::string name) {
-        shaderName = std::move(name);
-        ++revision;
-    }
     // Changes whenever the shader or the keywords change, so that a compiled variant can be kept.
     uint32_t Revision() const { return revision; }
     bool SameShader(const Material& other) const { return shaderName == other.shaderName; }
@@ -85,7 +81,6 @@ public:
     void SetVector(std::string_view name, Vec4 value) { Put(name, value); }
     void SetVector(PropertyId id, Vec4 value) { Put(id, value); }
     void SetColor(std::string_view name, Vec4 value) { Put(name, value); }
-    void SetMatrix(std::string_view name, const Mat4& value) { Put(name, value); }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
         Put(name, std::move(texture));
     }
@@ -110,7 +105,6 @@ public:
 
     // Defines the shader is compiled with, beside those the renderer adds itself.
     void EnableKeyword(std::string keyword);
-    void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::vector<std::string>& Keywords() const { return keywords; }
 

@@ -50,7 +50,6 @@ public:
     bool Live() const { return program.Live(); }
     const BuiltIns& Locations() const { return builtIns; }
     const std::vector<Uniform>& Uniforms() const { return uniforms; }
-    int TextureUnits() const { return textureUnits; }
     // Set by the renderer to know which view's values the program holds.
     uint64_t viewSerial = 0;
 

@@ -39,8 +39,6 @@ public:
     std::string Address() const;
     // Server side: ends the connection, at once or once what is queued for it has gone out.
     void Disconnect(bool immediately);
-    // Real time (seconds since start) at which the connection began.
-    double ConnectedAt() const { return connectedAt; }
 
 private:
     friend class NetworkManager;

@@ -44,7 +44,6 @@ public:
     uint32_t Tick() const { return tick; }
     double TickInterval() const { return 1.0 / tickRate; }
     PhysicsMode GetPhysicsMode() const { return physicsMode; }
-    void SetPhysicsMode(PhysicsMode mode) { physicsMode = mode; }
     // After each tick's changes have been sent.
     Event<> postTick;
 
@@ -80,8 +79,7 @@ public:
     // Server: a connection has loaded and started a scene (its first ones included).
     Event<ConnectionPtr> clientSceneLoaded;
 
-    // The global scene the server last loaded, empty when none; and its sequence number (0: none).
-    const std::string& GlobalScene() const { return globalScene; }
+    // The sequence number of the global scene the server last loaded (0: none).
     uint32_t GlobalSequence() const { return sequence; }
 
     // How a client loads a scene the server asks for; the engine's single-scene load by default.

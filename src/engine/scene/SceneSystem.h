@@ -44,7 +44,6 @@ public:
 
     Scene& Active() { return *active; }
     Scene& Persistent() { return *persistent; }
-    Scene* BuildingScene() { return buildingScene; }
     // Where a new root object goes.
     Scene& SceneForNewRoots() { return buildingScene ? *buildingScene : *active; }
 

@@ -38,7 +38,6 @@ public:
     Vec3 Forward() const { return Rotation() * Math::Forward; }
     Vec3 Right() const { return Rotation() * Math::Right; }
     Vec3 Up() const { return Rotation() * Math::Up; }
-    void SetForward(const Vec3& direction) { SetRotation(Math::LookRotation(direction)); }
     void LookAt(const Vec3& target, const Vec3& up = Math::Up);
     void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);

@@ -147,11 +147,6 @@ TweenHandle& TweenHandle::Clock(TweenClock clock) {
     return *this;
 }
 
-TweenHandle& TweenHandle::SetEase(Ease ease) {
-    state->ease = ease;
-    return *this;
-}
-
 TweenHandle& TweenHandle::OnComplete(std::function<void()> action) {
     state->complete = std::move(action);
     return *this;
@@ -226,20 +221,8 @@ TweenHandle Tween::Move(Transform& t, const Vec3& to, float seconds, Ease ease) 
         ease);
 }
 
-TweenHandle Tween::MoveLocal(Transform& t, const Vec3& to, float seconds, Ease ease) {
-    return Property<Vec3>(
-        t, [p = &t] { return p->LocalPosition(); }, [p = &t](const Vec3& v) { p->SetLocalPosition(v); }, to,
-        seconds, ease);
-}
-
 TweenHandle Tween::MoveX(Transform& t, float to, float seconds, Ease ease) {
     return AxisMove(t, 0, false, to, seconds, ease);
-}
-TweenHandle Tween::MoveY(Transform& t, float to, float seconds, Ease ease) {
-    return AxisMove(t, 1, false, to, seconds, ease);
-}
-TweenHandle Tween::MoveZ(Transform& t, float to, float seconds, Ease ease) {
-    return AxisMove(t, 2, false, to, seconds, ease);
 }
 TweenHandle Tween::MoveLocalX(Transform& t, float to, float seconds, Ease ease) {
     return AxisMove(t, 0, true, to, seconds, ease);

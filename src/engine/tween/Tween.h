@@ -86,7 +86,6 @@ public:
     // Plays it `times` times (below 0: forever), every other time backwards.
     TweenHandle& PingPong(int times = -1);
     TweenHandle& Clock(TweenClock clock);
-    TweenHandle& SetEase(Ease ease);
     // Runs once, after the last step has written the final value; never after a cancel.
     TweenHandle& OnComplete(std::function<void()> action);
 
@@ -102,10 +101,7 @@ class Tween {
 public:
     // Positions: in the world, or relative to the parent, whole or along one axis.
     static TweenHandle Move(Transform& target, const Vec3& to, float seconds, Ease ease = Ease::Linear);
-    static TweenHandle MoveLocal(Transform& target, const Vec3& to, float seconds, Ease ease = Ease::Linear);
     static TweenHandle MoveX(Transform& target, float to, float seconds, Ease ease = Ease::Linear);
-    static TweenHandle MoveY(Transform& target, float to, float seconds, Ease ease = Ease::Linear);
-    static TweenHandle MoveZ(Transform& target, float to, float seconds, Ease ease = Ease::Linear);
     static TweenHandle MoveLocalX(Transform& target, float to, float seconds, Ease ease = Ease::Linear);
     static TweenHandle MoveLocalY(Transform& target, float to, float seconds, Ease ease = Ease::Linear);
     static TweenHandle MoveLocalZ(Transform& target, float to, float seconds, Ease ease = Ease::Linear);

@@ -26,7 +26,6 @@ public:
     std::function<void(Object& cell, int index)> onBindCell;
 
     void SetItemCount(int count);
-    int ItemCount() const { return itemCount; }
     // Fills every cell in view again (the items changed, not their number).
     void Refresh();
     // Scrolls the least that shows the item's cell whole.

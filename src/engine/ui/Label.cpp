@@ -53,10 +53,6 @@ void TextContent::SetDefaultFont(std::shared_ptr<text::Font> value) {
     FallbackFont() = std::move(value);
 }
 
-std::shared_ptr<text::Font> TextContent::DefaultFont() {
-    return FallbackFont();
-}
-
 void TextContent::SetFontSize(float size) {
     if (block.Settings().fontSize != size) block.EditSettings().fontSize = size;
 }

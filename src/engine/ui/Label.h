@@ -30,7 +30,6 @@ public:
     void SetFont(std::shared_ptr<text::Font> value) { font = std::move(value); }
     // The font labels without one of their own use.
     static void SetDefaultFont(std::shared_ptr<text::Font> font);
-    static std::shared_ptr<text::Font> DefaultFont();
 
     // Size, alignment, wrapping, overflow, auto-size, rich text, bold, margins. The rectangle and the
     // colour are the owner's and are overwritten.

@@ -65,18 +65,6 @@ void RectTransform::ApplyLayout() {
         if (RectTransform* child = RectOf(self.Child(i))) child->ApplyLayout();
 }
 
-void RectTransform::SetAnchorMin(Vec2 value) {
-    Vec2 anchored = AnchoredPosition();
-    anchorMin = value;
-    Relayout(anchored);
-}
-
-void RectTransform::SetAnchorMax(Vec2 value) {
-    Vec2 anchored = AnchoredPosition();
-    anchorMax = value;
-    Relayout(anchored);
-}
-
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     Vec2 anchored = AnchoredPosition();
     anchorMin = min;

@@ -36,8 +36,6 @@ public:
     // The pivot's offset from the point the anchors give it.
     Vec2 AnchoredPosition() const;
 
-    void SetAnchorMin(Vec2 value);
-    void SetAnchorMax(Vec2 value);
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 value);
     void SetSizeDelta(Vec2 value);

@@ -37,8 +37,6 @@ public:
     const std::string& Text() const { return text; }
     void SetText(std::string_view value);
     void SetTextWithoutNotify(std::string_view value);
-    // The caret as a byte offset into the text.
-    size_t CaretPosition() const { return caretAt; }
     void SetCaretPosition(size_t offset);
     bool IsFocused() const { return focused; }
     // Starts or ends editing (selecting it starts, deselecting ends).

@@ -148,7 +148,6 @@ public:
     }
     // Removes the run-time listeners; the scene's own stay.
     void RemoveAllListeners() { runtime.clear(); }
-    size_t ListenerCount() const { return persistent.size() + runtime.size(); }
     void Invoke() const;
 
 private:

@@ -17,7 +17,6 @@ struct PadButtonBinding {
 class PadActionBindings {
 public:
     static PadButtonBinding HorizontalAxis() { return {"Move H"}; }
-    static PadButtonBinding VerticalAxis() { return {"Move V"}; }
     // Unbound for a button without an entry.
     static PadButtonBinding ForButton(ButtonID button);
 };

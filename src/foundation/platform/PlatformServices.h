@@ -71,12 +71,8 @@ public:
     // A null argument keeps its slot; a present one replaces it.
     static void Register(std::shared_ptr<IAdService> ads, std::shared_ptr<IAchievementService> achievements,
                          std::shared_ptr<IStoreReviewService> storeReview);
-    static void SetAds(std::shared_ptr<IAdService> ads) { Register(std::move(ads), nullptr, nullptr); }
     static void SetAchievements(std::shared_ptr<IAchievementService> achievements) {
         Register(nullptr, std::move(achievements), nullptr);
-    }
-    static void SetStoreReview(std::shared_ptr<IStoreReviewService> storeReview) {
-        Register(nullptr, nullptr, std::move(storeReview));
     }
 
 private:

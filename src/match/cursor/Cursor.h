@@ -64,7 +64,6 @@ public:
 
     void InitializeStandalone();
     void SetEndress() { isEndress = true; }
-    bool IsEndress() const { return isEndress; }
     void SetInputSource(class ICursorInputSource* source) { inputSource = source; }
     class ICursorInputSource* InputSource() const { return inputSource; }
     void SetName(const std::string& name);
@@ -82,7 +81,6 @@ public:
     Meat* HoldMeatObject() const;
     bool HasAuthority() const { return !IsSpawned() || IsOwner(); }
     const std::string& PlayerName() const { return playerName.Get(); }
-    int ChopStickId() const { return chopStickId.Get(); }
     engine::Vec3 Position() const { return position.Get(); }
 
     // ---- Rules ----

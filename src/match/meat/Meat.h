@@ -95,7 +95,6 @@ public:
     const std::vector<GrillSideState>& GrillSides() const { return grillSides.Items(); }
     engine::Vec3 OrgPosition() const { return orgPosition.Get(); }
     float GrillProgress(Side s) const { return grillProgress[static_cast<size_t>(s)]; }
-    bool HasStartedGrilling() const { return hasStartedGrilling; }
     Grade CurrentGrade() const;
     bool IsNetworkSpawned() const { return IsSpawned(); }
     bool IsStandalone() const;
@@ -140,7 +139,6 @@ public:
     static bool IsAboveTable(engine::Vec3 position);
     float GetPanSnapY() const;
     static bool ShouldPlayFlipSizzle(int moveStateValue, int areaValue);
-    bool IsFlipping() const { return tweenId_Flip != -1; }
 
     // How fast pieces settle onto the grate; the headset's online set-up changes it.
     static float PanSnapDuration();

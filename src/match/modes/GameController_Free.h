@@ -19,8 +19,6 @@ public:
     static inline std::function<bool()> FreeModeTextEnabled;
     static bool IsFreeModeTextOn();
 
-    float PlayedSeconds() const { return timer; }
-
     void Initialize() override;
     bool IsEnableCountdown() override { return false; }
     std::string GetLeaderBoardId() override { return ""; }

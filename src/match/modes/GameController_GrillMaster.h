@@ -21,7 +21,6 @@ public:
     static constexpr int MEAT_NUM = 11;
     static constexpr int SCORE_DEFAULT = 250000;
 
-    int MeatAmount() const { return meat_amount; }
     int MeatAmountView() const { return meat_amount_view; }
     float CurrentScore() const { return current_score; }
 

@@ -31,9 +31,6 @@ public:
     // lies as the one it replaces.
     bool TryGetViewYaw(const engine::Template& meatTemplate, engine::Vec3 near, float& yaw);
 
-    Meat* LastMeat() const { return meat.Get(); }
-    int NextIndex() const { return index; }
-
 private:
     engine::Ref<Meat> meat;
     int index = 0;

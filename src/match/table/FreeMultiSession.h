@@ -26,7 +26,6 @@ public:
     void ReleaseStaleReservations();
 
     SeatState Seat(int index) const { return seats[static_cast<size_t>(index)]; }
-    int SeatConnectionId(int index) const { return seatConnectionId[static_cast<size_t>(index)]; }
     bool IsPending(const std::string& key) const { return pendingByEndpoint.contains(key); }
 
 private:

@@ -112,10 +112,6 @@ void ADManager::ScheduleReload(AdType type) {
     });
 }
 
-bool ADManager::IsReloadPending(AdType type) const {
-    return (type == AdType::Interstitial ? interstitialReload : rewardedReload) >= 0;
-}
-
 void ADManager::LoadInterstitial() {
     if (interstitialAd) interstitialAd->Load();
 }

@@ -52,7 +52,6 @@ public:
     PosterAdService::BannerAd* Banner() const { return bannerAd.get(); }
     PosterAdService::InterstitialAd* Interstitial() const { return interstitialAd.get(); }
     PosterAdService::RewardedAd* Rewarded() const { return rewardedAd.get(); }
-    bool IsReloadPending(AdType type) const;
 
 protected:
     void OnDestroyed() override;

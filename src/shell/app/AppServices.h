@@ -48,7 +48,6 @@ public:
     void Evaluate(double windowMs, bool measured);
 
     int Step() const { return step; }
-    bool IsLowTier() const { return isLowTier; }
     void ApplyScale();
 
 protected:

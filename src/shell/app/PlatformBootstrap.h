@@ -35,7 +35,6 @@ public:
 
     static void Configure();
     static void StartAds();
-    static bool AdsStarted() { return isAdsStarted; }
     static std::shared_ptr<save::ISaveController> CreateSaveController();
     static std::pair<std::string, std::string> GetSaveEncryption();
     static std::shared_ptr<input::IInputController> CreateInputController();

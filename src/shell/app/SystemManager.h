@@ -131,7 +131,6 @@ public:
     engine::Task<> SetOrientationAsync(bool isLandscape);
     void SetOrientation(bool isLandscape);
     static ScreenOrientation Orientation() { return orientation; }
-    static bool PortraitRequested() { return !landscapeAllowed; }
 
     // The frame rate the settings asked for: 60, 120, 240 or -1 for the platform's own.
     static int TargetFrameRate() { return targetFrameRate; }

@@ -46,7 +46,6 @@ public:
 
     const BoardData& Data() const { return data; }
     int32_t DataVersion() const { return dataVersion; }
-    void SetDataVersion(int32_t value) { dataVersion = value; }
     void SetPhase(BoardData::State phase);
 
     void Show(std::string leaderboard_id, int32_t result, std::vector<int32_t> details, bool isTime,

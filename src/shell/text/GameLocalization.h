@@ -44,7 +44,6 @@ public:
     static std::string_view CodeFor(int language);
     // Records the language the player chose; lookups name their language themselves.
     static void ApplySelectedLocale(int language);
-    static std::string_view SelectedLocale() { return selected; }
     // Empties every table; before the first scene.
     static void ResetState();
 
