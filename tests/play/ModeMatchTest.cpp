@@ -17,6 +17,7 @@
 #include "match/modes/GameController_GrillMaster.h"
 #include "match/modes/GameController_Score.h"
 #include "match/modes/GameController_TimeAttack.h"
+#include "tests/match/modes/ModeFixture.h"
 #include "tests/play/MatchDriver.h"
 
 namespace qz::play {
@@ -45,12 +46,7 @@ class ModeMatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MatchServices::ResetProviders();
-        MatchServices::Install().commonData = [](int id) -> std::optional<float> {
-            static const std::map<int, float> rows{{100, 2}, {101, 3}, {102, 4},    {103, 5}, {104, 6},
-                                                   {110, 0}, {111, 0}, {112, 0.5f}, {113, 1}, {114, 2}};
-            auto it = rows.find(id);
-            return it == rows.end() ? std::nullopt : std::optional<float>(it->second);
-        };
+        testing::InstallMeatRows();
         platform::PlatformServices::SetAchievements(achievements);
     }
     void TearDown() override {

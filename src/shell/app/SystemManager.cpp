@@ -141,6 +141,11 @@ nlohmann::json ToJson(const CheckInItem& item) {
 
 }  // namespace
 
+save::SettingsSaveData* SystemManager::CurrentSettings() {
+    SystemManager* system = Current();
+    return system && system->SaveData && system->SaveData->settings ? &*system->SaveData->settings : nullptr;
+}
+
 void SystemManager::Configure(AppEnvironment environment) {
     EnvironmentStore() = std::move(environment);
 }

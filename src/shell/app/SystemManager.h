@@ -65,6 +65,8 @@ public:
     static bool IsInitialized() { return isInitialized; }
     // The manager the start-up made, without a search; null before it.
     static SystemManager* Current() { return current.Get(); }
+    // The settings of the running application's save, or none before it has one.
+    static save::SettingsSaveData* CurrentSettings();
     // Forgets a finished start-up, the manager and its template, as a new process would; for tests.
     static void ResetForTests();
 

@@ -17,11 +17,6 @@ using namespace engine;
 
 namespace {
 
-save::SettingsSaveData* SettingsData() {
-    SystemManager* system = SystemManager::Current();
-    return system && system->SaveData && system->SaveData->settings ? &*system->SaveData->settings : nullptr;
-}
-
 void Decide() {
     if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
 }
@@ -74,13 +69,13 @@ void Settings::OnStart() {
 }
 
 void Settings::Setup() {
-    save::SettingsSaveData* settings = SettingsData();
+    save::SettingsSaveData* settings = SystemManager::CurrentSettings();
     if (!settings) return;
     UIParam& ui = uiParam;
     if (TextField* name = ui.inputFieldName.Get()) {
         name->SetTextWithoutNotify(settings->playerName.value_or(""));
         name->onEndEdit.Subscribe(this, [](const std::string& text) {
-            save::SettingsSaveData* s = SettingsData();
+            save::SettingsSaveData* s = SystemManager::CurrentSettings();
             if (!s) return;
             s->playerName = text;
             if (onNameChanged) onNameChanged();
@@ -90,7 +85,8 @@ void Settings::Setup() {
     }
     if (!ui.language.IsEmpty())
         ui.language.Setup(LanguageToIndex(settings->language), 0, 3, true, [this](int index) {
-            if (save::SettingsSaveData* s = SettingsData()) s->language = IndexToLanguage(index);
+            if (save::SettingsSaveData* s = SystemManager::CurrentSettings())
+                s->language = IndexToLanguage(index);
             if (SystemManager* system = SystemManager::Current()) system->InvokeLanguageChanged();
             (void)FontChangeAsync();
             return TextUtils::GetText(TextIdLanguage);
@@ -99,7 +95,7 @@ void Settings::Setup() {
         ui.soundVolume.Setup(
             settings->soundVolumeCoef,
             [](float value) {
-                if (save::SettingsSaveData* s = SettingsData()) s->soundVolumeCoef = value;
+                if (save::SettingsSaveData* s = SystemManager::CurrentSettings()) s->soundVolumeCoef = value;
                 if (SoundManager* sound = SoundManager::Instance()) sound->ChangeVolume(value);
                 SoundVolumeChanged.Raise(value);
             },
@@ -125,9 +121,9 @@ void Settings::Setup() {
     auto toggle = [this](core::OptionUtils::OnOff UIParam::* row, bool save::SettingsSaveData::* field) {
         core::OptionUtils::OnOff& widget = uiParam.*row;
         if (widget.IsEmpty()) return;
-        if (save::SettingsSaveData* s = SettingsData()) widget.UpdateUI(s->*field);
+        if (save::SettingsSaveData* s = SystemManager::CurrentSettings()) widget.UpdateUI(s->*field);
         widget.SetupButtons([this, row, field] {
-            save::SettingsSaveData* s = SettingsData();
+            save::SettingsSaveData* s = SystemManager::CurrentSettings();
             if (!s) return;
             s->*field = !(s->*field);
             (uiParam.*row).UpdateUI(s->*field);
@@ -140,7 +136,7 @@ void Settings::Setup() {
         ui.targetFramerate.Setup(TargetFramerateToIndex(CurrentTargetFrameRate()), -1, 3, true,
                                  [](int index) {
                                      int rate = IndexToTargetFramerate(index);
-                                     if (save::SettingsSaveData* s = SettingsData())
+                                     if (save::SettingsSaveData* s = SystemManager::CurrentSettings())
                                          s->targetFramerate = rate;
                                      appliedFrameRate = rate;
                                      if (const auto& apply = SystemManager::Environment().setTargetFrameRate)
@@ -150,7 +146,7 @@ void Settings::Setup() {
     if (!ui.vSync.IsEmpty()) {
         ui.vSync.UpdateUI(!settings->isVSyncOff);
         ui.vSync.SetupButtons([this] {
-            save::SettingsSaveData* s = SettingsData();
+            save::SettingsSaveData* s = SystemManager::CurrentSettings();
             if (!s) return;
             s->isVSyncOff = !s->isVSyncOff;
             if (const auto& apply = SystemManager::Environment().setVSync) apply(!s->isVSyncOff);

@@ -13,15 +13,6 @@ namespace qz {
 
 using namespace engine;
 
-namespace {
-
-save::SettingsSaveData* SettingsData() {
-    SystemManager* system = SystemManager::Current();
-    return system && system->SaveData && system->SaveData->settings ? &*system->SaveData->settings : nullptr;
-}
-
-}  // namespace
-
 std::string Shop::RemainText(int64_t ticks) {
     int64_t seconds = ticks / TimeUtil::TicksPerSecond;
     return fmt::format("{:02}:{:02}", seconds / 60 % 60, seconds % 60);
@@ -67,7 +58,7 @@ void Shop::UpdateUI() {
 
 void Shop::OnReward() {
     SystemManager* system = SystemManager::Current();
-    save::SettingsSaveData* settings = SettingsData();
+    save::SettingsSaveData* settings = SystemManager::CurrentSettings();
     if (!system || !settings) return;
     system->PlayDecideSE();
     SetEnableReward(false);
@@ -80,7 +71,7 @@ void Shop::OnReward() {
         if (success) {
             (void)now->SaveAsync();
             (void)GameUtils::ReceiveRewardAsync(token);
-        } else if (save::SettingsSaveData* s = SettingsData()) {
+        } else if (save::SettingsSaveData* s = SystemManager::CurrentSettings()) {
             s->lastReceive = previous;
         }
     });
@@ -95,7 +86,7 @@ Task<> Shop::UpdateAsync(CancellationToken token) {
     const int64_t cooldown =
         static_cast<int64_t>(static_cast<double>(minutes) * 60.0 * TimeUtil::TicksPerSecond);
     while (!token.IsCancelled()) {
-        save::SettingsSaveData* settings = SettingsData();
+        save::SettingsSaveData* settings = SystemManager::CurrentSettings();
         int64_t last = settings ? TimeUtil::TicksOfDateBinary(settings->lastReceive) : 0;
         int64_t ready = (settings && settings->lastReceive == 0 ? 0 : last) + cooldown;
         int64_t now = TimeUtil::UtcTicks();

@@ -30,19 +30,22 @@ private:
 
 }  // namespace
 
-void ModeTest::SetUp() {
-    FrameLoop::Shutdown();
-    SceneManager::Reset();
-    Time::Reset();
-    GameDeltaTime::IsPause = false;
-    MatchServices::ResetProviders();
-    // The tuning table's meat rows: 2 to 6 points a cut; burnt, raw, rare, OK and perfect factors.
+void InstallMeatRows() {
     MatchServices::Install().commonData = [](int id) -> std::optional<float> {
         static const std::map<int, float> rows{{100, 2}, {101, 3}, {102, 4},    {103, 5}, {104, 6},
                                                {110, 0}, {111, 0}, {112, 0.5f}, {113, 1}, {114, 2}};
         auto it = rows.find(id);
         return it == rows.end() ? std::nullopt : std::optional<float>(it->second);
     };
+}
+
+void ModeTest::SetUp() {
+    FrameLoop::Shutdown();
+    SceneManager::Reset();
+    Time::Reset();
+    GameDeltaTime::IsPause = false;
+    MatchServices::ResetProviders();
+    InstallMeatRows();
     platform::PlatformServices::SetAchievements(std::make_shared<Recorder>(achievements, stores));
     SceneManager::Register("Empty", [](Scene&) {});
     SceneManager::Load("Empty");

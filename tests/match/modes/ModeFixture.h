@@ -13,6 +13,10 @@
 
 namespace qz::testing {
 
+// The tuning table's meat rows for the modes' rules: 2 to 6 points a cut; burnt, raw, rare, OK and
+// perfect factors.
+void InstallMeatRows();
+
 class ModeTest : public ::testing::Test {
 protected:
     struct Shown {
