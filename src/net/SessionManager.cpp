@@ -341,6 +341,36 @@ void SessionManager::OnServerConnectionStateForDisconnectDetection(LocalConnecti
 
 // ---- Scenes and readiness ----
 
+namespace {
+
+// Awaits one step of a scene operation that runs under a timeout of its own: cancelled by the caller it
+// ends cancelled, out of time it ends in an error that says `failure`.
+template <typename T>
+Task<> SceneStepAsync(Task<T> step, CancellationToken ct, std::string failure) {
+    bool timedOut = false;
+    try {
+        co_await step;
+    } catch (const OperationCancelled&) {
+        if (ct.IsCancelled()) throw;
+        timedOut = true;
+    }
+    if (timedOut) throw NetworkException(NetworkErrorCode::SceneOperationTimeout, failure);
+}
+
+Task<bool> ConnectionReadyAsync(ConnectionPtr connection, std::string targetScene, bool asServer,
+                                CancellationToken ct) {
+    for (;;) {
+        if (connection->IsActive() && connection->IsAuthenticated() &&
+            connection->LoadedStartScenes(asServer) &&
+            (targetScene.empty() || connection->SceneName() == targetScene))
+            co_return true;
+        ct.ThrowIfCancelled();
+        co_await engine::NextFrame(ct);
+    }
+}
+
+}  // namespace
+
 Task<> SessionManager::LoadGlobalSceneAsync(std::string sceneName, bool replaceAll, CancellationToken ct) {
     auto timeout = CreateTimeoutTokenSource(ct, SceneOperationTimeoutSeconds);
     if (!framework || !framework->IsServerStarted())
@@ -353,16 +383,8 @@ Task<> SessionManager::LoadGlobalSceneAsync(std::string sceneName, bool replaceA
             if (d == data) done.TrySetResult(true);
         });
     framework->Scenes().LoadGlobalScenes(data);
-    bool timedOut = false;
-    try {
-        co_await AwaitWith(done.GetTask(), timeout.Token());
-    } catch (const OperationCancelled&) {
-        if (ct.IsCancelled()) throw;
-        timedOut = true;
-    }
-    if (timedOut)
-        throw NetworkException(NetworkErrorCode::SceneOperationTimeout,
-                               "Timed out while loading global scene '" + sceneName + "'.");
+    co_await SceneStepAsync(AwaitWith(done.GetTask(), timeout.Token()), ct,
+                            "Timed out while loading global scene '" + sceneName + "'.");
 }
 
 Task<> SessionManager::UnloadGlobalSceneAsync(std::string sceneName, CancellationToken ct) {
@@ -377,41 +399,18 @@ Task<> SessionManager::UnloadGlobalSceneAsync(std::string sceneName, Cancellatio
             if (d == data) done.TrySetResult(true);
         });
     framework->Scenes().UnloadGlobalScenes(data);
-    bool timedOut = false;
-    try {
-        co_await AwaitWith(done.GetTask(), timeout.Token());
-    } catch (const OperationCancelled&) {
-        if (ct.IsCancelled()) throw;
-        timedOut = true;
-    }
-    if (timedOut)
-        throw NetworkException(NetworkErrorCode::SceneOperationTimeout,
-                               "Timed out while unloading global scene '" + sceneName + "'.");
+    co_await SceneStepAsync(AwaitWith(done.GetTask(), timeout.Token()), ct,
+                            "Timed out while unloading global scene '" + sceneName + "'.");
 }
 
 Task<> SessionManager::WaitUntilConnectionReadyAsync(ConnectionPtr connection, std::string targetScene,
                                                      bool asServer, CancellationToken ct) {
     if (!connection) throw std::invalid_argument("connection");
     auto timeout = CreateTimeoutTokenSource(ct, SceneOperationTimeoutSeconds);
-    bool timedOut = false;
-    try {
-        for (;;) {
-            if (connection->IsActive() && connection->IsAuthenticated() &&
-                connection->LoadedStartScenes(asServer) &&
-                (targetScene.empty() || connection->SceneName() == targetScene))
-                break;
-            timeout.Token().ThrowIfCancelled();
-            co_await engine::NextFrame(timeout.Token());
-        }
-    } catch (const OperationCancelled&) {
-        if (ct.IsCancelled()) throw;
-        timedOut = true;
-    }
-    if (timedOut)
-        throw NetworkException(
-            NetworkErrorCode::SceneOperationTimeout,
-            fmt::format("Timed out waiting for connection readiness. connectionId={}, scene={}",
-                        connection->ClientId(), targetScene));
+    co_await SceneStepAsync(
+        ConnectionReadyAsync(connection, targetScene, asServer, timeout.Token()), ct,
+        fmt::format("Timed out waiting for connection readiness. connectionId={}, scene={}",
+                    connection->ClientId(), targetScene));
 }
 
 // ---- Conveniences ----
