@@ -309,14 +309,14 @@ TEST_F(OnlineTableTest, TheOverviewPeekNamesEveryDinerInTheTablesFont) {
     StartServer();
     auto host = Player("ida");
     host->Send("play free_host");
-    Expect(*host, "^ready host$");
+    ExpectLine(*host, "^ready host$");
     auto guest = Player("jo");
     guest->Send("play free_client " + Room(*host));
-    Expect(*guest, "^ready guest$");
-    Expect(*host, "^status 2/4");
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*host, "^status 2/4");
     guest->Send("peek");
-    Expect(*guest, "^peeked open=1 tags=ida;jo; unfonted=0$");
-    Expect(*guest, "^peek closed=1$");
+    ExpectLine(*guest, "^peeked open=1 tags=ida;jo; unfonted=0$");
+    ExpectLine(*guest, "^peek closed=1$");
 }
 
 TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {
