@@ -376,17 +376,17 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         // A little slower than the other tables, so that the battle lasts for a headset's moves.
         auto host = Player(headsetHosts ? "vera" : "milo", headsetHosts, 3.0f);
         host->Send("play friend_host");
-        Expect(*host, "^ready host$");
+        ExpectLine(*host, "^ready host$");
         const std::string room = Room(*host);
         auto guest = Player(headsetHosts ? "milo" : "vera", !headsetHosts, 3.0f);
         guest->Send("play friend_client " + room);
-        Expect(*guest, "^ready guest$");
-        Expect(*host, " 2 connected");
+        ExpectLine(*guest, "^ready guest$");
+        ExpectLine(*host, " 2 connected");
         host->Send("start");
-        Expect(*host, "^pressed start$");
+        ExpectLine(*host, "^pressed start$");
         for (auto* peer : {host.get(), guest.get()}) {
-            Expect(*peer, "^table GameNet_2p$");
-            Expect(*peer, "^ready (host|guest)$");
+            ExpectLine(*peer, "^table GameNet_2p$");
+            ExpectLine(*peer, "^ready (host|guest)$");
         }
         ChildProcess& headset = headsetHosts ? *host : *guest;
         ChildProcess& flat = headsetHosts ? *guest : *host;
@@ -395,31 +395,31 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         // The headset player eats at the mouth; the flat player sees that hand come up to the face.
         headset.Send("eat");
         ExpectAll(headset, {"^ate$", "^eaten area=" + std::to_string(headsetSeat + 1)});
-        Expect(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
+        ExpectLine(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
         // The flat player eats; the headset player sees that player's avatar carry it to its mouth.
         flat.Send("eat");
-        Expect(flat, "^ate$");
-        Expect(headset, fmt::format("^reaction seat={} eats$", flatSeat));
+        ExpectLine(flat, "^ate$");
+        ExpectLine(headset, fmt::format("^reaction seat={} eats$", flatSeat));
 
         // A piece from the dish into the flat player's face: the host flies it, both peers see it hit
         // and stick on that face.
         headset.Send("throw");
         ExpectAll(headset, {fmt::format("^threw at seat {}$", flatSeat),
                             fmt::format("^face hit seat={} mine=0 on-head=1$", flatSeat)});
-        Expect(flat, fmt::format("^face hit seat={} mine=1 on-head=1$", flatSeat), 10);
+        ExpectLine(flat, fmt::format("^face hit seat={} mine=1 on-head=1$", flatSeat), 10);
 
         // The battle ends alike for both, each having scored.
-        const std::string onHost = Expect(*host, "^result ", 120);
-        const std::string onGuest = Expect(*guest, "^result ", 30);
+        const std::string onHost = ExpectLine(*host, "^result ", 120);
+        const std::string onGuest = ExpectLine(*guest, "^result ", 30);
         EXPECT_EQ(Rows(onHost), Rows(onGuest));
         EXPECT_TRUE(Scored(onHost, "P1 : " + std::string(headsetHosts ? "vera" : "milo"))) << onHost;
         EXPECT_TRUE(Scored(onHost, "P2 : " + std::string(headsetHosts ? "milo" : "vera"))) << onHost;
 
         // The host leaves for the title and the guest follows; both programs then end by themselves.
         host->Send("title");
-        Expect(*host, "^pressed title$");
+        ExpectLine(*host, "^pressed title$");
         for (auto* peer : {host.get(), guest.get()}) {
-            Expect(*peer, "^scene Title(VR)?$", 60);
+            ExpectLine(*peer, "^scene Title(VR)?$", 60);
             peer->Send("quit");
             EXPECT_EQ(peer->Wait(30), 0) << peer->Seen();
         }

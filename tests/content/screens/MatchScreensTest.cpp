@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/PlayfabManager.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/IOnlineTable.h"
