@@ -36,13 +36,15 @@ public:
     // Off: the ray leaves what it hovers, a press in progress clicks nothing, and it hovers and presses
     // nothing until switched on again. The line is not touched.
     void SetUiInteraction(bool on);
+    bool UiInteraction() const { return uiInteraction; }
     // The line's visibility, the game's to switch (it starts hidden).
     void SetLineVisible(bool on);
     bool LineVisible() const;
     LineRenderer* Line() const { return line.Get(); }
 
-    // The front graphic of a world canvas that this frame's ray meets (none while the ray is off, the
-    // hand lost or nothing is met).
+    // This frame's ray in the world, and the front graphic of a world canvas that it meets (none while
+    // the ray is off, the hand lost or nothing is met).
+    const Ray& CurrentRay() const { return ray; }
     const std::optional<UiHit>& CurrentUiHit() const { return uiHit; }
     bool IsOverUi() const { return uiHit.has_value(); }
     // The event system's pointer id of this ray.
