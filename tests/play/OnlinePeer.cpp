@@ -462,9 +462,11 @@ int NonFiniteThings() {
     return count;
 }
 
-// Opens the overview peek with Tab and tells what it shows over the diners: their name tags, with or
-// without a font to draw them in; then closes it again.
-void Peek(OnlinePeer& peer) {
+// Opens the overview peek with Tab and tells what it shows over the diners once a tag stands over each
+// of the `diners` expected: their name tags, with or without a font to draw them in; then closes it again.
+// Tab is pressed once the table's peek controller runs, as a player presses it once the table shows; the
+// peek itself opens when the player's avatar and cursor are there, which may take a moment on a guest.
+void Peek(OnlinePeer& peer, size_t diners) {
     GamePlayer& player = peer.Player();
     const auto tapTab = [&] {
         player.KeyDown(engine::input::Key::Tab);
@@ -472,8 +474,21 @@ void Peek(OnlinePeer& peer) {
         player.KeyUp(engine::input::Key::Tab);
         peer.Frame();
     };
+    const auto controller = [] {
+        auto* found = World::FindFirst<PCViewPeekController>();
+        return found && found->IsActiveAndEnabled() ? found : nullptr;
+    };
+    if (!peer.RunUntil([&] { return controller() != nullptr; }, 30)) {
+        Say("peeked nocontroller");
+        return;
+    }
     tapTab();
-    peer.RunFor(0.7);  // the tags follow the diners at least every half second
+    peer.RunUntil(
+        [&] {
+            PCViewPeekController* peek = controller();
+            return PCViewPeekController::IsPeekActive && peek && peek->NameTagCount() >= diners;
+        },
+        30);
     std::vector<std::string> names;
     int unfonted = 0;
     for (WorldLabel* label : World::FindAll<WorldLabel>())
@@ -487,7 +502,7 @@ void Peek(OnlinePeer& peer) {
     Say(fmt::format("peeked open={} tags={} unfonted={}", PCViewPeekController::IsPeekActive ? 1 : 0, joined,
                     unfonted));
     tapTab();
-    peer.RunFor(0.2);
+    peer.RunUntil([] { return !PCViewPeekController::IsPeekActive; }, 10);
     Say(fmt::format("peek closed={}", PCViewPeekController::IsPeekActive ? 0 : 1));
 }
 
@@ -616,7 +631,7 @@ void OnlinePeer::Run(const std::string& command) {
     } else if (verb == "sane") {
         Say(fmt::format("nonfinite {}", NonFiniteThings()));
     } else if (verb == "peek") {
-        Peek(*this);
+        Peek(*this, argument.empty() ? 1 : std::stoul(argument));
     } else if (verb == "leave") {
         AskToLeave(*this);
     } else if (verb == "measure") {

@@ -314,7 +314,7 @@ TEST_F(OnlineTableTest, TheOverviewPeekNamesEveryDinerInTheTablesFont) {
     guest->Send("play free_client " + Room(*host));
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, "^status 2/4");
-    guest->Send("peek");
+    guest->Send("peek 2");
     ExpectLine(*guest, "^peeked open=1 tags=ida;jo; unfonted=0$");
     ExpectLine(*guest, "^peek closed=1$");
 }
