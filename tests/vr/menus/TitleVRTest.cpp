@@ -242,10 +242,6 @@ TEST_F(TitleVR, TheLeaderboardsLoadOneAtATimeAndAFailureShowsAsSuch) {
     auto* boards = World::FindFirst<vr::VRRankingMenu>();
     ASSERT_NE(boards, nullptr);
     ASSERT_TRUE(boards->GetObject().ActiveInHierarchy());
-    EXPECT_TRUE(boards->IsLoading());
-    EXPECT_EQ(boards->Status()->Text(), "Loading ranking");
-    boards->ChangeMode(1);
-    EXPECT_EQ(boards->ModeIndex(), 0) << "nothing else starts while a load runs";
     ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
     EXPECT_FALSE(boards->Status()->GetObject().ActiveSelf());
     // Around the player, who is alone on the board: the own row in gold, the rest empty.
@@ -256,10 +252,17 @@ TEST_F(TitleVR, TheLeaderboardsLoadOneAtATimeAndAFailureShowsAsSuch) {
     EXPECT_EQ(boards->RowAt(0, 1).Name->Text(), "");
     EXPECT_EQ(boards->HighScoreLine()->Text(), "High Score  ---");
 
-    // Back from the first mode is the last, the darts board; its high score reads as a score.
+    // Back from the first mode is the last, the darts board; its high score reads as a score. Its answer
+    // comes in a later frame at the soonest, and what is pressed until then starts nothing else.
     boards->ChangeMode(-1);
+    EXPECT_TRUE(boards->IsLoading());
+    EXPECT_EQ(boards->Status()->Text(), "Loading ranking");
     EXPECT_EQ(boards->ModeIndex(), vr::VRRankingMenu::ModeCount() - 1);
     EXPECT_EQ(boards->ModeLabel()->Text(), "MEAT DARTS");
+    boards->ChangeMode(1);
+    boards->ChangeView(false);
+    EXPECT_EQ(boards->ModeIndex(), vr::VRRankingMenu::ModeCount() - 1)
+        << "nothing else starts while a load runs";
     ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
     boards->ChangeMode(2);
     EXPECT_EQ(boards->HighScoreLine()->Text(), "Best Time  ---");
