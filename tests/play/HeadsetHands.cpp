@@ -215,9 +215,11 @@ bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
         Grip(false);
         return false;
     }
-    // Hold it there a moment, as a player takes a bite, then let go.
+    // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
+    // so that the other peers get the hand at the face however slowly a busy machine runs this one.
     const Ref<Meat> held(*piece);
     peer->RunFor(0.6);
+    for (int frame = 0; frame < 30; ++frame) peer->Frame();
     Grip(false);
     const bool eaten = peer->RunUntil([&] { return !held || peer->MeatCount() < before; }, 5);
     if (!eaten) Say("diagnose: let go at the mouth and not eaten");

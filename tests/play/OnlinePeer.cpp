@@ -22,6 +22,7 @@
 #include "engine/ui/Label.h"
 #include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
+#include "match/GameTimer.h"
 #include "match/MatchServices.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
@@ -124,6 +125,10 @@ void OnlinePeer::Frame() {
     if (Time::TimeScale() == 1.0f) Time::SetTimeScale(options.timeScale);
     if (hands) hands->BeforeFrame(static_cast<float>(seconds) * Time::TimeScale());
     FrameLoop::RunFrame(seconds);
+    if (holdingClock)
+        for (GameTimer* timer : World::FindAll<GameTimer>())
+            if (timer->IsServer() && timer->RemainingTime() < GameTimer::TimeMax() / 2)
+                timer->SetTimer(GameTimer::TimeMax());
     Report();
 }
 
@@ -608,6 +613,13 @@ void OnlinePeer::Run(const std::string& command) {
         } else {
             Say("no connection");
         }
+    } else if (verb == "clock") {
+        // "hold": the host's battle clock stays over half full; "end": it runs out in a few seconds.
+        holdingClock = argument == "hold";
+        if (argument == "end")
+            for (GameTimer* timer : World::FindAll<GameTimer>())
+                if (timer->IsServer()) timer->SetTimer(std::min(timer->RemainingTime(), 3.0f));
+        Say("clock " + argument);
     } else if (verb == "sharing") {
         using network::avatarshare::AvatarShareEndpoints;
         if (argument == "on") {

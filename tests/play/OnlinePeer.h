@@ -91,6 +91,8 @@ private:
     std::unique_ptr<GamePlayer> player;
     std::unique_ptr<HeadsetHands> hands;
     std::map<int, bool> reacting;  // by seat: another player seen eating
+    // On a host: keeps the battle's clock from running out while the test plays through a busy machine.
+    bool holdingClock = false;
     struct Services;
     std::unique_ptr<Services> services;
     double lastFrame = 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <regex>
+#include <thread>
 
 #include "tests/play/ChildProcess.h"
 #include "tests/play/OnlinePeer.h"
@@ -66,6 +67,19 @@ protected:
                 return std::regex_search(line, std::regex(pattern));
             });
         }
+    }
+    // Asks for the avatar sharing endpoints until they are as wanted: they start, and first tick, over
+    // some frames after the table is ready.
+    static void ExpectSharing(ChildProcess& peer, const std::string& wanted, double seconds = 30) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string line;
+        do {
+            peer.Send("sharing");
+            line = ExpectLine(peer, "^sharing ");
+            if (std::regex_search(line, std::regex(wanted))) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // between asks, not before a check
+        } while (std::chrono::steady_clock::now() < until);
+        ADD_FAILURE() << "the sharing stayed at \"" << line << "\", not \"" << wanted << "\"";
     }
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
@@ -356,15 +370,12 @@ TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATicke
     ExpectLine(*host, "^ready host$");
     guest->Send("play free_client " + Room(*host));
     ExpectLine(*guest, "^ready guest$");
-    host->Send("sharing");
-    ExpectLine(*host, "^sharing server=1 client=1 ticking=1$");
-    guest->Send("sharing");
-    ExpectLine(*guest, "^sharing server=0 client=1 ticking=1$");
+    ExpectSharing(*host, "^sharing server=1 client=1 ticking=1$");
+    ExpectSharing(*guest, "^sharing server=0 client=1 ticking=1$");
     // Leaving the table lets both go.
     guest->Send("leave");
     ExpectLine(*guest, "^scene Title$");
-    guest->Send("sharing");
-    ExpectLine(*guest, "^sharing server=0 client=0");
+    ExpectSharing(*guest, "^sharing server=0 client=0");
 }
 
 // A headset player and a flat player at one table, each hosting once: both eat, each seeing the other's
@@ -382,6 +393,9 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         guest->Send("play friend_client " + room);
         ExpectLine(*guest, "^ready guest$");
         ExpectLine(*host, " 2 connected");
+        // However long a busy machine takes over the headset's moves, the battle lasts until they are done.
+        host->Send("clock hold");
+        ExpectLine(*host, "^clock hold$");
         host->Send("start");
         ExpectLine(*host, "^pressed start$");
         for (auto* peer : {host.get(), guest.get()}) {
@@ -409,6 +423,8 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         ExpectLine(flat, fmt::format("^face hit seat={} mine=1 on-head=1$", flatSeat), 10);
 
         // The battle ends alike for both, each having scored.
+        host->Send("clock end");
+        ExpectLine(*host, "^clock end$");
         const std::string onHost = ExpectLine(*host, "^result ", 120);
         const std::string onGuest = ExpectLine(*guest, "^result ", 30);
         EXPECT_EQ(Rows(onHost), Rows(onGuest));
