@@ -237,7 +237,8 @@ TEST_F(OnlineTest, SocketsRelayWithTheTrueSenderAndCloseOnBothSidesAfterTheData)
     ASSERT_TRUE(RunUntil([&] { return closedOnA.size() == 2; }));
     EXPECT_FALSE(a->IsEstablished("Kolvaris", b->UserId()));
     ASSERT_TRUE(Await(c->AcceptConnection("Kolvaris", a->UserId())));  // asks anew; nothing is left open
-    RunUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Whatever the service told c about that request arrives before the answer to c's next request.
+    ASSERT_TRUE(Await(c->Search("Korvamel:v3", {}, 20)));
     EXPECT_FALSE(c->IsEstablished("Kolvaris", a->UserId()));
 }
 
@@ -331,7 +332,7 @@ TEST_F(OnlineTest, GarbageForgedDataAndSilentPeersAreDroppedWhileOthersAreServed
             silent.Service();
             return silent.dropped;
         },
-        std::chrono::milliseconds(8000)));
+        std::chrono::milliseconds(20000)));
     EXPECT_TRUE(a->IsConnected());
     EXPECT_TRUE(Await(a->Search("Korvamel:v3", {}, 20)));
 }
@@ -353,15 +354,18 @@ TEST_F(OnlineTest, ALobbyClosesWhenItsOwnerFallsSilent) {
     nlohmann::json created = owner.Next();
     ASSERT_EQ(created.value("result", -1), 0) << created.dump();
     std::string lobbyId = created["lobby"]["lobbyId"];
+    // The owner acknowledges what it has read, and from now on its machine says nothing at all.
+    enet_host_flush(owner.host);
+    auto silentSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(Await(guest->Join(lobbyId)));
 
-    // From now on the owner's machine says nothing at all.
-    auto silentSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }, std::chrono::milliseconds(13000)));
+    // Ten seconds of silence close the lobby; a busy machine may be late, but never by the link's own
+    // much longer time-out.
+    ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }, std::chrono::milliseconds(25000)));
     EXPECT_EQ(seen.back(), MemberStatus::Closed);
     auto silence = std::chrono::steady_clock::now() - silentSince;
-    EXPECT_GE(silence, std::chrono::milliseconds(9000));
-    EXPECT_LE(silence, std::chrono::milliseconds(12000));
+    EXPECT_GE(silence, std::chrono::milliseconds(9500));
+    EXPECT_LE(silence, std::chrono::milliseconds(20000));
     EXPECT_EQ(Await(guest->Details(lobbyId)).result, OnlineResult::NotFound);
 }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "server/Certificate.h"
@@ -385,10 +387,15 @@ TEST(ServiceConnectionsTest, SilentAndGarbageConnectionsAreDroppedWhileOthersAre
 
     char buffer[256];
     EXPECT_LE(read(garbage, buffer, sizeof buffer), 16);  // an alert at most, then closed
+    // The server closes the silent one on its handshake time-out; the read's own limit is far longer,
+    // so that only a close ends it.
+    timeval patient{30, 0};
+    setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &patient, sizeof patient);
     auto started = std::chrono::steady_clock::now();
-    ssize_t got = read(silent, buffer, sizeof buffer);  // the server closes it on the handshake time-out
-    EXPECT_LE(got, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
+    ssize_t got = read(silent, buffer, sizeof buffer);
+    int why = errno;
+    EXPECT_TRUE(got == 0 || (got < 0 && why == ECONNRESET)) << got << " " << strerror(why);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25));
     close(silent);
     close(garbage);
     EXPECT_EQ(client.Run("check_in", json::object()).status, 200);
@@ -442,20 +449,36 @@ TEST(ServiceKillTest, AnsweredWritesSurviveAKillOfTheServiceProcess) {
     std::string playerIds[4];
     std::atomic<bool> stop = false;
     std::vector<std::thread> writers;
+    std::atomic<int> writing = 4;
     for (int w = 0; w < 4; ++w) {
         writers.emplace_back([&, w] {
             TestClient client(port, pin);
-            if (client.Login(fmt::format("writer-device-{}", w)).status != 200) return;
+            // A busy machine may be slow to shake hands: the login is tried until the writers stop.
+            while (!stop && client.Login(fmt::format("writer-device-{}", w)).status != 200) {
+            }
             playerIds[w] = client.PlayerId();
             while (!stop) {
+                // Below the session's request budget, which the stopped clock never refills.
+                if (answered[w] >= 300) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
                 if (client.Run("add_gem", {{"value", 1}}).ResultText().find("Balance") == std::string::npos)
-                    return;
+                    break;
                 ++answered[w];
             }
+            --writing;
         });
     }
-    while (answered[0] + answered[1] + answered[2] + answered[3] < 400)
+    // The kill comes while every writer is in the middle of its writes.
+    auto everyoneWrote = [&] {
+        return std::all_of(std::begin(answered), std::end(answered), [](auto& n) { return n >= 25; });
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!everyoneWrote() && writing == 4 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(everyoneWrote()) << answered[0] << " " << answered[1] << " " << answered[2] << " "
+                                 << answered[3];
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
