@@ -5,7 +5,10 @@
 
 #include "backend/PlayfabManagerEx.h"
 #include "backend/WorldMeatCounter.h"
+#include "backend/leaderboard/RankingPlate.h"
+#include "backend/leaderboard/RankingPlayfab.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace qz {
@@ -242,6 +245,87 @@ TEST(BackendServiceTest, TwoPlayersMeatAddsUpAndBothStandOnTheBoards) {
     EXPECT_EQ((*board)[0].value, 70);
     EXPECT_EQ((*board)[1].displayName, "Bashir");
     EXPECT_EQ((*board)[1].position, 1);
+}
+
+TEST(BackendServiceTest, TimesGoUpEncodedAndComeBackAsTheTimesTheBoardsShow) {
+    BackendWorld world;
+    world.account.name = "Akari";
+    RankingPlayfab ranking;
+    std::string id = Await(ranking.LoginAsync({}));
+    ASSERT_EQ(id, world.account.deviceId);
+    int errors = 0;
+    auto onError = [&errors] { ++errors; };
+    // A shorter time is the larger stored value, so the board's highest first is the fastest first.
+    Await(ranking.UploadAsync(id, "timeattack", 61500, {3, 1, 0, 2}, true, onError, {}));
+    EXPECT_EQ(errors, 0);
+    std::vector<RankingData>* rows = Await(ranking.DownloadAsync("timeattack", true, false, onError, {}));
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].rank, 1);
+    EXPECT_EQ((*rows)[0].score, 61500);
+    EXPECT_TRUE((*rows)[0].isMine);
+    EXPECT_EQ(RankingPlate::FormatScore((*rows)[0].score, true), "1:01.500");
+    std::optional<PlayfabManager::Leaderboard> stored =
+        Await(world.Manager().GetLeaderboard("m_timeattack_w", true, 0, 10));
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    EXPECT_EQ((*stored)[0].value, 2147483647 - 61500);
+
+    // A later download on the same instance replaces the rows the first one returned.
+    std::vector<RankingData>* combo = Await(ranking.DownloadAsync("combo", false, false, onError, {}));
+    EXPECT_EQ(combo, rows);
+    EXPECT_TRUE(rows->empty());
+    EXPECT_EQ(errors, 0);
+    // A board the service does not keep is a failure for the screen to show.
+    Await(ranking.UploadAsync(id, "nosuchmode", 10, {}, false, onError, {}));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(RankingPlayfab::EncodeTime(0), 2147483647);
+    EXPECT_EQ(RankingPlayfab::DecodeTime(0), -1);
+    EXPECT_EQ(RankingPlate::FormatScore(-1, true), "--:--:--.---");
+}
+
+TEST(RankingPlateTest, ShowsAnotherPlayersNameAsPlainTextWithoutControlCharacters) {
+    BackendWorld world;
+    engine::Object& row = engine::Object::Create("Row");
+    RankingPlate& plate = row.AddComponent<RankingPlate>();
+    engine::Label* labels[3];
+    for (engine::Label*& label : labels)
+        label = &engine::Object::Create("Text").AddComponent<engine::Label>();
+    plate.uiParam.textRank = engine::Ref<engine::Label>(labels[0]);
+    plate.uiParam.textName = engine::Ref<engine::Label>(labels[1]);
+    plate.uiParam.textScore = engine::Ref<engine::Label>(labels[2]);
+    plate.UpdateUI(3, "<b>Bo\x1b[2Jb</b>\n", 120, false, false);
+    EXPECT_EQ(labels[0]->Text(), "3");
+    EXPECT_EQ(labels[1]->Text(), "<b>Bo[2Jb</b>");
+    EXPECT_EQ(labels[2]->Text(), "120");
+    plate.UpdateUI(4, "\t\r", 5, true, false);
+    EXPECT_EQ(labels[1]->Text(), " ");
+    EXPECT_EQ(labels[1]->color, RankingPlate::MineColor);
+    plate.ClearUI();
+    EXPECT_EQ(labels[1]->Text(), " ");
+}
+
+TEST(BackendServiceTest, AccountOperationsOfferTheirFailureForARetryAndEndWithTheManager) {
+    BackendWorld world;
+    PlayfabManager& manager = world.Manager();
+    ASSERT_TRUE(Await(manager.Login("account-ops-device-01")));
+    std::vector<std::function<void()>> offered;
+    manager.SetCallBacks([] {}, [&offered](std::function<void()> retry) { offered.push_back(retry); }, [] {});
+    auto info = manager.GetAcountInfoAsync(manager.MyPlayfabId());
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return offered.size() == 1; }));
+    EXPECT_EQ(manager.LastError().name, "NotSupported");
+    // The retry sends the request again, which fails the same way and is offered once more.
+    offered[0]();
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return offered.size() == 2; }));
+    EXPECT_FALSE(info.IsDone());
+
+    // Only wrong credentials end a login by e-mail with an error; this refusal waits for its retry too.
+    auto email = manager.LoginWithEmailAsync("cook@example.org", "secret");
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return offered.size() == 3; }));
+    EXPECT_FALSE(email.IsDone());
+
+    // Requests still waiting end, cancelled, when the manager goes.
+    world.Manager().GetObject().Destroy();
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return info.IsDone() && email.IsDone(); }));
+    EXPECT_THROW(info.Result(), engine::OperationCancelled);
 }
 
 TEST(BackendServiceTest, AnUnreachableServiceGivesEmptyResultsInTime) {

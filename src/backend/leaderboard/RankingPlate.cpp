@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/tween/Tween.h"
+#include "foundation/core/DisplayNameFilter.h"
 
 namespace qz {
 
@@ -44,7 +45,9 @@ void RankingPlate::UpdateUI(int32_t rank, const std::string& name, int32_t score
     // Other players chose these names: shown as they are, never read as markup.
     if (Label* label = uiParam.textName.Get()) label->SetRichText(false);
     StopBlink();
-    SetTexts(std::to_string(rank), name, FormatScore(score, isTime), isMine ? MineColor : Colors::White);
+    // Nor may control characters reach the label; a name left blank shows as an empty row.
+    const std::string shown = network::CleanDisplayName(name, MaxNameUnits, false, " ");
+    SetTexts(std::to_string(rank), shown, FormatScore(score, isTime), isMine ? MineColor : Colors::White);
     if (!isMine) return;
     Ref<CanvasGroup> group = uiParam.canvasGroup;
     tweenId = Tween::Value(*this, 1.0f, 0.5f, 0.5f, [group](float alpha) {

@@ -20,6 +20,8 @@ public:
         engine::Ref<engine::CanvasGroup> canvasGroup;  // optional: blinks the own row
     };
     static inline const engine::Color MineColor{0.9058824f, 0.7098039f, 0.1843137f, 1.0f};
+    // The longest name the service keeps, in UTF-16 units.
+    static constexpr size_t MaxNameUnits = 25;
 
     UIParam uiParam;
     int tweenId = -1;
