@@ -114,6 +114,13 @@ void PlayfabManager::OnError(const services::BackendError& error, std::function<
         onError(std::move(onRetry));
 }
 
+engine::Task<> PlayfabManager::OfferRetryAsync(services::BackendError error) {
+    auto asked = std::make_shared<bool>(false);
+    OnError(error, [asked] { *asked = true; });
+    // A retry nobody runs ends with the manager, as a cancellation.
+    co_await engine::WaitUntil([asked] { return *asked; }, DestroyToken());
+}
+
 engine::Task<> PlayfabManager::ReLoginAsync(std::function<void()> onRetry) {
     if (loginUUID.empty()) {
         if (onSessionError) onSessionError();
@@ -141,9 +148,7 @@ engine::Task<std::optional<PlayfabManager::Leaderboard>> PlayfabManager::GetLead
             co_return std::nullopt;
         }
         // Waits for whoever offers the retry; with the do-nothing callbacks that is never.
-        engine::CompletionSource<> retry;
-        OnError(result.error, [retry]() mutable { retry.TrySetResult(); });
-        co_await retry.GetTask();
+        co_await OfferRetryAsync(result.error);
     }
 }
 
@@ -207,6 +212,146 @@ engine::Task<bool> PlayfabManager::UpdateDisplayName(std::string name) {
     Info("PLAYFAB UPDATE DISPLAY NAME");
     if (onSendComplete) onSendComplete();
     co_return true;
+}
+
+// ---- Account operations ----
+
+engine::Task<std::string> PlayfabManager::AccountAsync(std::string operation, std::string bodyJson,
+                                                       bool needsSession, AccountFailure onFailure) {
+    for (;;) {
+        services::BackendResult<std::string> result =
+            co_await Client().AccountRequest(operation, bodyJson, needsSession);
+        if (result) {
+            if (onSendComplete) onSendComplete();
+            co_return std::move(*result.value);
+        }
+        lastError = result.error;
+        if (onFailure)
+            if (std::optional<std::string> ended = onFailure(result.error)) co_return std::move(*ended);
+        co_await OfferRetryAsync(result.error);
+    }
+}
+
+namespace {
+
+bool CodeIn(const services::BackendError& error, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), error.code) != codes.end();
+}
+
+// The e-mail and username logins: a warning with the error, and wrong credentials end the task.
+PlayfabManager::AccountFailure FailLoginOn(std::initializer_list<int> codes) {
+    std::vector<int> fatal(codes);
+    return [fatal](const services::BackendError& error) -> std::optional<std::string> {
+        Warning("{} : {}", error.name, error.message);
+        if (std::find(fatal.begin(), fatal.end(), error.code) != fatal.end())
+            throw PlayfabManager::PlayfabErrorException("Login PlayFab Error", error.code);
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+engine::Task<std::string> PlayfabManager::GetCatalogItemsAsync() {
+    co_return co_await AccountAsync("catalog-items", "{}", true);
+}
+
+engine::Task<std::string> PlayfabManager::GetTitleDataAsync(std::vector<std::string> keys) {
+    co_return co_await AccountAsync("title-data", nlohmann::json{{"keys", keys}}.dump(), true);
+}
+
+engine::Task<bool> PlayfabManager::LinkDiviceIDAsync(std::string uuid) {
+    bool linked = true;
+    std::string answer = co_await AccountAsync(
+        "link-custom-id", nlohmann::json{{"customId", uuid}}.dump(), true,
+        [this, &linked](const services::BackendError& error) -> std::optional<std::string> {
+            if (!CodeIn(error, {1118, 1011})) return std::nullopt;
+            Info("{}", error.message);
+            if (onSendComplete) onSendComplete();
+            linked = false;
+            return std::string();
+        });
+    if (linked) Info("{}", answer);
+    co_return linked;
+}
+
+engine::Task<> PlayfabManager::UnLinkDiviceIDAsync(std::string uuid) {
+    Info("{}", co_await AccountAsync("unlink-custom-id", nlohmann::json{{"customId", uuid}}.dump(), true));
+}
+
+engine::Task<std::string> PlayfabManager::AddOrUpdateCoutactEmailAsync(std::string email) {
+    std::string answer =
+        co_await AccountAsync("contact-email", nlohmann::json{{"emailAddress", email}}.dump(), true,
+                              [](const services::BackendError& error) -> std::optional<std::string> {
+                                  Warning("{}", error.message);
+                                  return std::nullopt;
+                              });
+    Info("{}", answer);
+    co_return answer;
+}
+
+engine::Task<std::string> PlayfabManager::AddUsernamePassword(std::string username, std::string password,
+                                                              std::string email,
+                                                              std::function<void()> onInvalidError) {
+    bool refused = false;
+    std::string answer = co_await AccountAsync(
+        "username-password",
+        nlohmann::json{{"username", username}, {"password", password}, {"email", email}}.dump(), true,
+        [&](const services::BackendError& error) -> std::optional<std::string> {
+            if (!CodeIn(error, {1000, 1006, 1011})) return std::nullopt;
+            Warning("{}", error.message);
+            if (onInvalidError) onInvalidError();
+            refused = true;
+            return std::string();
+        });
+    // A refused request leaves the task to whoever handled it: it ends only with the manager.
+    if (refused) {
+        co_await engine::WaitUntil([] { return false; }, DestroyToken());
+        co_return std::string();
+    }
+    Info("{}", answer);
+    co_return answer;
+}
+
+engine::Task<std::string> PlayfabManager::LoginWithGoogleAcount() {
+    co_return co_await AccountAsync("login-google", "{}", false);
+}
+
+engine::Task<std::string> PlayfabManager::LoginWithEmailAsync(std::string email, std::string password) {
+    Info("PLAYFAB LOGIN EMAIL !");
+    co_return co_await AccountAsync("login-email",
+                                    nlohmann::json{{"email", email}, {"password", password}}.dump(), false,
+                                    FailLoginOn({1000, 1001, 1005, 1008, 1078, 1142}));
+}
+
+engine::Task<std::string> PlayfabManager::LoginWithPlayFab(std::string username, std::string password) {
+    co_return co_await AccountAsync("login-username",
+                                    nlohmann::json{{"username", username}, {"password", password}}.dump(),
+                                    false, FailLoginOn({1000, 1001, 1005, 1008, 1078}));
+}
+
+engine::Task<> PlayfabManager::SendAccountRecoveryEmailAsync(std::string email) {
+    (void)co_await AccountAsync("recovery-email", nlohmann::json{{"email", email}}.dump(), false,
+                                [](const services::BackendError& error) -> std::optional<std::string> {
+                                    Warning("{} : {}", error.name, error.message);
+                                    if (CodeIn(error, {1000, 1001, 1005, 1325, 1427}))
+                                        throw std::runtime_error("SendAcountRecoveryEmail Error");
+                                    return std::nullopt;
+                                });
+    Info("PLAYFAB SendAcountRecoveryEmail");
+}
+
+engine::Task<std::string> PlayfabManager::GetAcountInfoAsync(std::string playfabId) {
+    std::string answer =
+        co_await AccountAsync("account-info", nlohmann::json{{"playFabId", playfabId}}.dump(), true);
+    Info("PLAYFAB GetAcountInfo SUCCESS");
+    co_return answer;
+}
+
+engine::Task<> PlayfabManager::ReportAsync(std::string playfabId) {
+    Info("Report {}", playfabId);
+    (void)co_await AccountAsync("report-player",
+                                nlohmann::json{{"reporteeId", playfabId}, {"comment", ""}}.dump(), true);
+    Info("PLAYFAB REPORT PLAYER SUCCESS");
 }
 
 void PlayfabManager::OnDestroyed() {

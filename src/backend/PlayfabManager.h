@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ namespace qz {
 class PlayfabManager : public core::SingletonComponent<PlayfabManager> {
 public:
     using Leaderboard = std::vector<services::LeaderboardEntry>;
+
+    // The failure of the e-mail and username logins, with the service's error code.
+    class PlayfabErrorException : public std::runtime_error {
+    public:
+        PlayfabErrorException(const std::string& message, int code)
+            : std::runtime_error(message), code(code) {}
+        int HResult() const { return code; }
+
+    private:
+        int code;
+    };
 
     // Where the service is. Set once before the first manager is made (the program's start-up does);
     // a manager made later picks it up.
@@ -54,6 +66,30 @@ public:
     // to 25 without splitting a character; none for a blank name.
     static std::optional<std::string> DisplayNameToSend(const std::string& name);
 
+    // What an account operation does with a failure before the error callback: nothing (the callback
+    // and its retry), or an end of its own (a value, or a thrown exception).
+    using AccountFailure = std::function<std::optional<std::string>(const services::BackendError&)>;
+
+    // Account operations. No screen of the game uses them. Each answer is the service's JSON text; a
+    // failure goes to the error callback with a retry of the same request (a lost login is made again
+    // first), and the task waits for that retry unless the operation says otherwise.
+    engine::Task<std::string> GetCatalogItemsAsync();
+    engine::Task<std::string> GetTitleDataAsync(std::vector<std::string> keys);
+    // False when the id is linked to another account already.
+    engine::Task<bool> LinkDiviceIDAsync(std::string uuid);
+    engine::Task<> UnLinkDiviceIDAsync(std::string uuid);
+    engine::Task<std::string> AddOrUpdateCoutactEmailAsync(std::string email);
+    // A refused name, password or e-mail calls `onInvalidError`, and the task stays pending.
+    engine::Task<std::string> AddUsernamePassword(std::string username, std::string password,
+                                                  std::string email, std::function<void()> onInvalidError);
+    engine::Task<std::string> LoginWithGoogleAcount();
+    // Wrong credentials fail with PlayfabErrorException. Neither login keeps an id for re-logins.
+    engine::Task<std::string> LoginWithEmailAsync(std::string email, std::string password);
+    engine::Task<std::string> LoginWithPlayFab(std::string username, std::string password);
+    engine::Task<> SendAccountRecoveryEmailAsync(std::string email);
+    engine::Task<std::string> GetAcountInfoAsync(std::string playfabId);
+    engine::Task<> ReportAsync(std::string playfabId);
+
     // The re-login that requests share: true when logged in afterwards.
     engine::Task<bool> TryReLoginAsync();
 
@@ -69,6 +105,10 @@ protected:
 private:
     void OnError(const services::BackendError& error, std::function<void()> onRetry);
     engine::Task<> ReLoginAsync(std::function<void()> onRetry);
+    // Hands the failure to OnError and waits until the retry it offers is run.
+    engine::Task<> OfferRetryAsync(services::BackendError error);
+    engine::Task<std::string> AccountAsync(std::string operation, std::string bodyJson, bool needsSession,
+                                           AccountFailure onFailure = {});
     // Makes a call once more after a fresh login when the service no longer knew the session (it was
     // restarted since the login), so that the first request after a restart does not fail.
     template <typename T>

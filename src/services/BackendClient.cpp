@@ -379,6 +379,20 @@ struct BackendClient::Impl : std::enable_shared_from_this<Impl> {
         FunctionOutcome outcome = answers::ReadFunctionOutcome(*answer.value);
         co_return BackendResult<FunctionOutcome>{std::move(outcome), {}};
     }
+
+    static Task<BackendResult<std::string>> Account(std::shared_ptr<Impl> self, std::string operation,
+                                                    std::string bodyJson, bool needsSession) {
+        json body = json::parse(bodyJson, nullptr, false);
+        if (!body.is_object()) {
+            co_return BackendResult<std::string>::Fail(
+                {int(protocol::ErrorCode::InvalidParams), "InvalidParams", "the body is not a JSON object"});
+        }
+        const std::string path = std::string(protocol::AccountPrefix) + operation;
+        BackendResult<json> answer = needsSession ? co_await Authenticated(self, path, std::move(body))
+                                                  : co_await Request(self, path, std::move(body));
+        if (!answer) co_return BackendResult<std::string>::Fail(answer.error);
+        co_return BackendResult<std::string>{answer.value->dump(), {}};
+    }
 };
 
 BackendClient::BackendClient(Options options) : impl(std::make_shared<Impl>(std::move(options))) {}
@@ -418,6 +432,11 @@ Task<BackendResult<std::vector<LeaderboardEntry>>> BackendClient::GetLeaderboard
 
 Task<BackendResult<FunctionOutcome>> BackendClient::RunFunction(std::string name, std::string argumentsJson) {
     return Impl::Function(impl, std::move(name), std::move(argumentsJson));
+}
+
+Task<BackendResult<std::string>> BackendClient::AccountRequest(std::string operation, std::string bodyJson,
+                                                               bool needsSession) {
+    return Impl::Account(impl, std::move(operation), std::move(bodyJson), needsSession);
 }
 
 Task<BackendResult<OnlineLoginAnswer>> BackendClient::OnlineLogin(std::string deviceId) {

@@ -91,6 +91,11 @@ public:
     // `argumentsJson` is a JSON object's text.
     engine::Task<BackendResult<FunctionOutcome>> RunFunction(std::string name, std::string argumentsJson);
 
+    // An account operation by name ("link-custom-id", "login-email", ...): the answer's JSON text. The
+    // sign-in operations need no session.
+    engine::Task<BackendResult<std::string>> AccountRequest(std::string operation, std::string bodyJson,
+                                                            bool needsSession = true);
+
     engine::Task<BackendResult<OnlineLoginAnswer>> OnlineLogin(std::string deviceId);
     engine::Task<BackendResult<int>> CreateOnlineDevice(
         std::string deviceId);  // Success or DuplicateNotAllowed
