@@ -26,9 +26,9 @@ void BuildGameFree(Scene&) {
     TableBase base = BuildTableBase();
     base.manager->playerNum = 4;
     BuildTableAddOn(base);
-    screens::AddMatchScreens(base);
     AddOnlineAvatars(base.manager->playerNum);
     AddFreeTable(base);
+    screens::AddMatchScreens(base);
     AddOnlineTableParts(base);
     AddFreeMiniGames();
 }

@@ -369,7 +369,8 @@ const std::vector<Stop>& Stops() {
          }},
         {"table-result",
          [](Context& c) {
-             OpenTable(c);
+             // A score attack's end, with the mode's score and timer panels under the board.
+             PlayOnePiece(c, "GameScore", EatWhenDone);
              Result& result = *engine::World::FindAll<Result>(true).at(0);
              result.Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
              Require(testing::RunFramesUntil(

@@ -286,8 +286,8 @@ void BuildGameFreeVertical(Scene&) {
     }
     // Up there the camera stands beside the hood over this table, which would fill the top of the view.
     if (Object* hood = World::Find("BrasolinShopInterior/Duct_0")) hood->SetActive(false);
-    screens::AddMatchScreens(base);
     AddFreeTable(base);
+    screens::AddMatchScreens(base);
     KeepCursorOnTop();
 }
 

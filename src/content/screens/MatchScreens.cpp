@@ -122,8 +122,6 @@ MatchScreenSet AddMatchScreens(TableBase& base) {
     MatchScreenSet made;
     Object* canvas = FindCanvas();
     if (!canvas || !base.manager) return made;
-    int before = -1;
-    if (Object* cursorRoot = World::FindWithTag("cursor_root", true)) before = cursorRoot->SiblingIndex();
 
     Button& pauseButton =
         AddButton(*canvas, "Button_Pause", {110, 110}, {0, 0}, 0, "", ButtonStyle::Lacquer, 48);
@@ -143,8 +141,11 @@ MatchScreenSet AddMatchScreens(TableBase& base) {
     SettingsPage settings = AddSettingsPage(*canvas, false);
     MenuPause& pause = AddPauseMenu(*canvas, *settings.page, *settings.close);
     Result& result = AddResultBoard(*canvas);
+    // The screens lie over everything the table and its mode have put on the canvas so far (the score and
+    // timer panels, the floating labels, the countdown); only the pointer stays over them.
     for (Object* screen : {&pauseButton.GetObject(), &pause.GetObject(), settings.page, &result.GetObject()})
-        if (before >= 0) screen->SetSiblingIndex(before++);
+        screen->SetAsLastSibling();
+    if (Object* cursorRoot = World::FindWithTag("cursor_root", true)) cursorRoot->SetAsLastSibling();
 
     base.manager->menuPause = Ref<MenuPause>(pause);
     base.manager->result = Ref<Result>(result);

@@ -19,6 +19,7 @@
 namespace qz {
 namespace {
 
+using engine::Object;
 using engine::SceneManager;
 using engine::World;
 using testing::Frames;
@@ -223,6 +224,36 @@ TEST_F(MatchScreensTest, WhileWaitingForAMatchPlusMinusAndEscapeLeaveOnlyWhereLe
     }
     SystemManager::Current()->onlineMode = OnlineMode::None;
     GameManager::onlineTable = nullptr;
+}
+
+// In every solo mode the pause menu and the result lie over the mode's score and timer panels, its
+// floating labels and its countdown, and the pointer over all of them.
+TEST_F(MatchScreensTest, ThePauseMenuAndTheResultLieOverTheModesPanelsAndThePointerOverThem) {
+    for (const char* scene : {"GameScore", "GameTimeAttack", "GameCombo", "GameGrillMaster", "GameBestFriend",
+                              "GameFreeVertical", "GameFree"}) {
+        SCOPED_TRACE(scene);
+        SceneManager::Load(scene);
+        ASSERT_TRUE(RunFramesUntil([scene] {
+            return SceneManager::ActiveName() == scene && GameManager::Instance() &&
+                   GameManager::Instance()->IsInitialized();
+        }));
+        Object& result = Only<Result>().GetObject();
+        Object& pause = Only<MenuPause>().GetObject();
+        Object* canvas = result.Parent();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(pause.Parent(), canvas);
+        const size_t count = canvas->ChildCount();
+        ASSERT_GT(count, 0u);
+        EXPECT_EQ(canvas->Child(count - 1).Tag(), "cursor_root");
+        for (size_t i = 0; i < count; ++i) {
+            const Object& child = canvas->Child(i);
+            const bool hud = child.Name().starts_with("GameController_") || child.Name() == "ScoreLabels" ||
+                             child.Name() == "CountDown";
+            if (!hud) continue;
+            EXPECT_LT(child.SiblingIndex(), pause.SiblingIndex()) << child.Name();
+            EXPECT_LT(child.SiblingIndex(), result.SiblingIndex()) << child.Name();
+        }
+    }
 }
 
 }  // namespace
