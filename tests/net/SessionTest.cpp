@@ -223,6 +223,35 @@ TEST_F(SessionTest, TheHostMovesEveryoneToAScene) {
                                                         false));
 }
 
+TEST_F(SessionTest, OneCallAfterASessionStopsItLeavesTheLobbyAndGoesOffline) {
+    Peer host = LoggedInPeer("Host"), guest = LoggedInPeer("Guest");
+    // Given its own id the start is a host's, without a client limit; given another's, a client's.
+    ASSERT_TRUE(Await(host.sessions->StartClientOrHostAsync(host.UserId(), Token())));
+    EXPECT_EQ(host.sessions->State().Value(), SessionState::Host);
+    EXPECT_EQ(host.transport->GetMaximumClients(), SessionManager::DefaultMaxClients);
+    host.sessions->SetRemoteAdmissionOpen(true);
+    ASSERT_TRUE(Await(guest.sessions->StartClientOrHostAsync(host.UserId(), Token())));
+    EXPECT_EQ(guest.sessions->State().Value(), SessionState::Client);
+    LobbyCreateOptions table;
+    table.BucketId = "Korvamel:v3";
+    ASSERT_TRUE(Await(host.lobbies->CreateLobbyAsync(table)));
+
+    Await(guest.sessions->CleanupAfterSessionEndAsync());
+    EXPECT_EQ(guest.sessions->State().Value(), SessionState::None);
+    // Kept out of it, the lobby stays; the next call leaves it and loads the offline scene.
+    Await(host.sessions->CleanupAfterSessionEndAsync(SessionCleanupOptions{false, std::nullopt}));
+    EXPECT_EQ(host.sessions->State().Value(), SessionState::None);
+    EXPECT_FALSE(host.sessions->RemoteAdmissionOpen());
+    ASSERT_TRUE(host.lobbies->CurrentLobby().Value());
+    Await(host.sessions->CleanupAfterSessionEndAsync(SessionCleanupOptions{true, "Battle"}));
+    EXPECT_FALSE(host.lobbies->CurrentLobby().Value());
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveName() == "Battle"; }));
+    Peer looker = LoggedInPeer("Looker");
+    LobbySearchOptions all;
+    all.BucketId = "Korvamel:v3";
+    EXPECT_TRUE(Await(looker.lobbies->SearchLobbiesAsync(all)).empty()) << "the service heard the leave";
+}
+
 TEST_F(SessionTest, MisuseAndBadOptionsAreRefusedWithoutChangingAnything) {
     Peer peer = MakePeer("Unbound", "device-unbound");
     std::string message;
