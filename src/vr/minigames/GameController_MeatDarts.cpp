@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
 #include "vr/minigames/VRDartBoard.h"
@@ -21,7 +20,7 @@ void GameController_MeatDarts::OnEnabled() {
         this, [this](VRDartsGame* from, const MeatDartsAreaScoring::AreaResult& r, Meat*) {
             if (!from || from != game.Get()) return;
             ApplyThrowResult(r);
-            if (from->Sheet().IsComplete() && completedAt < 0) completedAt = Time::SinceStart();
+            if (from->Sheet().IsComplete()) MarkFinished();
         });
     missedSubscription = VRDartsGame::Missed().Subscribe(this, [this](VRDartsGame* from, Meat* meat) {
         if (from && from == game.Get()) RefundThrow(meat);
@@ -41,8 +40,7 @@ void GameController_MeatDarts::Initialize() {
     meatViewCount = MeatNum;
     consumedCount = refundedCount = boardHitCount = 0;
     refunded.clear();
-    VRDartBoard* board = VRDartBoard::ForScene(GetObject().GetScene());
-    if (!board && !VRDartBoard::Boards().empty()) board = VRDartBoard::Boards().front();
+    VRDartBoard* board = FindBoard<VRDartBoard>();
     game = board && board->Game() ? Ref<VRDartsGame>(*board->Game()) : Ref<VRDartsGame>();
     if (VRDartsGame* g = game.Get())
         g->BeginChallenge(MeatNum);
@@ -54,7 +52,7 @@ void GameController_MeatDarts::Initialize() {
 void GameController_MeatDarts::ShowCounts() {
     if (WorldLabel* count = uiParam.textMeatCount.Get())
         count->SetText(std::to_string(std::max(meatViewCount, 0)));
-    if (Label* text = uiParam.textScore.Get()) text->SetText(std::to_string(score));
+    ShowScore(uiParam.textScore.Get());
 }
 
 void GameController_MeatDarts::OnMeatCreated() {
@@ -98,7 +96,7 @@ void GameController_MeatDarts::ApplyThrowResult(const MeatDartsAreaScoring::Area
         ++boardHitCount;
         eat_count = boardHitCount;
     }
-    score = game ? game->Sheet().Total() : std::max(0, score + result.Points);
+    FollowSheet(game ? &game->Sheet() : nullptr, result.Points);
     ShowCounts();
 }
 
@@ -109,8 +107,8 @@ int GameController_MeatDarts::ThrowCount() const {
 bool GameController_MeatDarts::IsGameOver() {
     const bool full = game && game->Sheet().IsComplete();
     if (!full && !IsOutOfMeat()) return false;
-    if (completedAt < 0) completedAt = Time::SinceStart();
-    return Time::SinceStart() - completedAt >= FinishDelay;
+    MarkFinished();
+    return FinishDelayPassed();
 }
 
 }  // namespace qz::vr

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/ui/Label.h"
-#include "match/modes/GameControllerBase.h"
 #include "vr/minigames/MeatDartsScoring.h"
+#include "vr/minigames/ThrowChallengeController.h"
 
 namespace qz {
 class Dish;
@@ -18,10 +18,9 @@ namespace qz::vr {
 
 class VRDartsGame;
 
-class GameController_MeatDarts : public GameControllerBase {
+class GameController_MeatDarts : public ThrowChallengeController {
 public:
     static constexpr int MeatNum = 11;
-    static constexpr float FinishDelay = 2.5f;
     static constexpr const char* LeaderBoardId = "meatdarts";
 
     struct UIParam {
@@ -32,7 +31,6 @@ public:
 
     void Initialize() override;
     std::string GetLeaderBoardId() override { return LeaderBoardId; }
-    void AddScore(int, Meat::Grade, int, int, int) override {}
     void OnMeatDropped(Meat* meat) override;
     bool IsGameOver() override;
 
@@ -41,7 +39,6 @@ public:
     void ApplyThrowResult(const MeatDartsAreaScoring::AreaResult& result);
 
     int ThrowCount() const;
-    int Score() const { return score; }
     VRDartsGame* Game() const { return game.Get(); }
     bool IsOutOfMeat() const { return consumedCount - refundedCount > MeatNum - 1; }
     int MeatViewCount() const { return meatViewCount; }
@@ -58,7 +55,6 @@ private:
     void OnMeatCreated();
     void OnMeatDone();
 
-    double completedAt = -1;
     int meatViewCount = MeatNum, consumedCount = 0, refundedCount = 0, boardHitCount = 0;
     engine::Ref<VRDartsGame> game;
     std::vector<engine::Ref<Meat>> refunded;

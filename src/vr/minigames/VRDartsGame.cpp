@@ -8,14 +8,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "match/GameManager.h"
-#include "match/hud/ScoreLabelManager.h"
 #include "match/meat/Meat.h"
 #include "shell/sound/SoundManager.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/minigames/MeatVisualCopy.h"
+#include "vr/minigames/ThrowGameFeedback.h"
 #include "vr/minigames/VRDartBoard.h"
-#include "vr/scene/hud/VRScoreLabelPresenter.h"
 #include "vr/scene/wall/VRGuideContent.h"
 
 namespace qz::vr {
@@ -23,15 +22,6 @@ namespace qz::vr {
 using namespace engine;
 
 namespace {
-
-template <typename... Args, typename... Values>
-void RaiseSafely(Event<Args...>& event, const char* name, Values&&... values) {
-    try {
-        event.Raise(std::forward<Values>(values)...);
-    } catch (const std::exception& e) {
-        Log::Error("[VRDartsGame] {} handler threw: {}", name, e.what());
-    }
-}
 
 float WorldScaleX(const Transform& t) {
     return std::max(t.LossyScale().x, 0.0001f);
@@ -91,35 +81,13 @@ void VRDartsGame::CreateScoreboard() {
 
 void VRDartsGame::CreateLight() {
     if (!board) return;
-    if (Light* own = GetObject().GetComponentInChildren<Light>()) {
-        spotLight = Ref<Light>(*own);
-        return;
-    }
-    const float s = WorldScaleX(board->GetTransform());
-    Object& object = Object::Create("DartBoardLight", &board->GetObject());
-    object.GetTransform().SetLocalPosition({0, 0.35f, 1.1f / s});
-    object.GetTransform().SetLocalRotation(Math::LookRotation({0, -0.35f, -1.1f / s}, Math::Up));
-    auto& light = object.AddComponent<Light>();
-    light.type = LightType::Spot;
-    light.range = 3;
-    light.spotAngle = 80;
-    light.innerSpotAngle = 50;
-    light.intensity = LightIntensity;
-    light.color = {1, 0.93f, 0.82f, 1};
-    light.shadows = false;
-    spotLight = Ref<Light>(light);
+    static constexpr ThrowGameFeedback::SpotLightSpec Spot{"DartBoardLight", 0.35f, 1.1f, 3, 80, 50};
+    if (Light* light = ThrowGameFeedback::FindOrAddLight(*this, board->GetTransform(), Spot))
+        spotLight = Ref<Light>(*light);
 }
 
 void VRDartsGame::ApplyPower(bool playSound) {
-    const bool on = active || challenge;
-    if (VRWallScoreboard* s = scoreboard.Get()) {
-        const bool was = s->IsPowered();
-        s->SetPowered(on);
-        if (!was && on && playSound)
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(SE_ID::Click, 0.8f, 0, false);
-    }
-    if (Light* light = spotLight.Get())
-        light->intensity = on ? LightIntensity : LightIntensity * UnpoweredLightRatio;
+    ThrowGameFeedback::ApplyPower(scoreboard.Get(), spotLight.Get(), active || challenge, playSound);
 }
 
 void VRDartsGame::Refresh() {
@@ -227,18 +195,14 @@ void VRDartsGame::Record(AreaResult& area, Meat* meat, Vec3 labelPosition) {
             highlight = Ref<VRDartBoardHighlight>(*made);
     if (VRDartBoardHighlight* h = highlight.Get()) h->Flash(area.Regions, area.Miracle);
 
-    const std::string text = MeatDartsAreaScoring::Label(area);
-    VRScoreLabelPresenter* presenter = VRScoreLabelPresenter::Current();
-    if (!presenter || !presenter->ShowAt(text, ScoreType::Common, labelPosition, LabelScale, 2.0f,
-                                         VRScoreLabelPresenter::ThrowLabelColor, this))
-        ScoreLabelManager::Show(text, ScorePos::Solo, ScoreType::Common);
+    ThrowGameFeedback::ShowLabel(MeatDartsAreaScoring::Label(area), labelPosition, this);
     Refresh();
-    RaiseSafely(Scored(), "Scored", this, area, meat);
+    Scored().Raise(this, area, meat);  // a handler that fails is logged; the throw stays recorded
 }
 
 bool VRDartsGame::TryRecordMiss(Meat* meat) {
     if (!active || sheet->IsComplete()) return false;
-    RaiseSafely(Missed(), "Missed", this, meat);
+    Missed().Raise(this, meat);
     return true;
 }
 

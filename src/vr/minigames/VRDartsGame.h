@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/scene/Component.h"
 #include "vr/minigames/MeatDartsScoring.h"
+#include "vr/minigames/ThrowGameFeedback.h"
 #include "vr/minigames/ThrowScoreSheet.h"
 #include "vr/scene/wall/VRWallScoreboard.h"
 
@@ -30,9 +31,10 @@ class VRDartBoardHighlight;
 class VRDartsGame : public engine::Component {
 public:
     static constexpr int DefaultThrows = 11;
-    static constexpr float LabelScale = 3.5f, LabelLift = 0.15f, StickLift = 0.006f;
+    static constexpr float LabelScale = ThrowGameFeedback::LabelScale, LabelLift = 0.15f, StickLift = 0.006f;
     static constexpr float BoardRadius = 0.345f, MinFaceCoverage = 0.6f;
-    static constexpr float LightIntensity = 2.5f, UnpoweredLightRatio = 0.4f;
+    static constexpr float LightIntensity = ThrowGameFeedback::LightIntensity,
+                           UnpoweredLightRatio = ThrowGameFeedback::UnpoweredLightRatio;
 
     using AreaResult = MeatDartsAreaScoring::AreaResult;
 

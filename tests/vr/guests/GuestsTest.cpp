@@ -26,14 +26,7 @@ using xr::Hand;
 
 namespace {
 
-const Quat Down = Math::Euler(60, 0, 0);
 const Quat Level = Math::Euler(15, 0, 0);
-
-vr::VRMeatInteractor* RightHand() {
-    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-        if (hand->HandSide() == Hand::Right) return hand;
-    return nullptr;
-}
 
 // Gives a held piece the cut and the doneness a guest asked for (levels of both sides adding up to it).
 void MakeItTheOrder(Meat& meat, FriendCup::Order order) {
@@ -48,14 +41,8 @@ class HeadsetGuests : public VRSceneTest {
 protected:
     void SetUp() override {
         VRSceneTest::SetUp();
-        // The mode's start waits for its countdown.
-        SceneManager::Load("GameBestFriend");
-        for (int i = 0; i < 400 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized());
-             ++i)
-            Frames(1);
-        manager = GameManager::Instance();
+        LoadScene("GameBestFriend");
         ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsInitialized());
         guests = World::FindFirst<VRBestFriendGuests>();
         ASSERT_NE(guests, nullptr);
         mode = dynamic_cast<GameController_BestFriend*>(manager->gameController.Get());
@@ -67,13 +54,6 @@ protected:
             if (guest.SeatIndex == seat) return guest;
         ADD_FAILURE() << "no guest at seat " << seat;
         return guests->Guests().front();
-    }
-
-    Meat* TakeFromDish() {
-        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
-        Frames(2);
-        Grip(Hand::Right, true);
-        return RightHand()->HeldMeat();
     }
 
     // Carries the held piece so that it hangs at `at`, by moving the tip by the piece's offset.

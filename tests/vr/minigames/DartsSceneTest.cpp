@@ -1,15 +1,11 @@
 // Meat darts in the real headset scenes, thrown by the scripted headset's hands.
 #include <gtest/gtest.h>
 
-#include "content/Scenes.h"
-#include "content/vr/TableVR.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
-#include "shell/menus/Result.h"
 #include "tests/shell/ShellFixture.h"
-#include "tests/vr/scene/SceneFixture.h"
-#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "tests/vr/minigames/ThrowGameFixture.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/minigames/GameController_MeatDarts.h"
 #include "vr/minigames/VRDartBoard.h"
@@ -20,66 +16,13 @@ namespace qz::testing {
 using namespace engine;
 using xr::Hand;
 
-namespace {
-
-const Quat Down = Math::Euler(60, 0, 0);
-
-vr::VRMeatInteractor* RightHand() {
-    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-        if (hand->HandSide() == Hand::Right) return hand;
-    return nullptr;
-}
-
-}  // namespace
-
-class DartsScene : public VRSceneTest {
+class DartsScene : public ThrowGameScene {
 protected:
     // The challenge's scene up to the end of its countdown, the hands low at the sides.
-    void LoadDarts() {
-        SceneManager::Load("GameMeatDarts");
-        for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized());
-             ++i)
-            Frames(1);
-        manager = GameManager::Instance();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsInitialized());
-        const Vec3 seat = HeadPosition();
-        PlaceTip(Hand::Left, seat + Vec3(-0.35f, -0.38f, 0.0f), Math::Identity);
-        PlaceTip(Hand::Right, seat + Vec3(0.35f, -0.38f, 0.0f), Math::Identity);
-        Frames(1);
-    }
+    void LoadDarts() { LoadScene("GameMeatDarts"); }
 
     vr::GameController_MeatDarts* Mode() const {
         return manager ? dynamic_cast<vr::GameController_MeatDarts*>(manager->gameController.Get()) : nullptr;
-    }
-
-    Meat* TakeFromDish() {
-        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
-        Frames(2);
-        Grip(Hand::Right, true);
-        return RightHand() ? RightHand()->HeldMeat() : nullptr;
-    }
-
-    // Swings the held piece up and forward from before the right shoulder and lets go; `rise` and
-    // `reach` are the hand's steps a frame while it swings, `aside` moves it sideways.
-    vr::MeatThrowController* Throw(float rise, float reach, float aside = 0) {
-        Meat* held = RightHand() ? RightHand()->HeldMeat() : nullptr;
-        MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
-        for (int i = 0; i < 8; ++i) {
-            PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(aside, rise, reach), Turn(Hand::Right));
-            Frames(1);
-        }
-        driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-        Frames(1);
-        return held ? held->GetComponent<vr::MeatThrowController>() : nullptr;
-    }
-
-    // Flies until the flight ends; true when the piece ended on the board.
-    void Land(vr::MeatThrowController* flight, int frames = 240) {
-        for (int i = 0; i < frames && flight; ++i) {
-            Frames(1);
-            flight = World::FindFirst<vr::MeatThrowController>();
-        }
     }
 };
 
@@ -109,7 +52,7 @@ TEST_F(DartsScene, APieceThrownByHandSticksFlatOnTheBoardAndIsScored) {
     EXPECT_EQ(mode->MeatViewCount(), 10);
     vr::MeatThrowController* flight = Throw(0.05f, 0.09f);
     ASSERT_NE(flight, nullptr);
-    Land(flight);
+    Fly();
     ASSERT_EQ(game->Sheet().Count(), 1);
     EXPECT_EQ(game->StuckCount(), 1);
     EXPECT_GT(game->Sheet().Total(), 0);
@@ -127,7 +70,8 @@ TEST_F(DartsScene, AMissIsGivenBackOnceEvenWhenThePieceIsDroppedAfterwards) {
     Meat* piece = TakeFromDish();
     ASSERT_NE(piece, nullptr);
     Ref<Meat> thrown(*piece);
-    Land(Throw(0.05f, 0.09f, 0.12f));  // far to the right of the board, onto the wall
+    Throw(0.05f, 0.09f, 0.12f);  // far to the right of the board, onto the wall
+    Fly();
     vr::VRDartsGame::Missed().Unsubscribe(subscription);
     EXPECT_EQ(misses, 1);
     EXPECT_EQ(mode->Game()->Sheet().Count(), 0);
@@ -143,14 +87,8 @@ TEST_F(DartsScene, AMissIsGivenBackOnceEvenWhenThePieceIsDroppedAfterwards) {
 }
 
 TEST_F(DartsScene, AWholeChallengeIsThrownToItsResultAndLeaderboard) {
-    // The application with its backend, as the game starts it, so that the result reaches the boards.
     ShellWorld world{true};
-    ASSERT_TRUE(RunFramesUntil([] {
-        (void)SystemManager::CreateIfNeededAsync();
-        return SystemManager::IsInitialized();
-    }));
-    content::RegisterScenes();
-    content::UseHeadsetTables();
+    StartApplication();
     LoadDarts();
     vr::GameController_MeatDarts* mode = Mode();
     vr::VRDartsGame* game = mode->Game();
@@ -160,7 +98,8 @@ TEST_F(DartsScene, AWholeChallengeIsThrownToItsResultAndLeaderboard) {
         // Across the board from left to right, and once well beside it.
         const float aside = throws == 3 ? -0.14f : -0.016f + 0.004f * static_cast<float>(throws % 6);
         const float rise = 0.045f + 0.003f * static_cast<float>(throws % 4);
-        Land(Throw(rise, 0.09f, aside));
+        Throw(rise, 0.09f, aside);
+        Fly();
         ++throws;
     }
     ASSERT_TRUE(game->Sheet().IsComplete());
@@ -187,18 +126,7 @@ TEST_F(DartsScene, AWholeChallengeIsThrownToItsResultAndLeaderboard) {
     EXPECT_TRUE(manager->IsGameOver());
     EXPECT_EQ(manager->gameController->OnResult(), game->Sheet().Total());
     Frames(2);
-    Result* result = manager->result.Get();
-    ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(result->IsActive());
-    EXPECT_EQ(result->Data().LeaderboardId, "meatdarts");
-    EXPECT_EQ(result->Data().Score, game->Sheet().Total());
-    ASSERT_TRUE(
-        RunFramesUntil([&] { return result->Data().Phase != Result::BoardData::State::Connecting; }, 20));
-    ASSERT_EQ(result->Data().Phase, Result::BoardData::State::Ready);
-    ASSERT_FALSE(result->Data().Total.empty());
-    EXPECT_TRUE(result->Data().Total.front().isMine) << "the player leads the darts board";
-    EXPECT_EQ(result->Data().Total.front().score, game->Sheet().Total());
-    EXPECT_EQ(SystemManager::Current()->SaveData->record->GetHighScore("meatdarts"), game->Sheet().Total());
+    ExpectResultOnBoard("meatdarts", game->Sheet().Total());
 }
 
 TEST_F(DartsScene, APieceOnTheRimGlancesOffAndLeavesNothingOnTheBoard) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
-#include "content/vr/TableVR.h"
 #include "content/vr/pachinko/PachinkoContent.h"
 #include "engine/core/Assets.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,10 +14,8 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
 #include "foundation/core/GameDeltaTime.h"
-#include "shell/menus/Result.h"
 #include "tests/shell/ShellFixture.h"
-#include "tests/vr/scene/SceneFixture.h"
-#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "tests/vr/minigames/ThrowGameFixture.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/minigames/VRFreeMiniGames.h"
 #include "vr/minigames/pachinko/GameController_MeatPachinko.h"
@@ -40,14 +36,6 @@ using vr::VRPachinkoBoard;
 using xr::Hand;
 
 namespace {
-
-const Quat Down = Math::Euler(60, 0, 0);
-
-vr::VRMeatInteractor* RightHand() {
-    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-        if (hand->HandSide() == Hand::Right) return hand;
-    return nullptr;
-}
 
 int LivePucks(const VRPachinkoBoard& board) {
     return static_cast<int>(std::count_if(board.Pucks().begin(), board.Pucks().end(),
@@ -81,52 +69,18 @@ TEST(PachinkoMeshes, TwoSidedPiecesLightEachSideByItsOwnNormal) {
         for (const Vec3& n : mesh.normals) EXPECT_GT(n.z, 0.99f) << mesh.name;
 }
 
-class PachinkoScene : public VRSceneTest {
+class PachinkoScene : public ThrowGameScene {
 protected:
+    // The challenge's scene through its countdown, until the series has begun.
     void LoadPachinko() {
-        SceneManager::Load("GameMeatPachinko");
-        for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized());
-             ++i)
-            Frames(1);
-        manager = GameManager::Instance();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsInitialized());
-        const Vec3 seat = HeadPosition();
-        PlaceTip(Hand::Left, seat + Vec3(-0.35f, -0.38f, 0.0f), Math::Identity);
-        PlaceTip(Hand::Right, seat + Vec3(0.35f, -0.38f, 0.0f), Math::Identity);
-        Frames(1);
+        LoadScene("GameMeatPachinko");
         mode =
             manager ? dynamic_cast<vr::GameController_MeatPachinko*>(manager->gameController.Get()) : nullptr;
         ASSERT_NE(mode, nullptr);
         board = VRPachinkoBoard::ForScene(&SceneManager::Active());
         ASSERT_NE(board, nullptr);
-        // Through the countdown, until the challenge has begun.
         for (int i = 0; i < 600 && !(mode->Game() && mode->Game()->IsActive()); ++i) Frames(1);
         ASSERT_NE(mode->Game(), nullptr);
-    }
-
-    Meat* TakeFromDish() {
-        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
-        Frames(2);
-        Grip(Hand::Right, true);
-        Meat* held = RightHand() ? RightHand()->HeldMeat() : nullptr;
-        if (!held) Grip(Hand::Right, false);
-        return held;
-    }
-
-    // Swings the held piece up and forward from before the right shoulder and lets go.
-    void Throw(float rise, float reach, float aside) {
-        MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
-        for (int i = 0; i < 8; ++i) {
-            PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(aside, rise, reach), Turn(Hand::Right));
-            Frames(1);
-        }
-        driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-        Frames(1);
-    }
-
-    void Fly(int frames = 240) {
-        for (int i = 0; i < frames && World::FindFirst<vr::MeatThrowController>(); ++i) Frames(1);
     }
 
     void Settle(float seconds = 16) {
@@ -359,14 +313,8 @@ TEST_F(PachinkoScene, TheFreeCornerPutsAwayItsBoardsAndTheirOwnStandsWhilePachin
 }
 
 TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
-    // The application with its backend, as the game starts it, so that the result reaches the boards.
     ShellWorld world{true};
-    ASSERT_TRUE(RunFramesUntil([] {
-        (void)SystemManager::CreateIfNeededAsync();
-        return SystemManager::IsInitialized();
-    }));
-    content::RegisterScenes();
-    content::UseHeadsetTables();
+    StartApplication();
     LoadPachinko();
     vr::VRPachinkoGame* game = mode->Game();
     int throws = 0;
@@ -396,19 +344,7 @@ TEST_F(PachinkoScene, AWholeChallengeIsThrownByHandToItsResultAndLeaderboard) {
     Run(2.6f);
     EXPECT_TRUE(manager->IsGameOver());
     Frames(2);
-    Result* result = manager->result.Get();
-    ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(result->IsActive());
-    EXPECT_EQ(result->Data().LeaderboardId, "meatpachinko");
-    EXPECT_EQ(result->Data().Score, game->Sheet().Total());
-    ASSERT_TRUE(
-        RunFramesUntil([&] { return result->Data().Phase != Result::BoardData::State::Connecting; }, 20));
-    ASSERT_EQ(result->Data().Phase, Result::BoardData::State::Ready);
-    ASSERT_FALSE(result->Data().Total.empty());
-    EXPECT_TRUE(result->Data().Total.front().isMine) << "the player leads the pachinko board";
-    EXPECT_EQ(result->Data().Total.front().score, game->Sheet().Total());
-    EXPECT_EQ(SystemManager::Current()->SaveData->record->GetHighScore("meatpachinko"),
-              game->Sheet().Total());
+    ExpectResultOnBoard("meatpachinko", game->Sheet().Total());
     std::printf("pachinko challenge: %d throws, score %d, %d pockets, %d top, %d holes\n", throws,
                 mode->Score(), mode->PocketCount(), mode->TopCount(), mode->HoleCount());
 }

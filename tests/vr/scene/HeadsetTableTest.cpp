@@ -51,12 +51,6 @@ namespace {
 const Quat Down = Math::Euler(60, 0, 0);
 const Quat Level = Math::Euler(15, 0, 0);
 
-vr::VRMeatInteractor* RightHand() {
-    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-        if (hand->HandSide() == Hand::Right) return hand;
-    return nullptr;
-}
-
 }  // namespace
 
 class HeadsetTable : public VRSceneTest {

@@ -13,6 +13,7 @@
 #include "foundation/core/GameDeltaTime.h"
 #include "match/MatchServices.h"
 #include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/interaction/VRMeatInteractor.h"
 
 namespace qz::testing {
 
@@ -52,7 +53,8 @@ void VRSceneTest::TearDown() {
 void VRSceneTest::LoadScene(const std::string& name) {
     SceneManager::Load(name);
     FrameLoop::RunFrame(Frame);
-    for (int i = 0; i < 30 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized()); ++i)
+    // A game manager waits for the application's start-up, which may wait for its backend.
+    for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->IsInitialized()); ++i)
         FrameLoop::RunFrame(Frame);
     manager = GameManager::Instance();
     ASSERT_NE(manager, nullptr);
@@ -129,6 +131,21 @@ std::vector<Meat*> VRSceneTest::Pieces() const {
     for (Meat* meat : World::FindAll<Meat>())
         if (!meat->GetObject().IsBeingDestroyed()) live.push_back(meat);
     return live;
+}
+
+vr::VRMeatInteractor* VRSceneTest::RightHand() {
+    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
+        if (hand->HandSide() == Hand::Right) return hand;
+    return nullptr;
+}
+
+Meat* VRSceneTest::TakeFromDish() {
+    PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Math::Euler(60, 0, 0));
+    Frames(2);
+    Grip(Hand::Right, true);
+    Meat* held = RightHand() ? RightHand()->HeldMeat() : nullptr;
+    if (!held) Grip(Hand::Right, false);
+    return held;
 }
 
 Vec3 VRSceneTest::DishPoint(const char* name) const {

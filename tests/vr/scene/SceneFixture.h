@@ -15,6 +15,10 @@
 #include "match/GameManager.h"
 #include "match/meat/Meat.h"
 
+namespace qz::vr {
+class VRMeatInteractor;
+}
+
 namespace qz::testing {
 
 class VRSceneTest : public ::testing::Test {
@@ -37,6 +41,9 @@ protected:
     void Grip(engine::xr::Hand hand, bool down);
     void PressMenu();
     std::vector<Meat*> Pieces() const;
+    static vr::VRMeatInteractor* RightHand();
+    // A piece from the beef dish in the right hand; none, and the grip let go, when none came.
+    Meat* TakeFromDish();
     engine::Vec3 DishPoint(const char* name) const;
     engine::Vec3 HeadPosition() const;
 

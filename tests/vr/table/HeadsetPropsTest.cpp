@@ -42,12 +42,6 @@ protected:
         box = World::FindFirst<vr::VRHeatControlBox>();
         bin = World::FindFirst<vr::VRTrashCan>();
     }
-    vr::VRMeatInteractor* RightHand() const {
-        for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-            if (hand->HandSide() == Hand::Right) return hand;
-        return nullptr;
-    }
-
     vr::VRHeatControlBox* box = nullptr;
     vr::VRTrashCan* bin = nullptr;
 };

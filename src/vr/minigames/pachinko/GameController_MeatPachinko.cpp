@@ -1,10 +1,6 @@
 #include "vr/minigames/pachinko/GameController_MeatPachinko.h"
 
-#include <algorithm>
-#include <string>
-
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/minigames/pachinko/VRPachinkoGame.h"
@@ -18,8 +14,7 @@ void GameController_MeatPachinko::OnEnabled() {
         this, [this](VRPachinkoGame* from, const MeatPachinkoScoring::Result& result, Meat*) {
             if (!from || from != game.Get()) return;
             ApplyResult(result);
-            if (from->Sheet().Count() >= from->Sheet().MaxThrows() && completedAt < 0)
-                completedAt = Time::SinceStart();
+            if (from->Sheet().IsComplete()) MarkFinished();
         });
 }
 
@@ -31,8 +26,7 @@ void GameController_MeatPachinko::Initialize() {
     GameControllerBase::Initialize();
     pocketCount = topCount = holeCount = 0;
     completedAt = -1;
-    VRPachinkoBoard* b = VRPachinkoBoard::ForScene(GetObject().GetScene());
-    if (!b && !VRPachinkoBoard::Boards().empty()) b = VRPachinkoBoard::Boards().front();
+    VRPachinkoBoard* b = FindBoard<VRPachinkoBoard>();
     board = b ? Ref<VRPachinkoBoard>(*b) : Ref<VRPachinkoBoard>();
     game = {};
     if (b) {
@@ -45,7 +39,7 @@ void GameController_MeatPachinko::Initialize() {
         Log::Error("[MeatPachinko] 釘板(VRPachinkoBoard)がシーンにありません");
     }
     if (Image* gauge = uiParam.imageTimeGauge.Get()) gauge->GetObject().SetActive(false);
-    ShowScore();
+    ShowScore(uiParam.textScore.Get());
 }
 
 void GameController_MeatPachinko::ApplyResult(const MeatPachinkoScoring::Result& result) {
@@ -61,12 +55,8 @@ void GameController_MeatPachinko::ApplyResult(const MeatPachinkoScoring::Result&
         ++holeCount;
         done_count = holeCount;
     }
-    score = game ? game->Sheet().Total() : std::max(0, score + result.Points);
-    ShowScore();
-}
-
-void GameController_MeatPachinko::ShowScore() {
-    if (Label* text = uiParam.textScore.Get()) text->SetText(std::to_string(score));
+    FollowSheet(game ? &game->Sheet() : nullptr, result.Points);
+    ShowScore(uiParam.textScore.Get());
 }
 
 int GameController_MeatPachinko::ThrowCount() const {
@@ -75,8 +65,7 @@ int GameController_MeatPachinko::ThrowCount() const {
 
 bool GameController_MeatPachinko::IsGameOver() {
     VRPachinkoGame* g = game.Get();
-    if (!g || g->Sheet().Count() < g->Sheet().MaxThrows() || completedAt < 0) return false;
-    return Time::SinceStart() - completedAt >= FinishDelay;
+    return g && g->Sheet().IsComplete() && FinishDelayPassed();
 }
 
 }  // namespace qz::vr

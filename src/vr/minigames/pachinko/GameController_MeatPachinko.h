@@ -5,18 +5,17 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
-#include "match/modes/GameControllerBase.h"
 #include "vr/minigames/MeatPachinkoScoring.h"
+#include "vr/minigames/ThrowChallengeController.h"
 
 namespace qz::vr {
 
 class VRPachinkoBoard;
 class VRPachinkoGame;
 
-class GameController_MeatPachinko : public GameControllerBase {
+class GameController_MeatPachinko : public ThrowChallengeController {
 public:
     static constexpr int ThrowNum = 15;
-    static constexpr float FinishDelay = 2.5f;
     static constexpr const char* LeaderBoardId = "meatpachinko";
 
     struct UIParam {
@@ -27,11 +26,9 @@ public:
 
     void Initialize() override;
     std::string GetLeaderBoardId() override { return LeaderBoardId; }
-    void AddScore(int, Meat::Grade, int, int, int) override {}
     bool IsGameOver() override;
 
     void ApplyResult(const MeatPachinkoScoring::Result& result);
-    int Score() const { return score; }
     int PocketCount() const { return pocketCount; }
     int TopCount() const { return topCount; }
     int HoleCount() const { return holeCount; }
@@ -43,10 +40,7 @@ protected:
     void OnDisabled() override;
 
 private:
-    void ShowScore();
-
     int pocketCount = 0, topCount = 0, holeCount = 0;
-    double completedAt = -1;
     engine::Ref<VRPachinkoBoard> board;
     engine::Ref<VRPachinkoGame> game;
     int scoredSubscription = -1;

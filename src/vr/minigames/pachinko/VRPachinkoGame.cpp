@@ -1,15 +1,12 @@
 #include "vr/minigames/pachinko/VRPachinkoGame.h"
 
 #include <algorithm>
-#include <exception>
 
-#include "engine/core/Log.h"
 #include "engine/scene/Object.h"
-#include "match/hud/ScoreLabelManager.h"
 #include "shell/sound/SoundManager.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/minigames/ThrowGameFeedback.h"
 #include "vr/minigames/pachinko/VRPachinkoBoard.h"
-#include "vr/scene/hud/VRScoreLabelPresenter.h"
 #include "vr/scene/wall/VRGuideContent.h"
 
 namespace qz::vr {
@@ -75,35 +72,13 @@ void VRPachinkoGame::CreateScoreboard() {
 
 void VRPachinkoGame::CreateLight() {
     if (!board) return;
-    if (Light* own = GetObject().GetComponentInChildren<Light>()) {
-        spotLight = Ref<Light>(*own);
-        return;
-    }
-    const float s = std::max(board->GetTransform().LossyScale().x, 0.0001f);
-    Object& object = Object::Create("PachinkoBoardLight", &board->GetObject());
-    object.GetTransform().SetLocalPosition({0, 0.45f, 1.2f / s});
-    object.GetTransform().SetLocalRotation(Math::LookRotation({0, -0.45f, -1.2f / s}, Math::Up));
-    auto& light = object.AddComponent<Light>();
-    light.type = LightType::Spot;
-    light.range = 3.5f;
-    light.spotAngle = 90;
-    light.innerSpotAngle = 60;
-    light.intensity = LightIntensity;
-    light.color = {1, 0.93f, 0.82f, 1};
-    light.shadows = false;
-    spotLight = Ref<Light>(light);
+    static constexpr ThrowGameFeedback::SpotLightSpec Spot{"PachinkoBoardLight", 0.45f, 1.2f, 3.5f, 90, 60};
+    if (Light* light = ThrowGameFeedback::FindOrAddLight(*this, board->GetTransform(), Spot))
+        spotLight = Ref<Light>(*light);
 }
 
 void VRPachinkoGame::ApplyPower(bool playSound) {
-    const bool on = active || challenge;
-    if (VRWallScoreboard* s = scoreboard.Get()) {
-        const bool was = s->IsPowered();
-        s->SetPowered(on);
-        if (!was && on && playSound)
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(SE_ID::Click, 0.8f, 0, false);
-    }
-    if (Light* light = spotLight.Get())
-        light->intensity = on ? LightIntensity : LightIntensity * UnpoweredLightRatio;
+    ThrowGameFeedback::ApplyPower(scoreboard.Get(), spotLight.Get(), active || challenge, playSound);
 }
 
 void VRPachinkoGame::Refresh() {
@@ -159,19 +134,11 @@ void VRPachinkoGame::OnScored(VRPachinkoBoard* from, Meat* meat, const MeatPachi
     const bool top = result.BasePoints >= MaxBasePoints();
     sheet->Add(label, result.Points, result.IsHole() || top);
     const Vec3 position = at + LabelLift * from->FrontNormal() + 0.06f * Math::Up;
-    const std::string text = MeatPachinkoScoring::Label(result);
-    VRScoreLabelPresenter* presenter = VRScoreLabelPresenter::Current();
-    if (!presenter || !presenter->ShowAt(text, ScoreType::Common, position, LabelScale, 2.0f,
-                                         VRScoreLabelPresenter::ThrowLabelColor, this))
-        ScoreLabelManager::Show(text, ScorePos::Solo, ScoreType::Common);
+    ThrowGameFeedback::ShowLabel(MeatPachinkoScoring::Label(result), position, this);
     if (!result.IsHole() && !top)
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(SE_ID::Click, 1.0f, 0, false);
     Refresh();
-    try {
-        Scored().Raise(this, result, meat);
-    } catch (const std::exception& e) {
-        Log::Error("[VRPachinkoGame] Scored handler threw: {}", e.what());
-    }
+    Scored().Raise(this, result, meat);  // a handler that fails is logged; the score stays recorded
 }
 
 }  // namespace qz::vr

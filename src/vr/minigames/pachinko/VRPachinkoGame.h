@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "match/meat/Meat.h"
 #include "vr/minigames/MeatPachinkoScoring.h"
+#include "vr/minigames/ThrowGameFeedback.h"
 #include "vr/minigames/ThrowScoreSheet.h"
 #include "vr/scene/wall/VRWallScoreboard.h"
 
@@ -23,9 +24,11 @@ class VRPachinkoBoard;
 class VRPachinkoGame : public engine::Component {
 public:
     static constexpr int DefaultThrows = 15;
-    static constexpr float LabelScale = 3.5f, LabelLift = 0.15f, ScoreboardWallDepth = 0.12f;
+    static constexpr float LabelScale = ThrowGameFeedback::LabelScale, LabelLift = 0.15f,
+                           ScoreboardWallDepth = 0.12f;
     static constexpr const char* PocketName = "POCKET";
-    static constexpr float UnpoweredLightRatio = 0.4f, LightIntensity = 2.5f;
+    static constexpr float UnpoweredLightRatio = ThrowGameFeedback::UnpoweredLightRatio,
+                           LightIntensity = ThrowGameFeedback::LightIntensity;
 
     VRWallScoreboard::Side scoreboardSide = VRWallScoreboard::Side::Auto;
     engine::Vec3 scoreboardFacing{0.0f};
