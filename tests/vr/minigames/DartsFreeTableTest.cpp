@@ -3,8 +3,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
-#include "tests/vr/scene/SceneFixture.h"
-#include "vr/hands/interaction/VRMeatInteractor.h"
+#include "tests/vr/minigames/ThrowGameFixture.h"
 #include "vr/minigames/VRDartBoard.h"
 #include "vr/minigames/VRDartsGame.h"
 #include "vr/minigames/VRDartsHanger.h"
@@ -15,7 +14,7 @@ namespace qz::testing {
 using namespace engine;
 using xr::Hand;
 
-class DartsFreeTable : public VRSceneTest {
+class DartsFreeTable : public ThrowGameScene {
 protected:
     vr::VRDartsCallButton* Button() const {
         return vr::VRDartsCallButton::Live().empty() ? nullptr : vr::VRDartsCallButton::Live().front();
@@ -111,20 +110,8 @@ TEST_F(DartsFreeTable, AThrowAtTheLoweredBoardStartsAFreeSeries) {
     Run(2.6f);
     vr::VRDartsGame* game = vr::VRDartsHanger::Current()->Board()->Game();
     ASSERT_FALSE(game->IsActive());
-    vr::VRMeatInteractor* right = nullptr;
-    for (vr::VRMeatInteractor* hand : World::FindAll<vr::VRMeatInteractor>())
-        if (hand->HandSide() == Hand::Right) right = hand;
-    ASSERT_NE(right, nullptr);
-    PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Math::Euler(60, 0, 0));
-    Frames(2);
-    Grip(Hand::Right, true);
-    ASSERT_NE(right->HeldMeat(), nullptr);
-    MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
-    for (int i = 0; i < 8; ++i) {
-        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(-0.01f, 0.05f, 0.09f), Turn(Hand::Right));
-        Frames(1);
-    }
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    ASSERT_NE(TakeFromDish(), nullptr);
+    Throw(0.05f, 0.09f, -0.01f);
     Run(1.0f);
     EXPECT_TRUE(game->IsActive()) << "the first caught throw starts a series";
     EXPECT_FALSE(game->IsChallenge());

@@ -1,5 +1,5 @@
-// A mini-game's challenge in the real headset scene, its pieces thrown at the board by the scripted
-// headset's right hand, and its result checked on the leaderboard it names.
+// A mini-game in the real headset scenes, its pieces thrown at the board by the scripted headset's
+// right hand, and a challenge's result checked on the leaderboard it names.
 #pragma once
 
 #include <string>
