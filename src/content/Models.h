@@ -1,12 +1,18 @@
 // Small helpers that scene builders use to place baked models: a mesh with one lit material a slot.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Object.h"
+
+namespace qz::engine {
+class Light;
+class Mesh;
+}  // namespace qz::engine
 
 namespace qz::content {
 
@@ -24,5 +30,17 @@ std::shared_ptr<engine::Material> LitMaterial(const Surface& surface);
 engine::Object& AddModel(engine::Object* parent, std::string name, const std::string& meshAddress,
                          const std::vector<Surface>& surfaces, engine::Vec3 position = engine::Vec3(0.0f),
                          engine::Quat rotation = engine::Math::Identity);
+
+// A rectangle through four corners, clockwise from the top left as seen from its front, which faces
+// `normal`; its picture stands upright on that front.
+std::shared_ptr<engine::Mesh> QuadMesh(std::string name, const std::array<engine::Vec3, 4>& corners,
+                                       engine::Vec3 normal);
+
+// A flat rectangle `size` metres across in the local xy plane at depth `z`, its front facing -z and its
+// picture upright.
+std::shared_ptr<engine::Mesh> FlatQuad(engine::Vec2 size, float z = 0, std::string name = {});
+
+// The warm, shadow-casting spot light that hangs over the grill; the cone's angles are in degrees.
+engine::Light& AddGrillSpotLight(float spotAngle, float innerSpotAngle);
 
 }  // namespace qz::content

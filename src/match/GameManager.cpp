@@ -134,6 +134,13 @@ Task<> GameManager::StartupAsync() {
     if (OnlineModeSelected()) {
         // Only the free table waits for a match; a battle scene is the match.
         isMatchWait = dynamic_cast<GameController_Free*>(gameController.Get()) != nullptr;
+        if (isMatchWait && buttonMatchingCancel) {
+            Ref<GameManager> self(*this);
+            buttonMatchingCancel->onClick.AddListener([self] {
+                if (GameManager* manager = self.Get()) manager->ExitToTitle();
+            });
+            buttonMatchingCancel->GetObject().SetActive(true);
+        }
         if (onlineTable)
             co_await onlineTable->ConnectAsync(*this, connectCts->Token());
         else

@@ -46,7 +46,8 @@ public:
     std::shared_ptr<engine::Template> cursorTemplate;
     engine::Ref<engine::ParticleSystem> ptcSmoke, ptcSmokeOneShot, ptcFire;
     engine::Ref<MenuPause> menuPause;
-    engine::Ref<Result> result;  // the single-player result board
+    engine::Ref<Result> result;                        // the single-player result board
+    engine::Ref<engine::Button> buttonMatchingCancel;  // shown while an online table waits for a match
     engine::Ref<engine::Button> buttonPause;
     // Where the player's collection stands on the table, a place for each slot (may be none).
     std::vector<engine::Ref<engine::Transform>> gachaModelSpawners;

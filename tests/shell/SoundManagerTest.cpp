@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/audio/AudioAssets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "foundation/core/ResourceManager.h"
 #include "shell/sound/SoundManager.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -23,6 +29,7 @@ protected:
         sound->seList = SoundManager::LoadEffectClips();
     }
     void TearDown() override {
+        core::ResourceManager::ClearInstance();
         engine::FrameLoop::Shutdown();
         SoundManager::ClearInstance();
         engine::Log::SetConsole(true);
@@ -63,6 +70,52 @@ TEST_F(SoundManagerTest, UnknownIdsAndZeroPitchPlayNothing) {
     sound->PlayBGM(BGM_ID{0}, 1, 1, true);
     engine::FrameLoop::RunFrame(1.0 / 60);
     EXPECT_TRUE(log.Contains("BGM_ID : 0 not found"));
+}
+
+// Frames until `done` holds; the files are read off the main thread.
+bool FramesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine::FrameLoop::RunFrame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A track is loaded by its address through the resource manager's scene cache: asked for again in the
+// scene it is not read again, and after a change of scene it is.
+TEST_F(SoundManagerTest, MusicLoadsThroughTheSceneCacheAtTheVolumeItWasGiven) {
+    engine::RegisterAudioAssetLoaders();
+    core::ResourceManager::Initialize();
+    core::ResourceManager& resources = *core::ResourceManager::Instance();
+    const std::string track = "sounds/se_click.wav";
+    sound->bgmPathList = {track, "sounds/no_such_track.wav"};
+    sound->ChangeVolume(0.3f);
+    sound->PlayBGM(BGM_ID{0}, 0.5f, 1.1f, true);
+    EXPECT_FALSE(sound->BgmSource()->IsPlaying());  // the load has only begun
+    ASSERT_TRUE(FramesUntil([&] { return sound->BgmSource()->IsPlaying(); }));
+    ASSERT_NE(sound->nowBgmClip, nullptr);
+    EXPECT_EQ(sound->BgmSource()->clip, sound->nowBgmClip);
+    EXPECT_TRUE(sound->BgmSource()->loop);
+    EXPECT_FLOAT_EQ(sound->BgmSource()->volume, 0.15f);
+    EXPECT_FLOAT_EQ(sound->GetBGMPitch(), 1.1f);
+    auto cached = resources.LoadAsync<engine::AudioClipAsset>(track);
+    ASSERT_TRUE(cached.IsDone());
+    EXPECT_EQ(cached.Result()->clip, sound->nowBgmClip);
+
+    // A track that is not there plays nothing in place of the one that plays.
+    testing::LogLines log;
+    const std::shared_ptr<const engine::AudioClip> playing = sound->nowBgmClip;
+    sound->PlayBGM(BGM_ID{1}, 1, 1, false);
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains("no_such_track.wav"); }));
+    engine::FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_EQ(sound->nowBgmClip, playing);
+    EXPECT_EQ(sound->BgmSource()->clip, playing);
+
+    engine::SceneManager::Load("Sound");
+    engine::FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_FALSE(resources.LoadAsync<engine::AudioClipAsset>(track).IsDone());  // read again
 }
 
 TEST_F(SoundManagerTest, TheVolumeReachesThePoolInTheNextFrame) {

@@ -72,6 +72,8 @@ TEST(StartupTest, EveryCallerAwaitsOneStartUpOnARealService) {
     EXPECT_NE(engine::World::Find("AndroidBackReceiver"), nullptr);
     EXPECT_TRUE(CrashReporter::IsStarted());
     EXPECT_EQ(CrashReporter::FilePath(), world.StateFolder() / "crash.log");
+    ASSERT_NE(DebugManager::Instance(), nullptr);
+    EXPECT_EQ(&DebugManager::Instance()->GetObject(), &system->GetObject());
 
     // Texts answer in the player's language.
     EXPECT_EQ(TextUtils::GetText(100), "チャレンジ");

@@ -1,6 +1,7 @@
 #include "apps/game/GameSetup.h"
 
 #include "content/Scenes.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Assets.h"
@@ -23,6 +24,7 @@ void RegisterGame() {
     if (done) return;
     done = true;
     RegisterRenderAssetLoaders();
+    RegisterAudioAssetLoaders();
     input::InputSystem::Main();  // steps itself in the frame loop from its first use
     content::RegisterScenes();
     // A mouse over a canvas that hangs in the room is aimed along the main camera's ray.

@@ -28,7 +28,7 @@ using screens::Palette::Paper;
 
 namespace {
 
-constexpr int TextIdReplay = 620, TextIdTitle = 2083;
+constexpr int TextIdReplay = 620, TextIdTitle = 2083, TextIdBack = 155;
 constexpr int PerfectBonus = 20;
 
 // Every dish's pieces carry the id of their networked template, so that a host can spawn them.
@@ -204,6 +204,12 @@ void AddOnlineTableParts(TableBase& base) {
     Object& canvas = hud::CanvasOf();
     OnlineSceneParts& parts = AddParts(base, canvas);
     parts.buttonOnlineStart = Ref<OnlineStartButton>(AddStartButton(canvas));
+    // Back to the title while the table waits for a match: where single play has its pause button.
+    Button& cancel = screens::AddButton(canvas, "Button_MatchingCancel", {240, 96}, {0, 0}, TextIdBack, "",
+                                        screens::ButtonStyle::Lacquer);
+    RectOf(cancel.GetObject())->Place({1, 0}, {240, 96}, {-150, 85});
+    cancel.GetObject().SetActive(false);
+    base.manager->buttonMatchingCancel = Ref<Button>(cancel);
     UseNetworkedMeat(0);
     KeepCursorOnTop();
 }

@@ -149,18 +149,9 @@ void AddCameraMoves(Object& camera, Title& title) {
 
 // A flat board facing the room, `size` metres, `back` behind its parent, in one lit surface.
 void AddBoard(Object& parent, const char* name, Vec2 size, float back, const Surface& surface) {
-    MeshData quad;
-    const Vec2 h = size * 0.5f;
-    quad.positions = {{-h.x, h.y, back}, {h.x, h.y, back}, {h.x, -h.y, back}, {-h.x, -h.y, back}};
-    quad.normals.assign(4, {0, 0, -1});
-    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    quad.colors.assign(4, Vec4(1.0f));
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    quad.subMeshes = {{0, 6}};
-    quad.RecalculateBounds();
     Object& object = Object::Create(name, &parent);
     auto& renderer = object.AddComponent<MeshRenderer>();
-    renderer.mesh = Mesh::Create(std::move(quad));
+    renderer.mesh = FlatQuad(size, back);
     renderer.materials.push_back(LitMaterial(surface));
     renderer.isStatic = true;
 }

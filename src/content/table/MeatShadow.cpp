@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Models.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshData.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Object.h"
 
@@ -22,18 +22,8 @@ constexpr float Darkest = 0.62f;
 
 // A unit square lying flat, facing up.
 const std::shared_ptr<Mesh>& Quad() {
-    static std::shared_ptr<Mesh> mesh = [] {
-        MeshData quad;
-        quad.name = "meat_shadow";
-        quad.positions = {{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}};
-        quad.normals.assign(4, {0, 1, 0});
-        quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        quad.colors.assign(4, Vec4(1.0f));
-        quad.indices = {0, 1, 2, 0, 2, 3};
-        quad.subMeshes = {{0, 6}};
-        quad.RecalculateBounds();
-        return Mesh::Create(std::move(quad));
-    }();
+    static std::shared_ptr<Mesh> mesh = QuadMesh(
+        "meat_shadow", {{{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}}}, {0, 1, 0});
     return mesh;
 }
 

@@ -5,7 +5,6 @@
 #include "content/Models.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
@@ -52,21 +51,11 @@ Object& AddRoomPoster(Object& room, const char* name, const std::string& picture
     const float aspect = texture && texture->Height() > 0
                              ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
                              : 0.7f;
-    const Vec2 h{height * aspect * 0.5f, height * 0.5f};
-    MeshData quad;
-    quad.name = "poster";
-    quad.positions = {{-h.x, h.y, 0}, {h.x, h.y, 0}, {h.x, -h.y, 0}, {-h.x, -h.y, 0}};
-    quad.normals.assign(4, {0, 0, -1});
-    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    quad.colors.assign(4, Vec4(1.0f));
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    quad.subMeshes = {{0, 6}};
-    quad.RecalculateBounds();
     Object& poster = Object::Create(name, &room);
     poster.SetLayer(RoomLayer);
     poster.GetTransform().SetLocalPositionAndRotation(at, Math::LookRotation(outward));
     auto& renderer = poster.AddComponent<MeshRenderer>();
-    renderer.mesh = Mesh::Create(std::move(quad));
+    renderer.mesh = FlatQuad({height * aspect, height}, 0, "poster");
     renderer.materials.push_back(material);
     renderer.isStatic = true;
     return poster;

@@ -8,7 +8,6 @@
 #include "engine/core/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "match/table/Dish.h"
 #include "match/table/EatAreaCollider.h"
 #include "match/table/Veggy.h"
@@ -30,20 +29,6 @@ void AddCamera() {
     camera.nearClip = 0.05f;
     camera.farClip = 20;
     cameraObject.AddComponent<AudioListener>();
-}
-
-void AddLight() {
-    Object& spot = Object::Create("Spot Light");
-    spot.GetTransform().SetLocalPositionAndRotation({0.3f, 1.6f, -0.2f},
-                                                    Math::LookRotation({-0.3f, -1.6f, 0.2f}));
-    auto& light = spot.AddComponent<Light>();
-    light.type = LightType::Spot;
-    light.spotAngle = 70;
-    light.innerSpotAngle = 40;
-    light.range = 4;
-    light.intensity = 2.2f;
-    light.color = {1.0f, 0.86f, 0.7f, 1.0f};
-    light.shadows = true;
 }
 
 Object& AddTrigger(Object& parent, const char* name, const char* tag, Vec3 at) {
@@ -105,7 +90,7 @@ void AddChairs() {
 TableBase BuildTableBase() {
     TableBase built;
     AddCamera();
-    AddLight();
+    AddGrillSpotLight(70, 40);
 
     Object& table = Object::Create("Table");
     built.tableRoot = &table;

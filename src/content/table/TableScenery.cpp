@@ -9,7 +9,6 @@
 #include "content/table/MeatShadow.h"
 #include "content/table/Room.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -51,17 +50,7 @@ Object& BuildTableScenery() {
     camera.nearClip = 0.05f;
     camera.farClip = 20;
 
-    Object& spot = Object::Create("Spot Light");
-    spot.GetTransform().SetLocalPositionAndRotation({0.3f, 1.6f, -0.2f},
-                                                    Math::LookRotation({-0.3f, -1.6f, 0.2f}));
-    auto& light = spot.AddComponent<Light>();
-    light.type = LightType::Spot;
-    light.spotAngle = 80;
-    light.innerSpotAngle = 45;
-    light.range = 4;
-    light.intensity = 2.2f;
-    light.color = {1.0f, 0.86f, 0.7f, 1.0f};
-    light.shadows = true;
+    AddGrillSpotLight(80, 45);
 
     Object& room = AddRoom();
     // The restaurant's own posters on the far wall, either side of the supporters' board.

@@ -1,7 +1,7 @@
 // Small services that the start-up installs: the performance governor, which keeps frames within their
 // budget by lowering and raising the 3D view's render scale and, as a last resort, the quality level; the
 // back-key receiver, through which a platform's back key acts as Escape; the refresher of the scenes'
-// ambient lighting; and the achievement manager.
+// ambient lighting; the achievement manager; and the game's debug manager.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "engine/scene/Component.h"
 #include "foundation/core/SingletonComponent.h"
+#include "foundation/ui/DebugData.h"
 
 namespace qz {
 
@@ -101,6 +102,12 @@ class AchievementManager : public core::SingletonComponent<AchievementManager> {
 public:
     void SetAchievement(const std::string& key, bool withStore);
     void StoreStats();
+};
+
+// The game's debug manager: nothing beyond the foundation's base, whose one instance it is.
+class DebugManager : public core::DebugManagerBase {
+public:
+    static DebugManager* Instance() { return dynamic_cast<DebugManager*>(DebugManagerBase::Instance()); }
 };
 
 }  // namespace qz

@@ -174,6 +174,7 @@ void SystemManager::RegisterTemplate() {
         root.AddComponent<SoundManager>().seList = SoundManager::LoadEffectClips();
         root.AddComponent<mobile::ad::ADManager>();
         root.AddComponent<AchievementManager>();
+        root.AddComponent<DebugManager>();
         return root;
     });
 }

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
+#include "foundation/core/ResourceManager.h"
 #include "shell/app/SystemManager.h"
 
 namespace qz {
@@ -207,14 +209,17 @@ engine::Task<> SoundManager::PlayBGMAsync(int bgmID, float factor, float pitch, 
         engine::Log::Error("BGM_ID : {} not found", bgmID);
         co_return;
     }
-    std::filesystem::path path = engine::Assets::Resolve(bgmPathList[static_cast<size_t>(bgmID)]);
-    std::shared_ptr<const engine::AudioClip> clip;
-    try {
-        clip = co_await engine::RunInBackground([path] { return engine::AudioClip::Load(path); });
-    } catch (const std::exception& error) {
-        engine::Log::Error("[SoundManager] {}", error.what());
+    // Through the scene cache: a track asked for again in the same scene is not read again, and the
+    // cache lets it go at the next scene change.
+    core::ResourceManager* resources = core::ResourceManager::Instance();
+    if (!resources) {
+        engine::Log::Error("[SoundManager] there is no resource manager to load the music {}", bgmID);
         co_return;
     }
+    std::shared_ptr<engine::AudioClipAsset> loaded =
+        co_await resources->LoadAsync<engine::AudioClipAsset>(bgmPathList[static_cast<size_t>(bgmID)]);
+    if (!loaded || !loaded->clip) co_return;  // the load has said why
+    std::shared_ptr<const engine::AudioClip> clip = loaded->clip;
     nowBgmClip = clip;
     PlayBGM(clip, factor, pitch, loop);
 }

@@ -14,6 +14,7 @@
 #include "shell/menus/Settings.h"
 #include "shell/text/TextUtils.h"
 #include "shell/title/Title.h"
+#include "shell/util/GameUtils.h"
 #include "tests/content/screens/ScreensFixture.h"
 
 namespace qz {
@@ -254,6 +255,38 @@ TEST_F(MatchScreensTest, ThePauseMenuAndTheResultLieOverTheModesPanelsAndThePoin
             EXPECT_LT(child.SiblingIndex(), result.SiblingIndex()) << child.Name();
         }
     }
+}
+
+// The table that waits for a match offers its way back to the title as a button, where single play has
+// its pause button; single play never shows it.
+TEST_F(MatchScreensTest, TheMatchingCancelButtonShowsOnlyWhileWaitingAndLeavesForTheTitle) {
+    ASSERT_TRUE(GameManager::Instance()->buttonMatchingCancel);
+    EXPECT_FALSE(GameManager::Instance()->buttonMatchingCancel->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(GameManager::Instance()->buttonPause->GetObject().ActiveInHierarchy());
+
+    auto table = std::make_shared<ConnectedTable>();
+    table->canExit = false;  // only the button may leave
+    GameManager::onlineTable = table;
+    for (OnlineMode mode : {OnlineMode::Quick, OnlineMode::Friend_Host, OnlineMode::FreeMulti_Host}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SystemManager::Current()->onlineMode = mode;
+        SceneManager::Load("GameFree");
+        Frames(1);
+        ASSERT_TRUE(RunFramesUntil([] {
+            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+                   GameManager::Instance()->IsInitialized();
+        }));
+        GameManager& manager = *GameManager::Instance();
+        ASSERT_TRUE(manager.buttonMatchingCancel);
+        engine::Button& cancel = *manager.buttonMatchingCancel;
+        ASSERT_TRUE(cancel.GetObject().ActiveInHierarchy());
+        EXPECT_FALSE(manager.buttonPause->GetObject().ActiveInHierarchy());
+        EXPECT_TRUE(GameUtils::CanPushButton(cancel));
+        testing::ClickAt(cancel.GetObject());
+        ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+        EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::None);
+    }
+    GameManager::onlineTable = nullptr;
 }
 
 }  // namespace

@@ -63,24 +63,8 @@ protected:
     Password& Entry() { return *Ui().objPassword->GetComponent<Password>(); }
     SystemManager& System() { return *SystemManager::Current(); }
 
-    // A press and release of the left button over the middle of an element, as the window reports them.
-    void ClickAt(engine::Object& target) {
-        // Where the element is now: without drawing, nothing else lays the canvas out before the click.
-        if (engine::Canvas* canvas = engine::Canvas::Of(target))
-            engine::RectOf(canvas->GetObject())->ApplyLayout();
-        auto corners = engine::RectOf(target)->WorldCorners();
-        engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        auto& input = engine::input::InputSystem::Main();
-        input.MouseMoved(at, at - mouse);
-        mouse = at;
-        Frames(1);
-
-        input.MouseButtonChanged(engine::input::MouseButton::Left, true);
-        Frames(1);
-        input.MouseButtonChanged(engine::input::MouseButton::Left, false);
-        Frames(1);
-    }
-    void ClickAt(const engine::Ref<Button>& button) { ClickAt(button->GetObject()); }
+    void ClickAt(engine::Object& target) { testing::ClickAt(target); }
+    void ClickAt(const engine::Ref<Button>& button) { testing::ClickAt(button->GetObject()); }
     void Type(std::string_view text) {
         engine::input::InputSystem::Main().TextEntered(text);
         Frames(1);
@@ -88,7 +72,6 @@ protected:
     bool Shown(const engine::Ref<engine::Object>& object) { return object && object->ActiveInHierarchy(); }
     std::string Validation() { return Entry().uiParam.textValidation->Text(); }
 
-    engine::Vec2 mouse{0, 0};
     bool networkMade = false;
 };
 

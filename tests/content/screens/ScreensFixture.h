@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Key.h"
+#include "engine/scene/Object.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace qz::testing {
@@ -12,6 +13,9 @@ namespace qz::testing {
 void Frames(int count);
 // A key held for one frame and let go the next.
 void PressKey(engine::input::Key key);
+// The mouse moved over the middle of an element, then a press and release of its left button, as the
+// window reports them.
+void ClickAt(engine::Object& target);
 
 class ScreensTest : public ::testing::Test {
 protected:
