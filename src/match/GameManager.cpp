@@ -432,8 +432,18 @@ void GameManager::RunSceneTransition(std::function<void()> load) {
 }
 
 void GameManager::Replay() {
-    std::string scene = SceneManager::ActiveName();
-    RunSceneTransition([scene] { SceneManager::Load(scene); });
+    const std::string scene = SceneManager::ActiveName();
+    if (IsStandaloneSession()) {
+        RunSceneTransition([scene] { SceneManager::Load(scene); });
+    } else if (NetIsServer()) {
+        // The host takes every connection along.
+        RunSceneTransition([scene] {
+            if (!network::SessionManager::IsEmpty())
+                network::SessionManager::Instance()->LoadGlobalSceneAsync(scene, true, {}).Forget();
+        });
+    } else {
+        Log::Warning("[MenuPause] Retry is only available to the host during an online session.");
+    }
 }
 
 void GameManager::ExitToTitle() {

@@ -21,7 +21,8 @@ public:
     static void SetCurrent(IMatch* match) { current = match; }
 
     virtual void ExitToTitle() = 0;
-    // Loads the running scene again, through the scene-change hook when one is set.
+    // Loads the running scene again, through the scene-change hook when one is set: here alone in a
+    // standalone session, for every connection on an online host, and not at all on another peer.
     virtual void Replay() = 0;
     virtual int32_t GetMeatPoint() const = 0;
     virtual void PushMenu(engine::Button& close) = 0;

@@ -122,6 +122,7 @@ void StartApplication(const GameOptions& options, const GameServices& services,
     SystemManager::networkLogin = [](std::string displayName, std::string bucket) -> engine::Task<bool> {
         // Once per application: they are kept across scenes, and go only with the application.
         if (network::NetworkManager::IsEmpty()) network::CreateNetworkObjects();
+        engine::Log::Info("[SystemManager] Auth provider: AuthProvider_DeviceId");
         return network::LoginWithDeviceAsync(std::move(displayName), std::move(bucket));
     };
 }

@@ -19,6 +19,8 @@
 #include "foundation/input/InputManager.h"
 #include "foundation/input/VirtualMouse.h"
 #include "foundation/save/SaveController_Standalone.h"
+#include "net/NetworkException.h"
+#include "net/NetworkManager.h"
 #include "shell/app/ADManager.h"
 #include "shell/app/AppServices.h"
 #include "shell/app/CrashReporter.h"
@@ -305,12 +307,58 @@ void SystemManager::ApplySettings() {
     if (environment.setVSync) environment.setVSync(!settings.isVSyncOff);
 }
 
+namespace {
+
+const char* NetworkErrorName(network::NetworkErrorCode code) {
+    static constexpr const char* Names[] = {"Unknown",
+                                            "EosInitializeFailed",
+                                            "AuthCredentialsUnavailable",
+                                            "ConnectLoginFailed",
+                                            "ConnectUserCreationFailed",
+                                            "SteamNotAvailable",
+                                            "SteamTicketFailed",
+                                            "LobbyCreateFailed",
+                                            "LobbySearchFailed",
+                                            "LobbyJoinFailed",
+                                            "NoLobbyFound",
+                                            "LobbyLeaveFailed",
+                                            "NotInLobby",
+                                            "LobbyAttributeUpdateFailed",
+                                            "LobbyKickFailed",
+                                            "SessionStartTimeout",
+                                            "SessionStopTimeout",
+                                            "SceneOperationTimeout"};
+    const auto index = static_cast<size_t>(code);
+    return index < std::size(Names) ? Names[index] : "Unknown";
+}
+
+bool NetworkLoggedIn() {
+    return !network::NetworkManager::IsEmpty() && network::NetworkManager::Instance()->IsLoggedIn();
+}
+
+std::string ProductUserId() {
+    if (network::NetworkManager::IsEmpty()) return {};
+    return network::NetworkManager::Instance()->ProductUserId().value_or("");
+}
+
+}  // namespace
+
 engine::Task<> SystemManager::EnsureNetworkInitializedAsync() {
     networkConfigured = true;
     bool loggedIn = false;
     if (networkLogin) {
         try {
-            loggedIn = co_await networkLogin(GetNickName(), NetworkLobbyBucketId);
+            engine::Task<bool> login = networkLogin(GetNickName(), NetworkLobbyBucketId);
+            // The login has made the online managers; every failure they report from now on is logged.
+            if (!network::NetworkManager::IsEmpty() && !networkErrorsWatched) {
+                networkErrorsWatched = true;
+                network::NetworkManager::Instance()->OnError().Subscribe(
+                    this, [](const network::NetworkException& error) {
+                        Error("[SystemManager] Network初期化エラー: {} {}", NetworkErrorName(error.Code()),
+                              error.what());
+                    });
+            }
+            loggedIn = co_await login;
         } catch (const engine::OperationCancelled&) {
             throw;
         } catch (const std::exception& error) {
@@ -320,14 +368,16 @@ engine::Task<> SystemManager::EnsureNetworkInitializedAsync() {
     if (!loggedIn)
         Error("[SystemManager] EOS Login failed. オンライン機能は利用できません。");
     else
-        Info("[SystemManager] EOS Login succeeded.");
+        Info("[SystemManager] EOS Login succeeded. PUID={}", ProductUserId());
 }
 
 engine::Task<bool> SystemManager::EnsureNetworkLoggedInAsync() {
-    if (!networkConfigured || !networkLogin) co_return false;
+    if (!networkConfigured || !networkLogin || network::NetworkManager::IsEmpty()) co_return false;
+    if (NetworkLoggedIn()) co_return true;
     if (isNetworkLoginInProgress) {
+        // One login at a time: the later caller takes the first one's outcome.
         co_await engine::WaitWhile([this] { return isNetworkLoginInProgress; }, DestroyToken());
-        co_return false;
+        co_return NetworkLoggedIn();
     }
     isNetworkLoginInProgress = true;
     bool ok = false;
@@ -338,7 +388,7 @@ engine::Task<bool> SystemManager::EnsureNetworkLoggedInAsync() {
     }
     isNetworkLoginInProgress = false;
     if (ok)
-        Info("[SystemManager] EOS 再ログイン成功.");
+        Info("[SystemManager] EOS 再ログイン成功. PUID={}", ProductUserId());
     else
         Error("[SystemManager] EOS 再ログインに失敗しました。オンライン機能は利用できません。");
     co_return ok;

@@ -164,6 +164,7 @@ private:
     int32_t mySeatIndex = 0;
     bool isNetworkLoginInProgress = false;
     bool networkConfigured = false;
+    bool networkErrorsWatched = false;
     std::optional<std::string> deviceId;
 
     static inline std::optional<engine::CompletionSource<>> initializationCompletionSource;

@@ -282,6 +282,18 @@ TEST_F(MatchScreensTest, TheMatchingCancelButtonShowsOnlyWhileWaitingAndLeavesFo
         ASSERT_TRUE(cancel.GetObject().ActiveInHierarchy());
         EXPECT_FALSE(manager.buttonPause->GetObject().ActiveInHierarchy());
         EXPECT_TRUE(GameUtils::CanPushButton(cancel));
+        if (mode == OnlineMode::Quick) {
+            // A guest may not play the scene again for everyone: its pause menu's Retry only says so.
+            testing::LogLines log;
+            MenuPause& pause = Only<MenuPause>();
+            pause.SetPause(true, true);
+            pause.uiParam.buttonRetry->Click();
+            Frames(3);
+            EXPECT_TRUE(
+                log.Contains("[MenuPause] Retry is only available to the host during an online session."));
+            EXPECT_EQ(GameManager::Instance(), &manager);
+            EXPECT_FALSE(pause.IsActive());
+        }
         testing::ClickAt(cancel.GetObject());
         ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
         EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::None);

@@ -174,6 +174,34 @@ protected:
     bool OnlineServiceReachable() const override { return false; }
 };
 
+TEST_F(OnlineMenuTest, ALoggedInPlayerIsNotLoggedInAgain) {
+    int logins = 0;
+    auto inner = SystemManager::networkLogin;
+    SystemManager::networkLogin = [inner, &logins](std::string name, std::string bucket) {
+        ++logins;
+        return inner(std::move(name), std::move(bucket));
+    };
+    engine::Task<bool> again = System().EnsureNetworkLoggedInAsync();
+    ASSERT_TRUE(again.IsDone());
+    EXPECT_TRUE(again.Result());
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(OfflineMenuTest, ReloginsRunOneAtATimeAndTheLaterCallerTakesTheFirstOnesOutcome) {
+    int logins = 0;
+    auto inner = SystemManager::networkLogin;
+    SystemManager::networkLogin = [inner, &logins](std::string name, std::string bucket) {
+        ++logins;
+        return inner(std::move(name), std::move(bucket));
+    };
+    engine::Task<bool> first = System().EnsureNetworkLoggedInAsync();
+    engine::Task<bool> second = System().EnsureNetworkLoggedInAsync();
+    ASSERT_TRUE(RunFramesUntil([&] { return first.IsDone() && second.IsDone(); }, 30));
+    EXPECT_FALSE(first.Result());
+    EXPECT_FALSE(second.Result());
+    EXPECT_EQ(logins, 1);
+}
+
 TEST_F(OfflineMenuTest, WithoutTheOnlineServiceTheMenuSaysSoAndStaysUsable) {
     testing::LogLines log;
     ClickAt(Ui().buttonOnline);
