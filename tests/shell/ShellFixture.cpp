@@ -1,6 +1,10 @@
 #include "tests/shell/ShellFixture.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <random>
+#include <string_view>
+#include <thread>
 
 #include "backend/PlayfabManager.h"
 #include "backend/PlayfabManagerEx.h"
@@ -16,6 +20,22 @@
 #include "shell/sound/SoundManager.h"
 
 namespace qz::testing {
+
+namespace {
+
+// A loopback port below the range from which the system gives ports to outgoing connections and to
+// listeners that ask for any port. While a world's service is stopped, no connection of a test running
+// beside it can take its port; only another world's draw can, and that one then draws again.
+uint16_t QuietPort() {
+    static std::mt19937 random(std::random_device{}());
+    return static_cast<uint16_t>(std::uniform_int_distribution<int>(20000, 32000)(random));
+}
+
+bool PortTaken(const std::exception& error) {
+    return std::string_view(error.what()).find("already in use") != std::string_view::npos;
+}
+
+}  // namespace
 
 LogLines::LogLines() {
     listener = engine::Log::AddListener(
@@ -41,8 +61,9 @@ ShellWorld::ShellWorld(bool withService, std::string language) {
     data = folder.Path() / "data";
     state = folder.Path() / "state";
     client = BackendWorld::Unreachable();
+    client.port = QuietPort();
     if (withService) {
-        StartService();
+        Serve(true);
         client = BackendWorld::ClientOptions(*service);
     }
     Prepare();
@@ -57,10 +78,27 @@ ShellWorld::ShellWorld(services::BackendClient::Options server, std::string lang
 }
 
 void ShellWorld::StartService() {
-    server::testing::TestServiceOptions options;
-    options.port = client.port;
-    service =
-        std::make_unique<server::testing::TestService>(folder.Path() / "service", serviceClock, options);
+    Serve(false);
+}
+
+void ShellWorld::Serve(bool anyPort) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        server::testing::TestServiceOptions options;
+        options.port = client.port;
+        try {
+            service = std::make_unique<server::testing::TestService>(folder.Path() / "service", serviceClock,
+                                                                     options);
+            return;
+        } catch (const std::exception& error) {
+            if (!PortTaken(error) || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        // Before the client knows the port another will do; after, the port comes free again.
+        if (anyPort)
+            client.port = QuietPort();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 void ShellWorld::Prepare() {

@@ -56,6 +56,8 @@ public:
     int vsyncApplied = -1;
 
 private:
+    // Starts the service on the client's port; with `anyPort`, on another when that one is taken.
+    void Serve(bool anyPort);
     void Prepare();
     void TearDownApplication();
 

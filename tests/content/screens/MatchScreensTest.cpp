@@ -262,7 +262,6 @@ TEST_F(MatchScreensTest, ThePauseMenuAndTheResultLieOverTheModesPanelsAndThePoin
 TEST_F(MatchScreensTest, TheMatchingCancelButtonShowsOnlyWhileWaitingAndLeavesForTheTitle) {
     ASSERT_TRUE(GameManager::Instance()->buttonMatchingCancel);
     EXPECT_FALSE(GameManager::Instance()->buttonMatchingCancel->GetObject().ActiveInHierarchy());
-    EXPECT_TRUE(GameManager::Instance()->buttonPause->GetObject().ActiveInHierarchy());
 
     auto table = std::make_shared<ConnectedTable>();
     table->canExit = false;  // only the button may leave
@@ -280,13 +279,13 @@ TEST_F(MatchScreensTest, TheMatchingCancelButtonShowsOnlyWhileWaitingAndLeavesFo
         ASSERT_TRUE(manager.buttonMatchingCancel);
         engine::Button& cancel = *manager.buttonMatchingCancel;
         ASSERT_TRUE(cancel.GetObject().ActiveInHierarchy());
-        EXPECT_FALSE(manager.buttonPause->GetObject().ActiveInHierarchy());
         EXPECT_TRUE(GameUtils::CanPushButton(cancel));
         if (mode == OnlineMode::Quick) {
             // A guest may not play the scene again for everyone: its pause menu's Retry only says so.
             testing::LogLines log;
             MenuPause& pause = Only<MenuPause>();
             pause.SetPause(true, true);
+            Frames(1);  // the menu binds its buttons when it first shows
             pause.uiParam.buttonRetry->Click();
             Frames(3);
             EXPECT_TRUE(

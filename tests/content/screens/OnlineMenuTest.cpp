@@ -50,6 +50,15 @@ protected:
         OpenTitle();
     }
     void TearDown() override { SystemManager::networkLogin = nullptr; }
+    // From now on `logins` counts the online logins made.
+    void CountLogins() {
+        auto inner = SystemManager::networkLogin;
+        SystemManager::networkLogin = [inner, this](std::string name, std::string bucket) {
+            ++logins;
+            return inner(std::move(name), std::move(bucket));
+        };
+    }
+    int logins = 0;
     // The lobbies and relay; the accounts stay reachable, since the start-up waits for them.
     virtual bool OnlineServiceReachable() const { return true; }
 
@@ -175,12 +184,7 @@ protected:
 };
 
 TEST_F(OnlineMenuTest, ALoggedInPlayerIsNotLoggedInAgain) {
-    int logins = 0;
-    auto inner = SystemManager::networkLogin;
-    SystemManager::networkLogin = [inner, &logins](std::string name, std::string bucket) {
-        ++logins;
-        return inner(std::move(name), std::move(bucket));
-    };
+    CountLogins();
     engine::Task<bool> again = System().EnsureNetworkLoggedInAsync();
     ASSERT_TRUE(again.IsDone());
     EXPECT_TRUE(again.Result());
@@ -188,12 +192,7 @@ TEST_F(OnlineMenuTest, ALoggedInPlayerIsNotLoggedInAgain) {
 }
 
 TEST_F(OfflineMenuTest, ReloginsRunOneAtATimeAndTheLaterCallerTakesTheFirstOnesOutcome) {
-    int logins = 0;
-    auto inner = SystemManager::networkLogin;
-    SystemManager::networkLogin = [inner, &logins](std::string name, std::string bucket) {
-        ++logins;
-        return inner(std::move(name), std::move(bucket));
-    };
+    CountLogins();
     engine::Task<bool> first = System().EnsureNetworkLoggedInAsync();
     engine::Task<bool> second = System().EnsureNetworkLoggedInAsync();
     ASSERT_TRUE(RunFramesUntil([&] { return first.IsDone() && second.IsDone(); }, 30));
