@@ -7,6 +7,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Utf8.h"
 #include "engine/text/FontAsset.h"
+#include "engine/text/FontFace.h"
 #include "shell/data/SD_GachaData.h"
 #include "shell/text/GameLocalization.h"
 #include "shell/text/TextSetting.h"
@@ -107,6 +108,23 @@ TEST_F(TextTablesTest, TheFontsOfEachLanguageHoldEveryGlyphOfItsTexts) {
                 << key.first << " " << id << " (" << key.second << ") lacks "
                 << engine::Utf8::FromCodePoints(missing);
         }
+    }
+}
+
+// Chinese is drawn in the bold cut of its face, so that its strokes stand as heavy as the rounded face of
+// Japanese and English, outline and all.
+TEST_F(TextTablesTest, TheChineseBodyFontsAreBoldAndTheOthersRegular) {
+    TextSetting::RegisterFonts();
+    const std::pair<const char*, const char*> cases[] = {
+        {TextSetting::DEFAULT_FONT_NAME_SDF, "Regular"},
+        {TextSetting::CHINESE_SIMP_FONT_NAME_SDF, "Bold"},
+        {TextSetting::CHINESE_TRAD_FONT_NAME_SDF, "Bold"},
+    };
+    for (auto [name, style] : cases) {
+        engine::AssetHandle handle = engine::Assets::LoadNow(name);
+        ASSERT_EQ(handle.GetStatus(), engine::AssetHandle::Status::Succeeded) << handle.Error();
+        const auto& font = handle.Result<engine::text::FontAsset>()->font;
+        EXPECT_EQ(font->Faces()[0]->StyleName(), style) << name;
     }
 }
 

@@ -36,6 +36,7 @@ public:
                                                   std::string* error = nullptr);
 
     const std::string& FamilyName() const { return family; }
+    const std::string& StyleName() const { return style; }
     const std::filesystem::path& Path() const { return path; }
     int FaceIndex() const { return faceIndex; }
 

@@ -20,8 +20,13 @@ std::vector<std::string> TextSetting::FamiliesOf(std::string_view sdfName) {
 void TextSetting::RegisterFonts() {
     for (const char* name : {DEFAULT_FONT_NAME_SDF, CHINESE_SIMP_FONT_NAME_SDF, CHINESE_TRAD_FONT_NAME_SDF,
                              ALPHAMERIC_FONT_NAME_SDF, ALPHAMERIC_FONT_NAME_SDF2}) {
+        // The Chinese faces in their bold cut: beside the heavy rounded face of Japanese and English, a
+        // regular stroke turns thin and faint, and its outline with it, most of all across a room.
+        const std::string_view font(name);
+        const char* style =
+            font == CHINESE_SIMP_FONT_NAME_SDF || font == CHINESE_TRAD_FONT_NAME_SDF ? "Bold" : "Regular";
         std::vector<engine::text::FontSource> chain;
-        for (std::string& family : FamiliesOf(name)) chain.push_back({std::move(family)});
+        for (std::string& family : FamiliesOf(name)) chain.push_back({std::move(family), style});
         engine::text::FontAsset::Register(name, std::move(chain));
     }
 }
