@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/bake/kit/Occlusion.h"
+
 namespace qz::bake {
 
 Recipe::Recipe(int argc, char** argv) : program(argc > 0 ? argv[0] : "recipe") {
@@ -45,6 +47,14 @@ int Recipe::Done() const {
         return 1;
     }
     return 0;
+}
+
+void WritePropMeshes(Recipe& recipe, const std::string& folder, std::vector<PropMesh> meshes) {
+    for (PropMesh& m : meshes) {
+        if (m.occlusion)
+            BakeSelfOcclusion(m.mesh, {.rays = 24, .distance = 0.05f, .strength = 0.6f, .floor = 0.4f});
+        recipe.Write(folder + "/" + m.name + ".mesh", std::move(m.mesh));
+    }
 }
 
 }  // namespace qz::bake

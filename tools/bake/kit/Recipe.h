@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/bake/kit/Image.h"
 #include "tools/bake/kit/Shapes.h"
@@ -30,5 +31,15 @@ private:
     int failures = 0;
     int written = 0;
 };
+
+// One mesh of a family of props, and whether the light occlusion that small props share (within 5 cm,
+// never darker than 0.4) is baked into it before it is written.
+struct PropMesh {
+    std::string name;
+    MeshData mesh;
+    bool occlusion = true;
+};
+// Writes each as FOLDER/NAME.mesh, in order.
+void WritePropMeshes(Recipe& recipe, const std::string& folder, std::vector<PropMesh> meshes);
 
 }  // namespace qz::bake

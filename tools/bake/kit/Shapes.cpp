@@ -429,6 +429,39 @@ float SignedVolume(const MeshData& mesh) {
     return static_cast<float>(sum / 6.0);
 }
 
+MeshData Box(Vec3 centre, Vec3 size, float round, int steps) {
+    MeshData box = RoundedBox(size, round, steps);
+    Transform(box, Translate(centre));
+    return box;
+}
+
+MeshData Face(Vec3 centre, Vec2 size) {
+    MeshBuilder b;
+    const float hx = size.x / 2, hy = size.y / 2;
+    const Vec3 n{0, 0, 1};
+    uint32_t a = b.Vertex(centre + Vec3(hx, -hy, 0), n, {0, 0});
+    uint32_t c = b.Vertex(centre + Vec3(hx, hy, 0), n, {0, 1});
+    uint32_t d = b.Vertex(centre + Vec3(-hx, hy, 0), n, {1, 1});
+    uint32_t e = b.Vertex(centre + Vec3(-hx, -hy, 0), n, {1, 0});
+    // Clockwise as the viewer in front sees it: bottom left, top left, top right, bottom right.
+    b.Quad(a, c, d, e);
+    return b.Finish();
+}
+
+void FacingTriangle(MeshBuilder& b, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 outward, Vec2 uv0, Vec2 uv1, Vec2 uv2) {
+    const Vec3 n = glm::normalize(outward);
+    if (glm::dot(glm::cross(p1 - p0, p2 - p0), n) < 0) {
+        std::swap(p1, p2);
+        std::swap(uv1, uv2);
+    }
+    b.Triangle(b.Vertex(p0, n, uv0), b.Vertex(p1, n, uv1), b.Vertex(p2, n, uv2));
+}
+
+void FacingQuad(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d, Vec3 e, Vec3 outward) {
+    FacingTriangle(b, a, c, d, outward);
+    FacingTriangle(b, a, d, e, outward);
+}
+
 Mat4 Translate(Vec3 t) {
     return glm::translate(Mat4(1.0f), t);
 }

@@ -48,6 +48,15 @@ struct ExtrudeOptions {
 MeshData Extrude(std::span<const Vec2> outline, const ExtrudeOptions& options);
 
 MeshData RoundedBox(Vec3 size, float radius, int steps = 3);
+// A box of `size` centred at `centre`, its edges rounded by `round` in `steps` steps.
+MeshData Box(Vec3 centre, Vec3 size, float round = 0.0f, int steps = 1);
+// A flat face toward +z of `size`, centred at `centre`; u runs to the viewer's right (-x), v up.
+MeshData Face(Vec3 centre, Vec2 size);
+// A triangle, and a quad of two, wound so that they face along `outward` whatever order the corners come
+// in; the triangle's texture coordinates follow its corners.
+void FacingTriangle(MeshBuilder& b, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 outward, Vec2 uv0 = {}, Vec2 uv1 = {},
+                    Vec2 uv2 = {});
+void FacingQuad(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d, Vec3 e, Vec3 outward);
 // A grid in the xz plane, centred, facing up; uv 0..1 over its extent.
 MeshData Plane(Vec2 size, int cellsX, int cellsZ);
 // A round rod along y from y0 to y1, tapered from radius r0 to r1, with closed ends.

@@ -5,7 +5,6 @@
 // away from the player, who sits toward +z.
 #include <cmath>
 
-#include "tools/bake/kit/Occlusion.h"
 #include "tools/bake/kit/Patterns.h"
 #include "tools/bake/kit/Recipe.h"
 
@@ -15,22 +14,6 @@ namespace {
 
 constexpr float FaceRadius = 0.345f;
 constexpr float Pi = 3.14159265f;
-
-// A triangle wound so that it faces along `outward`.
-void Tri(MeshBuilder& b, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 outward, Vec2 uv0 = {}, Vec2 uv1 = {},
-         Vec2 uv2 = {}) {
-    const Vec3 n = glm::normalize(outward);
-    if (glm::dot(glm::cross(p1 - p0, p2 - p0), n) < 0) {
-        std::swap(p1, p2);
-        std::swap(uv1, uv2);
-    }
-    b.Triangle(b.Vertex(p0, n, uv0), b.Vertex(p1, n, uv1), b.Vertex(p2, n, uv2));
-}
-
-void QuadFacing(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d, Vec3 e, Vec3 outward) {
-    Tri(b, a, c, d, outward);
-    Tri(b, a, d, e, outward);
-}
 
 // The disc of the face, its picture mapped with u to the thrower's right (-x) and v up.
 MeshData FaceDisc() {
@@ -43,7 +26,7 @@ MeshData FaceDisc() {
                     a1 = 2 * Pi * static_cast<float>(i + 1) / steps;
         const Vec3 c{0, 0, 0}, p0{FaceRadius * std::cos(a0), FaceRadius * std::sin(a0), 0},
             p1{FaceRadius * std::cos(a1), FaceRadius * std::sin(a1), 0};
-        Tri(b, c, p0, p1, n, uv(c), uv(p0), uv(p1));
+        FacingTriangle(b, c, p0, p1, n, uv(c), uv(p0), uv(p1));
     }
     return b.Finish();
 }
@@ -55,7 +38,7 @@ void Tube(MeshBuilder& b, float radius, float z0, float z1, bool inward, int ste
                     a1 = 2 * Pi * static_cast<float>(i + 1) / steps;
         const Vec3 d0{std::cos(a0), std::sin(a0), 0}, d1{std::cos(a1), std::sin(a1), 0};
         const Vec3 out = (d0 + d1) * (inward ? -0.5f : 0.5f);
-        QuadFacing(b, d0 * radius + Vec3(0, 0, z0), d0 * radius + Vec3(0, 0, z1),
+        FacingQuad(b, d0 * radius + Vec3(0, 0, z0), d0 * radius + Vec3(0, 0, z1),
                    d1 * radius + Vec3(0, 0, z1), d1 * radius + Vec3(0, 0, z0), out);
     }
 }
@@ -66,7 +49,7 @@ void Annulus(MeshBuilder& b, float inner, float outer, float z, float facing, in
         const float a0 = 2 * Pi * static_cast<float>(i) / steps,
                     a1 = 2 * Pi * static_cast<float>(i + 1) / steps;
         const Vec3 d0{std::cos(a0), std::sin(a0), 0}, d1{std::cos(a1), std::sin(a1), 0}, dz{0, 0, z};
-        QuadFacing(b, d0 * inner + dz, d0 * outer + dz, d1 * outer + dz, d1 * inner + dz, {0, 0, facing});
+        FacingQuad(b, d0 * inner + dz, d0 * outer + dz, d1 * outer + dz, d1 * inner + dz, {0, 0, facing});
     }
 }
 
@@ -100,7 +83,7 @@ MeshData Spider() {
         const Vec3 d{-std::sin(a), std::cos(a), 0}, side{std::cos(a), std::sin(a), 0};
         MeshBuilder b;
         const Vec3 p0 = d * 0.05f + Vec3(0, 0, lift), p1 = d * 0.30f + Vec3(0, 0, lift);
-        QuadFacing(b, p0 - side * (w / 2), p1 - side * (w / 2), p1 + side * (w / 2), p0 + side * (w / 2),
+        FacingQuad(b, p0 - side * (w / 2), p1 - side * (w / 2), p1 + side * (w / 2), p0 + side * (w / 2),
                    {0, 0, 1});
         parts.push_back(b.Finish());
     }
@@ -175,12 +158,12 @@ MeshData ButtonBody() {
     const Vec3 tfl = fl + up * TopAt(hz), tfr = fr + up * TopAt(hz), tbl = bl + up * TopAt(-hz),
                tbr = br + up * TopAt(-hz);
     const Vec3 slopeNormal{0, std::cos(Slope), std::sin(Slope)};
-    QuadFacing(b, tfl, tbl, tbr, tfr, slopeNormal);
-    QuadFacing(b, fl, tfl, tfr, fr, {0, 0, 1});
-    QuadFacing(b, bl, br, tbr, tbl, {0, 0, -1});
-    QuadFacing(b, fl, bl, tbl, tfl, {1, 0, 0});
-    QuadFacing(b, fr, tfr, tbr, br, {-1, 0, 0});
-    QuadFacing(b, fl, fr, br, bl, {0, -1, 0});
+    FacingQuad(b, tfl, tbl, tbr, tfr, slopeNormal);
+    FacingQuad(b, fl, tfl, tfr, fr, {0, 0, 1});
+    FacingQuad(b, bl, br, tbr, tbl, {0, 0, -1});
+    FacingQuad(b, fl, bl, tbl, tfl, {1, 0, 0});
+    FacingQuad(b, fr, tfr, tbr, br, {-1, 0, 0});
+    FacingQuad(b, fl, fr, br, bl, {0, -1, 0});
     return b.Finish();
 }
 
@@ -200,8 +183,8 @@ MeshData ButtonMark() {
     MeshBuilder b;
     // A white arrow pointing down, on the cap's top.
     const Vec3 n{0, 1, 0};
-    Tri(b, {0.0f, 0, -0.011f}, {0.010f, 0, 0.004f}, {-0.010f, 0, 0.004f}, n);
-    QuadFacing(b, {0.004f, 0, 0.004f}, {0.004f, 0, 0.012f}, {-0.004f, 0, 0.012f}, {-0.004f, 0, 0.004f}, n);
+    FacingTriangle(b, {0.0f, 0, -0.011f}, {0.010f, 0, 0.004f}, {-0.010f, 0, 0.004f}, n);
+    FacingQuad(b, {0.004f, 0, 0.004f}, {0.004f, 0, 0.012f}, {-0.004f, 0, 0.012f}, {-0.004f, 0, 0.004f}, n);
     MeshData mark = b.Finish();
     Transform(mark, OnSlope(-0.018f, 0.0125f) * RotateY(180));
     return mark;
@@ -212,7 +195,7 @@ MeshData LampRing() {
     for (int i = 0; i < 48; ++i) {
         const float a0 = 2 * Pi * static_cast<float>(i) / 48, a1 = 2 * Pi * static_cast<float>(i + 1) / 48;
         const Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-        QuadFacing(b, d0 * 0.029f, d0 * 0.036f, d1 * 0.036f, d1 * 0.029f, {0, 1, 0});
+        FacingQuad(b, d0 * 0.029f, d0 * 0.036f, d1 * 0.036f, d1 * 0.029f, {0, 1, 0});
     }
     MeshData ring = b.Finish();
     Transform(ring, OnSlope(-0.018f, 0.0015f));
@@ -229,12 +212,7 @@ MeshData LabelPlate() {
 
 int main(int argc, char** argv) {
     Recipe recipe(argc, argv);
-    struct Named {
-        const char* name;
-        MeshData mesh;
-        bool occlusion;
-    };
-    std::vector<Named> meshes;
+    std::vector<PropMesh> meshes;
     meshes.push_back({"board_face", FaceDisc(), false});
     meshes.push_back({"board_cabinet", Cabinet(), true});
     meshes.push_back({"board_spider", Spider(), false});
@@ -248,11 +226,7 @@ int main(int argc, char** argv) {
     meshes.push_back({"button_mark", ButtonMark(), false});
     meshes.push_back({"button_lamp", LampRing(), false});
     meshes.push_back({"button_label", LabelPlate(), false});
-    for (Named& m : meshes) {
-        if (m.occlusion)
-            BakeSelfOcclusion(m.mesh, {.rays = 24, .distance = 0.05f, .strength = 0.6f, .floor = 0.4f});
-        recipe.Write(std::string("darts/") + m.name + ".mesh", std::move(m.mesh));
-    }
+    WritePropMeshes(recipe, "darts", std::move(meshes));
     recipe.Write("darts/board_face.png", FacePicture());
     return recipe.Done();
 }

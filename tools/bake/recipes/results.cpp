@@ -8,7 +8,6 @@
 // 15.95 degrees away from the player, with their signs on a front tilted back 28 degrees.
 #include <cmath>
 
-#include "tools/bake/kit/Occlusion.h"
 #include "tools/bake/kit/Recipe.h"
 
 using namespace qz::bake;
@@ -16,37 +15,6 @@ using namespace qz::bake;
 namespace {
 
 constexpr float Pi = 3.14159265f;
-
-MeshData Box(Vec3 centre, Vec3 size, float round = 0.0f, int steps = 1) {
-    MeshData box = RoundedBox(size, round, steps);
-    Transform(box, Translate(centre));
-    return box;
-}
-
-// A flat face toward +z of `size`, centred at `centre`; u runs to the viewer's right (-x), v up.
-MeshData Face(Vec3 centre, Vec2 size) {
-    MeshBuilder b;
-    const float hx = size.x / 2, hy = size.y / 2;
-    const Vec3 n{0, 0, 1};
-    uint32_t a = b.Vertex(centre + Vec3(hx, -hy, 0), n, {0, 0});
-    uint32_t c = b.Vertex(centre + Vec3(hx, hy, 0), n, {0, 1});
-    uint32_t d = b.Vertex(centre + Vec3(-hx, hy, 0), n, {1, 1});
-    uint32_t e = b.Vertex(centre + Vec3(-hx, -hy, 0), n, {1, 0});
-    b.Quad(a, c, d, e);
-    return b.Finish();
-}
-
-// A triangle wound so that it faces along `outward`.
-void Tri(MeshBuilder& b, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 outward) {
-    const Vec3 n = glm::normalize(outward);
-    if (glm::dot(glm::cross(p1 - p0, p2 - p0), n) < 0) std::swap(p1, p2);
-    b.Triangle(b.Vertex(p0, n, {}), b.Vertex(p1, n, {}), b.Vertex(p2, n, {}));
-}
-
-void QuadFacing(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d, Vec3 e, Vec3 outward) {
-    Tri(b, a, c, d, outward);
-    Tri(b, a, d, e, outward);
-}
 
 // ---- The leaderboard: 2.394 x 1.359 ----
 constexpr float BoardW = 2.394f, BoardH = 1.359f, BoardDepth = 0.07f;
@@ -126,14 +94,14 @@ MeshData StandBody() {
         // The side: the foot, the tilted front, the sloping top and the back.
         const Vec3 n{sx, 0, 0};
         const float x = sx * hx;
-        QuadFacing(b, {x, y0, zf}, {x, yf, FrontTopZ}, {x, yb, zb}, {x, y0, zb}, n);
+        FacingQuad(b, {x, y0, zf}, {x, yf, FrontTopZ}, {x, yb, zb}, {x, y0, zb}, n);
     }
     const Vec3 frontN{0, std::sin(SignTilt), std::cos(SignTilt)};
-    QuadFacing(b, {hx, y0, zf}, {hx, yf, FrontTopZ}, {-hx, yf, FrontTopZ}, {-hx, y0, zf}, frontN);
+    FacingQuad(b, {hx, y0, zf}, {hx, yf, FrontTopZ}, {-hx, yf, FrontTopZ}, {-hx, y0, zf}, frontN);
     const Vec3 topN{0, std::cos(Slope), std::sin(Slope)};
-    QuadFacing(b, {hx, yf, FrontTopZ}, {hx, yb, zb}, {-hx, yb, zb}, {-hx, yf, FrontTopZ}, topN);
-    QuadFacing(b, {hx, y0, zb}, {hx, yb, zb}, {-hx, yb, zb}, {-hx, y0, zb}, {0, 0, -1});
-    QuadFacing(b, {hx, y0, zf}, {-hx, y0, zf}, {-hx, y0, zb}, {hx, y0, zb}, {0, -1, 0});
+    FacingQuad(b, {hx, yf, FrontTopZ}, {hx, yb, zb}, {-hx, yb, zb}, {-hx, yf, FrontTopZ}, topN);
+    FacingQuad(b, {hx, y0, zb}, {hx, yb, zb}, {-hx, yb, zb}, {-hx, y0, zb}, {0, 0, -1});
+    FacingQuad(b, {hx, y0, zf}, {-hx, y0, zf}, {-hx, y0, zb}, {hx, y0, zb}, {0, -1, 0});
     MeshData wedge = b.Finish();
     // A plinth under the wedge, a little wider, that stands on the lid or on the table.
     std::vector<MeshData> parts{
@@ -176,11 +144,11 @@ MeshData ReplayMark(float x) {
         const float a0 = 0.35f * Pi + 1.5f * Pi * static_cast<float>(i) / steps;
         const float a1 = 0.35f * Pi + 1.5f * Pi * static_cast<float>(i + 1) / steps;
         const Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-        QuadFacing(b, d0 * r0, d0 * r1, d1 * r1, d1 * r0, n);
+        FacingQuad(b, d0 * r0, d0 * r1, d1 * r1, d1 * r0, n);
     }
     const float end = 0.35f * Pi;
     const Vec3 d{std::cos(end), 0, std::sin(end)}, t{-std::sin(end), 0, std::cos(end)};
-    Tri(b, d * (r0 - 0.005f), d * (r1 + 0.005f), d * ((r0 + r1) / 2) - t * 0.009f, n);
+    FacingTriangle(b, d * (r0 - 0.005f), d * (r1 + 0.005f), d * ((r0 + r1) / 2) - t * 0.009f, n);
     MeshData mark = b.Finish();
     Transform(mark, OnTop(x, ButtonZ, ButtonHeight + 0.0005f));
     return mark;
@@ -191,8 +159,8 @@ MeshData TitleMark(float x) {
     MeshBuilder b;
     const Vec3 n{0, 1, 0};
     // The player reads it from +z: the roof points to -z.
-    Tri(b, {0, 0, -0.017f}, {0.016f, 0, -0.002f}, {-0.016f, 0, -0.002f}, n);
-    QuadFacing(b, {0.010f, 0, -0.002f}, {0.010f, 0, 0.014f}, {-0.010f, 0, 0.014f}, {-0.010f, 0, -0.002f}, n);
+    FacingTriangle(b, {0, 0, -0.017f}, {0.016f, 0, -0.002f}, {-0.016f, 0, -0.002f}, n);
+    FacingQuad(b, {0.010f, 0, -0.002f}, {0.010f, 0, 0.014f}, {-0.010f, 0, 0.014f}, {-0.010f, 0, -0.002f}, n);
     MeshData mark = b.Finish();
     Transform(mark, OnTop(x, ButtonZ, ButtonHeight + 0.0005f));
     return mark;
@@ -249,12 +217,7 @@ MeshData LidEars() {
 
 int main(int argc, char** argv) {
     Recipe recipe(argc, argv);
-    struct Named {
-        const char* name;
-        MeshData mesh;
-        bool occlusion;
-    };
-    std::vector<Named> meshes;
+    std::vector<PropMesh> meshes;
     meshes.push_back({"board_body", LeaderboardBody(), true});
     meshes.push_back({"board_cables", LeaderboardCables(), false});
     meshes.push_back({"board_mount", CeilingPlates(), false});
@@ -274,10 +237,6 @@ int main(int argc, char** argv) {
     meshes.push_back({"stand_lid", Lid(), true});
     meshes.push_back({"stand_lid_band", LidBand(), false});
     meshes.push_back({"stand_lid_ears", LidEars(), false});
-    for (Named& m : meshes) {
-        if (m.occlusion)
-            BakeSelfOcclusion(m.mesh, {.rays = 24, .distance = 0.05f, .strength = 0.6f, .floor = 0.4f});
-        recipe.Write(std::string("results/") + m.name + ".mesh", std::move(m.mesh));
-    }
+    WritePropMeshes(recipe, "results", std::move(meshes));
     return recipe.Done();
 }

@@ -42,12 +42,6 @@ MeshData Panel(Vec3 centre, Vec3 normal, Vec3 along, Vec2 size, int cellsU, int 
     return b.Finish();
 }
 
-MeshData Box(Vec3 centre, Vec3 size, float round = 0.0f) {
-    MeshData box = RoundedBox(size, round, 1);
-    Transform(box, Translate(centre));
-    return box;
-}
-
 struct Wall {
     const char* side;
     Vec3 normal;  // into the room

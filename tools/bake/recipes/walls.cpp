@@ -4,33 +4,12 @@
 // back at z = 0 on the wall, so that the game can put it flat against any wall.
 #include <cmath>
 
-#include "tools/bake/kit/Occlusion.h"
 #include "tools/bake/kit/Patterns.h"
 #include "tools/bake/kit/Recipe.h"
 
 using namespace qz::bake;
 
 namespace {
-
-MeshData Box(Vec3 centre, Vec3 size, float round = 0.0f, int steps = 1) {
-    MeshData box = RoundedBox(size, round, steps);
-    Transform(box, Translate(centre));
-    return box;
-}
-
-// A flat face toward +z of `size`, centred at `centre`; u runs to the viewer's right (-x), v up.
-MeshData Face(Vec3 centre, Vec2 size) {
-    MeshBuilder b;
-    const float hx = size.x / 2, hy = size.y / 2;
-    const Vec3 n{0, 0, 1};
-    uint32_t a = b.Vertex(centre + Vec3(hx, -hy, 0), n, {0, 0});
-    uint32_t c = b.Vertex(centre + Vec3(hx, hy, 0), n, {0, 1});
-    uint32_t d = b.Vertex(centre + Vec3(-hx, hy, 0), n, {1, 1});
-    uint32_t e = b.Vertex(centre + Vec3(-hx, -hy, 0), n, {1, 0});
-    // Clockwise as the viewer in front sees it: bottom left, top left, top right, bottom right.
-    b.Quad(a, c, d, e);
-    return b.Finish();
-}
 
 // A rod between two points.
 MeshData RodBetween(Vec3 from, Vec3 to, float radius, int segments = 8) {
@@ -241,11 +220,7 @@ Image FrameWoodTexture() {
 int main(int argc, char** argv) {
     Recipe recipe(argc, argv);
     const Vec2 narrow{0.95f, 1.1f}, wide{1.65f, 1.1f};
-    struct Named {
-        const char* name;
-        MeshData mesh;
-    };
-    std::vector<Named> meshes;
+    std::vector<PropMesh> meshes;
     meshes.push_back({"monitor", MonitorBody()});
     meshes.push_back({"monitor_cable", MonitorCable()});
     meshes.push_back({"scoreboard", ScoreboardBody()});
@@ -263,10 +238,7 @@ int main(int argc, char** argv) {
     meshes.push_back({"rail_cap", RailCap()});
     meshes.push_back({"rail_bracket", RailBracket()});
     meshes.push_back({"poster_hanger", PosterHanger()});
-    for (Named& m : meshes) {
-        BakeSelfOcclusion(m.mesh, {.rays = 24, .distance = 0.05f, .strength = 0.6f, .floor = 0.4f});
-        recipe.Write(std::string("wall/") + m.name + ".mesh", std::move(m.mesh));
-    }
+    WritePropMeshes(recipe, "wall", std::move(meshes));
     recipe.Write("wall/paper.png", PaperTexture());
     recipe.Write("wall/frame_wood.png", FrameWoodTexture());
     return recipe.Done();
