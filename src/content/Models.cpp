@@ -5,6 +5,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
 
 namespace qz::content {
 
@@ -61,6 +62,31 @@ Light& AddGrillSpotLight(float spotAngle, float innerSpotAngle) {
     light.color = {1.0f, 0.86f, 0.7f, 1.0f};
     light.shadows = true;
     return light;
+}
+
+namespace {
+
+Object& AddPlainModel(Object& parent, std::string name, const std::string& meshAddress,
+                      std::shared_ptr<Material> material) {
+    Object& object = Object::Create(std::move(name), &parent);
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = LoadMeshNow(meshAddress);
+    renderer.materials = {std::move(material)};
+    renderer.castShadows = false;
+    return object;
+}
+
+}  // namespace
+
+Object& AddUnlitModel(Object& parent, std::string name, const std::string& meshAddress) {
+    auto material = Material::Create("unlit", name);
+    return AddPlainModel(parent, std::move(name), meshAddress, std::move(material));
+}
+
+Object& AddLedFace(Object& parent, std::string name, const std::string& meshAddress) {
+    auto material = Material::Create("led", name);
+    material->SetMainTexture(Texture::Black());
+    return AddPlainModel(parent, std::move(name), meshAddress, std::move(material));
 }
 
 }  // namespace qz::content

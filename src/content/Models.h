@@ -1,4 +1,5 @@
-// Small helpers that scene builders use to place baked models: a mesh with one lit material a slot.
+// Small helpers that scene builders use to place baked models: a mesh with one lit material a slot, a
+// lamp, or a display face.
 #pragma once
 
 #include <array>
@@ -42,5 +43,12 @@ std::shared_ptr<engine::Mesh> FlatQuad(engine::Vec2 size, float z = 0, std::stri
 
 // The warm, shadow-casting spot light that hangs over the grill; the cone's angles are in degrees.
 engine::Light& AddGrillSpotLight(float spotAngle, float innerSpotAngle);
+
+// A lamp or glowing part: the mesh with one unlit material named after the part, casting no shadow, so
+// that a board can light it by setting that material's colour.
+engine::Object& AddUnlitModel(engine::Object& parent, std::string name, const std::string& meshAddress);
+
+// A dot-matrix display face: the LED material, black until a board gives it a picture.
+engine::Object& AddLedFace(engine::Object& parent, std::string name, const std::string& meshAddress);
 
 }  // namespace qz::content

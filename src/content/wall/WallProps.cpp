@@ -1,7 +1,6 @@
 #include "content/wall/WallProps.h"
 
 #include "content/Models.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Template.h"
 #include "vr/scene/wall/VRMaterialAsset.h"
@@ -28,18 +27,6 @@ Object& Root(const char* name, Object* parent) {
     return Object::Create(name, parent);
 }
 
-// A display face: the dot-matrix material, dark until a board gives it a picture.
-Object& LedFace(Object& parent, const char* name, const char* mesh) {
-    Object& face = Object::Create(name, &parent);
-    auto& renderer = face.AddComponent<MeshRenderer>();
-    renderer.mesh = LoadMeshNow(mesh);
-    auto material = Material::Create("led", name);
-    material->SetMainTexture(Texture::Black());
-    renderer.materials = {material};
-    renderer.castShadows = false;
-    return face;
-}
-
 Object& BuildMonitor(Object* parent) {
     Object& root = Root("WallMonitor", parent);
     AddModel(&root, "Body", "wall/monitor.mesh", {DarkPlastic, Glass});
@@ -50,13 +37,9 @@ Object& BuildMonitor(Object* parent) {
 Object& BuildScoreboard(Object* parent) {
     Object& root = Root("LEDScoreboard", parent);
     AddModel(&root, "Body", "wall/scoreboard.mesh", {Lacquer, Brass});
-    LedFace(root, "LED_Main", "wall/led_main.mesh");
-    LedFace(root, "LED_Ticker", "wall/led_ticker.mesh");
-    Object& lamp = Object::Create("PowerLamp", &root);
-    auto& renderer = lamp.AddComponent<MeshRenderer>();
-    renderer.mesh = LoadMeshNow("wall/power_lamp.mesh");
-    renderer.materials = {Material::Create("unlit", "PowerLamp")};
-    renderer.castShadows = false;
+    AddLedFace(root, "LED_Main", "wall/led_main.mesh");
+    AddLedFace(root, "LED_Ticker", "wall/led_ticker.mesh");
+    AddUnlitModel(root, "PowerLamp", "wall/power_lamp.mesh");
     AddModel(&root, "Conduit", "wall/conduit.mesh", {Pipe});
     return root;
 }

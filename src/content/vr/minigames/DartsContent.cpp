@@ -9,7 +9,6 @@
 #include "content/table/TableFlat.h"
 #include "engine/core/Assets.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -96,11 +95,7 @@ Object& BuildButton(Object* parent) {
     AddModel(&root, "Body", "darts/button_body.mesh", {CabinetLacquer});
     AddModel(&root, "Button", "darts/button_cap.mesh", {ButtonRed});
     AddModel(&root, "Button_Mark", "darts/button_mark.mesh", {MarkWhite});
-    Object& lamp = Object::Create("Lamp_Ring", &root);
-    auto& renderer = lamp.AddComponent<MeshRenderer>();
-    renderer.mesh = LoadMeshNow("darts/button_lamp.mesh");
-    renderer.materials = {Material::Create("unlit", "Lamp_Ring")};
-    renderer.castShadows = false;
+    AddUnlitModel(root, "Lamp_Ring", "darts/button_lamp.mesh");
     AddModel(&root, "Label", "darts/button_label.mesh", {PlateCream});
     return root;
 }

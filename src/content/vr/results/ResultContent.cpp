@@ -1,9 +1,6 @@
 #include "content/vr/results/ResultContent.h"
 
 #include "content/Models.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/scene/Template.h"
 
 namespace qz::content {
@@ -23,29 +20,14 @@ const Surface Mark{"common/white.png", {0.97f, 0.95f, 0.9f, 1}, 0.3f, 0.1f};
 const Surface SignBoard{"common/white.png", {0.05f, 0.045f, 0.04f, 1}, 0.5f, 0.2f};  // white letters on it
 const Surface BadgeInk{"common/white.png", {0.98f, 0.84f, 0.36f, 1}, 0.4f, 0.2f};
 
-// A display face: the dot-matrix material, dark until the board gives it a picture.
-void LedFace(Object& parent, const char* name, const char* mesh) {
-    Object& face = Object::Create(name, &parent);
-    auto& renderer = face.AddComponent<MeshRenderer>();
-    renderer.mesh = LoadMeshNow(mesh);
-    auto material = Material::Create("led", name);
-    material->SetMainTexture(Texture::Black());
-    renderer.materials = {material};
-    renderer.castShadows = false;
-}
-
 Object& BuildLeaderboard(Object* parent) {
     Object& root = Object::Create("LEDLeaderboard", parent);
     AddModel(&root, "Body", "results/board_body.mesh", {Lacquer, Brass});
     AddModel(&root, "Cables", "results/board_cables.mesh", {Cable});
     AddModel(&root, "CeilingMount", "results/board_mount.mesh", {Plaster});
-    LedFace(root, "LED_Main", "results/board_main.mesh");
-    LedFace(root, "LED_Ticker", "results/board_ticker.mesh");
-    Object& lamp = Object::Create("PowerLamp", &root);
-    auto& renderer = lamp.AddComponent<MeshRenderer>();
-    renderer.mesh = LoadMeshNow("results/board_lamp.mesh");
-    renderer.materials = {Material::Create("unlit", "PowerLamp")};
-    renderer.castShadows = false;
+    AddLedFace(root, "LED_Main", "results/board_main.mesh");
+    AddLedFace(root, "LED_Ticker", "results/board_ticker.mesh");
+    AddUnlitModel(root, "PowerLamp", "results/board_lamp.mesh");
     return root;
 }
 
