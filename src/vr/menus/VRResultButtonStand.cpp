@@ -6,13 +6,10 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/xr/XrRig.h"
-#include "match/meat/Meat.h"
 #include "match/vr/VRTabletop.h"
 #include "shell/text/TextSetting.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
@@ -122,19 +119,7 @@ void VRResultButtonStand::Place(const Collider& table, Vec3 seat, Vec3 seatForwa
 }
 
 bool VRResultButtonStand::IsFree(Vec3 position, Vec3 toPlayer, const Collider* table) const {
-    std::array<Ref<Collider>, 32> found;
-    const uint32_t mask = ~((1u << 2) | (1u << 5) | (1u << 6) | (1u << 7));
-    const int n =
-        Physics::OverlapBox(position + Math::Up * 0.06f, {0.21f, 0.05f, 0.08f},
-                            Math::LookRotation(toPlayer, Math::Up), found, mask, TriggerQuery::Ignore);
-    for (int i = 0; i < n; ++i) {
-        Collider* hit = found[static_cast<size_t>(i)].Get();
-        if (!hit || hit == table) continue;
-        if (hit->GetObject().GetComponentInParent<Meat>(true)) continue;
-        if (hit->GetObject().GetComponentInParent<xr::XrRig>(true)) continue;
-        return false;
-    }
-    return true;
+    return VRHeaterFixedPanel::IsTabletopSpotFree(position, 0.06f, {0.21f, 0.05f, 0.08f}, toPlayer, table);
 }
 
 // ---- Building ----

@@ -8,16 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/xr/XrRig.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/GameManager.h"
-#include "match/meat/Meat.h"
 #include "match/vr/VRTabletop.h"
 #include "shell/app/SystemManager.h"
 #include "shell/sound/SoundManager.h"
@@ -425,19 +422,7 @@ void VRDartsCallButton::TryPlace() {
 }
 
 bool VRDartsCallButton::IsFree(Vec3 position, Vec3 toPlayer, const Collider* table) const {
-    std::array<Ref<Collider>, 32> found;
-    const uint32_t mask = ~((1u << 2) | (1u << 5) | (1u << 6) | (1u << 7));
-    const int n =
-        Physics::OverlapBox(position + Math::Up * 0.05f, {0.08f, 0.04f, 0.075f},
-                            Math::LookRotation(toPlayer, Math::Up), found, mask, TriggerQuery::Ignore);
-    for (int i = 0; i < n; ++i) {
-        Collider* hit = found[static_cast<size_t>(i)].Get();
-        if (!hit || hit == table) continue;
-        if (hit->GetObject().GetComponentInParent<Meat>(true)) continue;
-        if (hit->GetObject().GetComponentInParent<xr::XrRig>(true)) continue;
-        return false;
-    }
-    return true;
+    return VRHeaterFixedPanel::IsTabletopSpotFree(position, 0.05f, {0.08f, 0.04f, 0.075f}, toPlayer, table);
 }
 
 void VRDartsCallButton::UpdateLamp() {

@@ -1,14 +1,18 @@
 #include "vr/table/VRHeaterFixedPanel.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/xr/XrRig.h"
+#include "match/meat/Meat.h"
 #include "match/table/EatAreaCollider.h"
 #include "match/vr/VRTabletop.h"
 #include "vr/scene/VRSceneBootstrap.h"
@@ -44,6 +48,23 @@ Collider* VRHeaterFixedPanel::ResolveTable() {
     }
     const std::vector<Collider*> all = World::FindAll<Collider>(true);
     return FindWidestTable(all);
+}
+
+bool VRHeaterFixedPanel::IsTabletopSpotFree(Vec3 position, float lift, Vec3 halfSize, Vec3 toPlayer,
+                                            const Collider* table) {
+    std::array<Ref<Collider>, 32> found;
+    const uint32_t mask = ~((1u << 2) | (1u << 5) | (1u << 6) | (1u << 7));
+    const int n =
+        Physics::OverlapBox(position + Math::Up * lift, halfSize, Math::LookRotation(toPlayer, Math::Up),
+                            found, mask, TriggerQuery::Ignore);
+    for (int i = 0; i < n; ++i) {
+        Collider* hit = found[static_cast<size_t>(i)].Get();
+        if (!hit || hit == table) continue;
+        if (hit->GetObject().GetComponentInParent<Meat>(true)) continue;
+        if (hit->GetObject().GetComponentInParent<xr::XrRig>(true)) continue;
+        return false;
+    }
+    return true;
 }
 
 Quat VRHeaterFixedPanel::SolveRotation(Vec3 position, Vec3 headPosition, Vec3 toPlayer) {

@@ -30,6 +30,11 @@ public:
     // The widest solid table collider under the pan's root, else in the loaded scenes.
     static engine::Collider* ResolveTable();
     static engine::Collider* FindWidestTable(std::span<engine::Collider* const> candidates);
+    // Whether a prop may stand on the table at `position`: a box of `halfSize`, its centre `lift` above
+    // the spot and turned to face `toPlayer`, meets nothing but the table, meat or the player's own rig.
+    // Supports, interface, area triggers and meat layers are not asked.
+    static bool IsTabletopSpotFree(engine::Vec3 position, float lift, engine::Vec3 halfSize,
+                                   engine::Vec3 toPlayer, const engine::Collider* table);
     static engine::Quat SolveRotation(engine::Vec3 position, engine::Vec3 headPosition,
                                       engine::Vec3 toPlayer);
     static engine::Vec2 HorizontalFootprint(engine::Quat rotation, float halfWidth, float halfHeight);
