@@ -478,9 +478,13 @@ void VRSettingsExtras::OnLateStep() {
     if (volumePreviewAt >= 0 && Time::RealSinceStart() >= volumePreviewAt) {
         volumePreviewAt = -1;
         if (SoundManager* sound = SoundManager::Instance()) {
-            if (AudioSource* last = volumePreview.Get(); last && last->IsPlaying()) last->Stop();
+            // Only a source still playing the preview is stopped: the pool may have given it another sound.
+            if (AudioSource* last = volumePreview.Get();
+                last && last->IsPlaying() && volumePreviewClip && last->clip == volumePreviewClip)
+                last->Stop();
             AudioSource* played = sound->PlaySE(static_cast<SE_ID>(SizzleSoundId), 1, 0, false);
             volumePreview = played ? Ref<AudioSource>(*played) : Ref<AudioSource>();
+            volumePreviewClip = played ? played->clip : nullptr;
         }
     }
     if (!isBuilt || !settingsRoot || !settingsRoot->ActiveInHierarchy()) return;

@@ -46,6 +46,8 @@ public:
     engine::Label* FreeModeHelp() const { return freeModeHelp.Get(); }
     int LabelPlateCount() const { return static_cast<int>(labelPlates.size()); }
     bool IsBuilt() const { return isBuilt; }
+    // The source that played the last volume preview, or none.
+    engine::AudioSource* VolumePreview() const { return volumePreview.Get(); }
     engine::Object* SettingsRoot() const { return settingsRoot.Get(); }
 
     static std::string GetHandednessLabel();
@@ -91,6 +93,7 @@ private:
     bool waitingForFonts = false;
     double volumePreviewAt = -1;
     engine::Ref<engine::AudioSource> volumePreview;
+    std::shared_ptr<const engine::AudioClip> volumePreviewClip;  // what it played: pooled sources move on
     std::vector<std::pair<engine::Ref<engine::Label>, engine::Ref<engine::RectTransform>>> labelPlates;
     engine::Ref<engine::Label> freeModeHelp;
     int volumeSubscription = -1;

@@ -7,6 +7,8 @@
 #include "content/Scenes.h"
 #include "content/table/TableFlat.h"
 #include "content/vr/TableVR.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Object.h"
@@ -423,6 +425,40 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     EXPECT_EQ(language->Find("On_Text")->GetComponent<Label>()->Text(), "English");
     Frames(2);
     ASSERT_NE(extras->FreeModeHelp(), nullptr) << "the help line under the free play feedback row";
+
+    // The volume gauge moved quickly plays one sizzle 0.2 s after the last change. A later preview stops
+    // the one still sizzling, never a sound that the pool has given the same source since.
+    Settings::SoundVolumeChanged.Raise(0.4f);
+    Frames(5);
+    Settings::SoundVolumeChanged.Raise(0.5f);
+    Frames(6);
+    EXPECT_EQ(extras->VolumePreview(), nullptr) << "not before 0.2 s after the last change";
+    Frames(9);
+    AudioSource* preview = extras->VolumePreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->IsPlaying());
+    const std::shared_ptr<const AudioClip> sizzle = preview->clip;
+    auto sizzling = [&] {
+        int n = 0;
+        for (AudioSource* source : World::FindAll<AudioSource>())
+            if (source->clip == sizzle && source->IsPlaying()) ++n;
+        return n;
+    };
+    Settings::SoundVolumeChanged.Raise(0.6f);
+    Frames(15);
+    EXPECT_EQ(sizzling(), 1);
+    AudioSource* reused = extras->VolumePreview();
+    ASSERT_NE(reused, nullptr);
+    reused->Stop();  // the sizzle ends, and the pool plays something else on the free source
+    const auto hum = std::make_shared<AudioClip>("hum", 8000, 1, std::vector<int16_t>(800, 100));
+    reused->clip = hum;
+    reused->loop = true;
+    reused->Play();
+    Settings::SoundVolumeChanged.Raise(0.7f);
+    Frames(15);
+    EXPECT_TRUE(reused->IsPlaying() && reused->clip == hum) << "the source given another sound plays on";
+    EXPECT_EQ(sizzling(), 1);
+    reused->Stop();
 
     PressByRay(*language->Find("Up_Button"));
     EXPECT_EQ(Saved().language, 40);
