@@ -141,7 +141,7 @@ void VRSettingsExtras::OnStep() {
     if (hasPreset) {
         if (!ApplicationReady() && !late) return;
         if (!ApplicationReady() || !presetSettingsRoot) {
-            Log::Warning("[VRSettingsExtras] the application did not start in time; no settings rows added");
+            Log::Warning("[VRSettingsExtras] SystemManager が揃わなかったため設定行を追加しません");
             gaveUp = true;
             return;
         }
@@ -158,8 +158,7 @@ void VRSettingsExtras::OnStep() {
             }
     if (late) {
         Log::Warning(
-            "[VRSettingsExtras] no started application, pause menu or settings page in time; no settings "
-            "rows added");
+            "[VRSettingsExtras] SystemManager/MenuPause/設定パネルが揃わなかったため設定行を追加しません");
         gaveUp = true;
     }
 }
@@ -170,7 +169,7 @@ void VRSettingsExtras::Build() {
     if (isBuilt || !settingsRoot) return;
     Object* menu = FindDeep(*settingsRoot, MenuRootName);
     if (!menu) {
-        Log::Warning("[VRSettingsExtras] Menu_Root not found");
+        Log::Warning("[VRSettingsExtras] Menu_Root が見つかりません");
         gaveUp = true;
         return;
     }
@@ -207,7 +206,7 @@ void VRSettingsExtras::Build() {
         if (name.find("Close") != std::string::npos) close = child;
     }
     if (!templateRow) {
-        Log::Warning("[VRSettingsExtras] no OnOff row to copy");
+        Log::Warning("[VRSettingsExtras] OnOff 行のテンプレートが見つかりません");
         gaveUp = true;
         return;
     }
@@ -349,7 +348,7 @@ void VRSettingsExtras::SetupHandRow(Object& row) {
 void VRSettingsExtras::SetTextId(Label* label, int id) {
     UICommonText* text = label ? label->GetObject().GetComponent<UICommonText>() : nullptr;
     if (!text) {
-        Log::Error("[VRSettingsExtras] no UICommonText to set the text of: {}",
+        Log::Error("[VRSettingsExtras] UICommonText が見つからず文言を設定できません: {}",
                    label ? label->GetObject().Name() : std::string("null"));
         return;
     }
