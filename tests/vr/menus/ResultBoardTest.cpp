@@ -284,6 +284,71 @@ TEST_F(ResultPresenting, TheShortcutsWaitForTheBoardAndXHidesAndShowsIt) {
     EXPECT_EQ(replays, 1);
 }
 
+// The stand takes a fresh grip within reach, and a poke only from a tool that came from farther away: a
+// hand that was already gripping, or a tool already resting on a button, when the stand arms does not
+// choose for the player.
+class StandPressing : public ResultPresenting {
+protected:
+    // The stand of a score attack's result, landed and armed, with the right tool resting at `offset`
+    // from the top of `kind` since before it armed, gripping or not.
+    vr::VRResultButtonStand& ArmWithToolAt(vr::VRResultButtonStand::Kind kind, Vec3 offset, bool gripping) {
+        LoadScene("GameScore");
+        result = World::FindFirst<Result>(true);
+        EXPECT_NE(result, nullptr);
+        result->ReplayButton()->onClick.AddListener([this] { ++replays; });
+        result->TitleButton()->onClick.AddListener([this] { ++titles; });
+        result->GetObject().SetActive(true);
+        presenter = &WaitForLanding();
+        vr::VRResultButtonStand* stand = presenter->Stand();
+        EXPECT_NE(stand, nullptr);
+        // Down on the grate and done bouncing, not armed yet.
+        for (int i = 0; i < 120 && !stand->HasLanded(); ++i) Frames(1);
+        Run(0.25f);
+        EXPECT_FALSE(stand->Armed());
+        PlaceTip(xr::Hand::Right, stand->ButtonTop(kind) + offset, Math::LookRotation({0, -0.8f, 0.6f}));
+        if (gripping) Grip(xr::Hand::Right, true);
+        for (int i = 0; i < 240 && !stand->Armed(); ++i) Frames(1);
+        EXPECT_TRUE(stand->Armed());
+        Frames(10);
+        return *stand;
+    }
+
+    Result* result = nullptr;
+    vr::VRResultPresenter* presenter = nullptr;
+    int replays = 0, titles = 0;
+};
+
+TEST_F(StandPressing, AGripHeldWhileTheStandArmsNeverPressesAFreshOneDoes) {
+    using Kind = vr::VRResultButtonStand::Kind;
+    vr::VRResultButtonStand& stand = ArmWithToolAt(Kind::Title, {0, 0.045f, 0}, true);
+    EXPECT_EQ(stand.HoveredButton(), Kind::Title);
+    EXPECT_FALSE(presenter->IsChoosing()) << "the grip was held before the stand armed";
+    Grip(xr::Hand::Right, false);
+    Grip(xr::Hand::Right, true);
+    EXPECT_TRUE(presenter->IsChoosing());
+    EXPECT_TRUE(stand.IsLocked());
+    Grip(xr::Hand::Right, false);
+    Run(0.3f);
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(replays, 0);
+}
+
+TEST_F(StandPressing, AToolRestingOnAButtonMustLeaveBeforeItsPokeCounts) {
+    using Kind = vr::VRResultButtonStand::Kind;
+    vr::VRResultButtonStand& stand = ArmWithToolAt(Kind::Replay, {0, 0, 0}, false);
+    EXPECT_FALSE(presenter->IsChoosing()) << "resting on the button since before it armed";
+    const Vec3 top = stand.ButtonTop(Kind::Replay);
+    MoveTip(xr::Hand::Right, top + Vec3(0, 0.04f, 0), 0.1f);
+    MoveTip(xr::Hand::Right, top, 0.1f);
+    EXPECT_FALSE(presenter->IsChoosing()) << "not far enough away to arm the poke";
+    MoveTip(xr::Hand::Right, top + Vec3(0, 0.12f, 0), 0.15f);
+    MoveTip(xr::Hand::Right, top, 0.15f);
+    EXPECT_TRUE(presenter->IsChoosing());
+    Run(0.3f);
+    EXPECT_EQ(replays, 1);
+    EXPECT_EQ(titles, 0);
+}
+
 TEST_F(ResultPresenting, AtAnOnlineTableAGuestSeesThePlacingsAndWaitsForTheHost) {
     SceneManager::Load("GameNet_3p");
     Frames(30);
