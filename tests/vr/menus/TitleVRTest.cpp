@@ -254,25 +254,25 @@ TEST_F(TitleVR, TheLeaderboardsLoadOneAtATimeAndAFailureShowsAsSuch) {
     EXPECT_EQ(boards->RowAt(0, 1).Name->Text(), "");
     EXPECT_EQ(boards->HighScoreLine()->Text(), "High Score  ---");
 
-    // Back from the first mode is the last, the darts board; its high score reads as a score. Its answer
-    // comes in a later frame at the soonest, and what is pressed until then starts nothing else.
+    // Back from the first mode is the last, the darts board; its high score reads as a score.
     boards->ChangeMode(-1);
-    EXPECT_TRUE(boards->IsLoading());
-    EXPECT_EQ(boards->Status()->Text(), "Loading ranking");
     EXPECT_EQ(boards->ModeIndex(), vr::VRRankingMenu::ModeCount() - 1);
     EXPECT_EQ(boards->ModeLabel()->Text(), "MEAT DARTS");
-    boards->ChangeMode(1);
-    boards->ChangeView(false);
-    EXPECT_EQ(boards->ModeIndex(), vr::VRRankingMenu::ModeCount() - 1)
-        << "nothing else starts while a load runs";
     ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
     boards->ChangeMode(2);
     EXPECT_EQ(boards->HighScoreLine()->Text(), "Best Time  ---");
     ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 900));
 
-    // Without the service the load ends in the failure, not in a wait that never ends.
+    // Without the service the load waits and then ends in the failure, not in a wait that never ends;
+    // what is pressed while it waits starts nothing else.
     world.StopService();
     boards->ChangeView(false);
+    ASSERT_TRUE(boards->IsLoading());
+    EXPECT_EQ(boards->Status()->Text(), "Loading ranking");
+    boards->ChangeMode(1);
+    boards->ChangeView(true);
+    EXPECT_EQ(boards->ModeIndex(), 1) << "nothing else starts while a load runs";
+    EXPECT_FALSE(boards->IsAround());
     ASSERT_TRUE(FramesUntil([&] { return !boards->IsLoading(); }, 3600));
     EXPECT_TRUE(boards->Status()->GetObject().ActiveSelf());
     EXPECT_EQ(boards->Status()->Text(), vr::VRResultTexts::ConnectionFailed());
