@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "match/meat/Meat.h"
 #include "match/table/CharcoalGlow.h"
 #include "match/table/Dish.h"
 #include "match/table/HeatController.h"
@@ -17,6 +19,7 @@
 #include "vr/hands/rig/VRHandTools.h"
 #include "vr/table/VRCoalGlowMaterial.h"
 #include "vr/table/VRHeatControlBox.h"
+#include "vr/table/VRHeaterFixedPanel.h"
 #include "vr/table/VRMeatOrphanWatch.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
@@ -161,6 +164,34 @@ TEST_F(HeadsetProps, AStrayPieceIsRecoveredByTheWatchdog) {
     EXPECT_TRUE(kept);
     Run(1.0f);
     EXPECT_FALSE(kept) << "moving with nobody holding it, for two seconds";
+}
+
+// A prop looking for room on the table (the darts call button, the result stand) counts the table, meat
+// and the player's own hands as room, and a dish as taken.
+TEST_F(HeadsetProps, ASpotOnTheTableIsFreeUnlessSomethingButMeatStandsThere) {
+    Object* dishObject = World::Find("Table/Dish_Tongue");
+    ASSERT_NE(dishObject, nullptr);
+    Collider* table = vr::VRHeaterFixedPanel::ResolveTable();
+    ASSERT_NE(table, nullptr);
+    Vec3 spot = dishObject->GetTransform().Position();
+    spot.y = table->WorldBounds().max.y;
+    const Vec3 toPlayer{0, 0, -1};
+    // The box dips a centimetre into the table, which must not count.
+    auto isFree = [&] {
+        return vr::VRHeaterFixedPanel::IsTabletopSpotFree(spot, 0.03f, {0.08f, 0.04f, 0.075f}, toPlayer,
+                                                          table);
+    };
+    EXPECT_FALSE(isFree()) << "the dish stands there";
+    std::vector<Collider*> dishColliders = dishObject->GetComponentsInChildren<Collider>();
+    ASSERT_FALSE(dishColliders.empty());
+    for (Collider* c : dishColliders) c->SetEnabled(false);
+    EXPECT_TRUE(isFree()) << "only the table is left";
+    Meat* piece = dishObject->GetComponent<Dish>()->CreateMeat(spot, spot + Vec3(0, 0.03f, 0), true, false);
+    ASSERT_NE(piece, nullptr);
+    piece->GetTransform().SetPosition(spot + Vec3(0, 0.02f, 0));
+    Frames(1);
+    EXPECT_TRUE(isFree()) << "a piece of meat there is pushed aside, not in the way";
+    for (Collider* c : dishColliders) c->SetEnabled(true);
 }
 
 }  // namespace qz::testing
