@@ -261,9 +261,9 @@ bool HeadsetHands::ThrowAtAFace() {
         letGo = windUp + v / scale * flick;
     }
     Right().velocity = v / scale;
-    for (int i = 0; i < FlickFrames; ++i) peer->Frame();
+    for (int i = 0; i < FlickFrames; ++i) peer->SteadyFrame();
     driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-    peer->Frame();
+    peer->SteadyFrame();
     Right().velocity = Vec3(0.0f);
     Repose();
     Say(fmt::format("threw at seat {}", target->SeatIndex()));

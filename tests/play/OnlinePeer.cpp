@@ -113,15 +113,26 @@ void OnlinePeer::Play(OnlineMode mode, const std::string& room) {
 }
 
 void OnlinePeer::Frame() {
+    const double now = Paced();
+    Step(std::min(now - lastFrame, 0.1));
+    lastFrame = now;
+}
+
+void OnlinePeer::SteadyFrame() {
+    lastFrame = Paced();
+    Step(1.0 / 60);
+}
+
+double OnlinePeer::Paced() const {
     // About sixty frames a second of the wall clock; the game's own time may run faster.
     constexpr double Interval = 1.0 / 60;
-    double now = WallSeconds();
-    if (now - lastFrame < Interval) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(Interval - (now - lastFrame)));
-        now = WallSeconds();
-    }
-    const double seconds = std::min(now - lastFrame, 0.1);
-    lastFrame = now;
+    const double now = WallSeconds();
+    if (now - lastFrame >= Interval) return now;
+    std::this_thread::sleep_for(std::chrono::duration<double>(Interval - (now - lastFrame)));
+    return WallSeconds();
+}
+
+void OnlinePeer::Step(double seconds) {
     if (Time::TimeScale() == 1.0f) Time::SetTimeScale(options.timeScale);
     if (hands) hands->BeforeFrame(static_cast<float>(seconds) * Time::TimeScale());
     FrameLoop::RunFrame(seconds);

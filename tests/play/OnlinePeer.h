@@ -41,6 +41,9 @@ public:
     void Play(OnlineMode mode, const std::string& room = "");
     // One frame at the wall clock's pace, then the reports.
     void Frame();
+    // One frame of exactly a sixtieth of a second, however long it took: for moves that must know how far
+    // a hand goes in a frame, such as a throw's flick on a busy machine.
+    void SteadyFrame();
     // Frames until `done`; false when `seconds` of real time passed first.
     bool RunUntil(const std::function<bool()>& done, double seconds);
     void RunFor(double seconds);
@@ -83,6 +86,10 @@ private:
     void Run(const std::string& command);
     void JoinSilently(const std::string& room);
     void Measure(double seconds, bool moving);
+    // Waits until a sixtieth of a second has passed since the last frame; the wall clock's time then.
+    double Paced() const;
+    // Runs one frame of `seconds` of the wall clock, then the reports.
+    void Step(double seconds);
     std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
     void DragTo(engine::Vec2 from, engine::Vec2 to, const std::function<bool()>& arrived = {});
     engine::Vec3 Spot() const;
