@@ -20,6 +20,7 @@
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
 #include "shell/online/FreeMultiExitDialog.h"
+#include "shell/title/Title.h"
 
 namespace qz {
 
@@ -120,6 +121,10 @@ void GameManager::OnStart() {
 Task<> GameManager::StartupAsync() {
     instance = Ref<GameManager>(this);
     IMatch::SetCurrent(this);
+    // A click beside a panel of the match acts as the back key.
+    OnClickBG::gameBackMenu = [] {
+        if (GameManager* manager = Instance()) manager->BackMenu();
+    };
     const CancellationToken token = DestroyToken();
     Log::Warning("[NetworkStatus] GameManager started. mode={}, statusLabelAssigned={}",
                  SystemManager::Current() ? std::to_string(static_cast<int>(CurrentOnlineMode())) : "",

@@ -42,6 +42,7 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         RunFramesUntil([until] { return std::chrono::steady_clock::now() > until; });
         engine::FrameLoop::Shutdown();
+        engine::Time::Reset();
         MobilePerformanceGovernor::outputOverride.reset();
         MobilePerformanceGovernor::lowTierOverride.reset();
         ADManager::ClearInstance();
@@ -136,6 +137,9 @@ TEST_F(GovernorTest, ALowTierDeviceStartsAndStaysAtThreeQuarterScale) {
 
 TEST_F(GovernorTest, InstallingTwiceMakesOneOfEach) {
     MobilePerformanceGovernor::Install();
+    // From now on a long frame counts as a tenth of a second of game time.
+    engine::FrameLoop::RunFrame(0.5);
+    EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 0.1f);
     MobilePerformanceGovernor::Install();
     AndroidBackReceiver::Install();
     AndroidBackReceiver::Install();

@@ -27,7 +27,7 @@ constexpr int TextIdLottery = 600, TextIdCollection = 601, TextIdDraw = 607, Tex
 Object& FullScreen(Object& canvas, const char* name) {
     Object& root = AddRoot(canvas, name, {1920, 1080});
     RectOf(root)->Stretch();
-    AddShade(root, "Bg");
+    AddBackShade(root, "Bg");
     return root;
 }
 

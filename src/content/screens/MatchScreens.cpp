@@ -28,7 +28,7 @@ Object* FindCanvas() {
 MenuPause& AddPauseMenu(Object& canvas, Object& settingsPage, Button& settingsClose) {
     Object& root = AddRoot(canvas, "MenuPause", {1920, 1080});
     RectOf(root)->Stretch();
-    AddShade(root, "Bg");
+    AddBackShade(root, "Bg");
     Image& card = AddPanel(root, "Card", {760, 720}, {0, 0});
     card.raycastTarget = false;
     AddLabel(root, "Title_Text", {600, 90}, {0, 280}, 64, TextIdPause, "", Palette::Gold);

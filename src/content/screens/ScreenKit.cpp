@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/input/VirtualMouse.h"
 #include "shell/text/TextSetting.h"
+#include "shell/title/Title.h"
 
 namespace qz::content::screens {
 
@@ -112,6 +113,12 @@ Image& AddShade(Object& parent, const char* name) {
     auto& image = object.AddComponent<Image>();
     image.color = Palette::Shade;
     return image;
+}
+
+Image& AddBackShade(Object& parent, const char* name) {
+    Image& shade = AddShade(parent, name);
+    shade.GetObject().AddComponent<OnClickBG>();
+    return shade;
 }
 
 Label& AddLabel(Object& parent, const char* name, Vec2 size, Vec2 position, float fontSize, int textId,

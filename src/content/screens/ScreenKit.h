@@ -34,6 +34,8 @@ engine::Image& AddPaper(engine::Object& parent, const char* name, engine::Vec2 s
                         engine::Vec2 position = {0, 0});
 // A dimming sheet over the whole parent that catches clicks behind a dialog.
 engine::Image& AddShade(engine::Object& parent, const char* name = "Bg");
+// The same sheet behind a panel that a click beside it closes, as the back key does.
+engine::Image& AddBackShade(engine::Object& parent, const char* name = "Bg");
 
 // A label that fills its rectangle, shrinking its text to fit; `textId` above 0 shows that common text in
 // the player's language.

@@ -79,7 +79,7 @@ SettingsPage AddSettingsPage(Object& canvas, bool onTitle) {
     Object& root = AddRoot(canvas, onTitle ? "Menu_GameSettings" : "Menu_GameSettings_Pause", {1400, 1060});
     made.page = &root;
     // A dimmed room behind the lacquer card.
-    Image& bg = AddShade(root, "Bg");
+    Image& bg = AddBackShade(root, "Bg");
     RectOf(bg.GetObject())->Place({0.5f, 0.5f}, {4000, 3000});
     AddPanel(root, "Frame", {1400, 1060}).raycastTarget = false;
     AddLabel(root, "Title_Text", {700, 70}, {0, 480}, 54, 102, "", Palette::Gold);

@@ -35,7 +35,7 @@ void Time::SetUtcOverride(int64_t ticks) {
 
 void Time::AdvanceFrame(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);
-    float unscaled = static_cast<float>(std::min<double>(realSeconds, MaxDelta));
+    float unscaled = static_cast<float>(std::min<double>(realSeconds, maximumDelta));
     frame.realDeltaTime = static_cast<float>(realSeconds);
     frame.unscaledDeltaTime = unscaled;
     frame.deltaTime = unscaled * frame.timeScale;
@@ -48,6 +48,7 @@ void Time::AdvanceFrame(double realSeconds) {
 void Time::Reset() {
     frame = FrameState{};
     utcOverride = 0;
+    maximumDelta = MaxDelta;
 }
 
 }  // namespace qz::engine

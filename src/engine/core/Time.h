@@ -45,6 +45,9 @@ public:
 
     static constexpr float FixedStep = 0.02f;       // seconds per fixed step
     static constexpr float MaxDelta = 1.0f / 3.0f;  // a longer frame counts as this much game time
+    // The cap on a frame's game time, MaxDelta until changed; Reset restores it.
+    static float MaximumDeltaTime() { return maximumDelta; }
+    static void SetMaximumDeltaTime(float seconds) { maximumDelta = seconds > 0 ? seconds : MaxDelta; }
 
     // Written by the frame loop only.
     using FrameState = FrameClockState;
@@ -56,6 +59,7 @@ public:
 private:
     static inline FrameState frame{};
     static inline int64_t utcOverride = 0;
+    static inline float maximumDelta = MaxDelta;
 };
 
 }  // namespace qz::engine

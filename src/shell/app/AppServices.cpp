@@ -68,6 +68,7 @@ void MobilePerformanceGovernor::ApplyScale() {
 }
 
 void MobilePerformanceGovernor::OnCreated() {
+    engine::Time::SetMaximumDeltaTime(MaximumDeltaTime);
     isLowTier = IsLowTierDevice();
     SetQuality(isLowTier ? LowQualityLevel : DefaultQualityLevel);
     step = isLowTier ? LowTierStartStep : 0;

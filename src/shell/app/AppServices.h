@@ -28,6 +28,8 @@ public:
     static constexpr int DownWindows = 2;
     static constexpr int UpWindows = 5;
     static constexpr float WindowSec = 1.0f;
+    // A longer frame counts as this much game time once the governor is installed.
+    static constexpr float MaximumDeltaTime = 0.1f;
 
     static void Install();
     static MobilePerformanceGovernor* Installed() { return instance.Get(); }

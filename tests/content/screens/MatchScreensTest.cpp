@@ -3,6 +3,7 @@
 #include "backend/PlayfabManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "match/GameManager.h"
 #include "match/IOnlineTable.h"
 #include "match/MatchServices.h"
@@ -91,6 +92,19 @@ TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAs
     // Nothing is left on the stack: the next Escape opens the menu again rather than a dead entry.
     PressKey(engine::input::Key::Escape);
     EXPECT_TRUE(pause.IsActive());
+
+    // A click beside the card acts as the back key: beside the settings page it returns to the menu,
+    // beside the menu it closes it.
+    engine::Object& canvas = engine::Canvas::Of(pause.GetObject())->GetObject();
+    pause.uiParam.buttonGameSettings->Click();
+    Frames(1);
+    testing::ClickAt(canvas, {0.04f, 0.5f});
+    Frames(2);
+    EXPECT_FALSE(pause.SettingsObject()->ActiveSelf());
+    EXPECT_TRUE(pause.GetObject().ActiveSelf());
+    testing::ClickAt(canvas, {0.04f, 0.5f});
+    EXPECT_FALSE(pause.IsActive());
+    EXPECT_FALSE(MatchServices::IsPause());
 }
 
 TEST_F(MatchScreensTest, ExitWithNothingEarnedGoesStraightToTheTitleOnce) {

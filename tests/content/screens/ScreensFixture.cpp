@@ -26,12 +26,13 @@ namespace {
 engine::Vec2 mouse{0, 0};  // where the last click left the pointer
 }  // namespace
 
-void ClickAt(engine::Object& target) {
+void ClickAt(engine::Object& target, engine::Vec2 where) {
     // Where the element is now: without drawing, nothing else lays the canvas out before the click.
     if (engine::Canvas* canvas = engine::Canvas::Of(target))
         engine::RectOf(canvas->GetObject())->ApplyLayout();
     auto corners = engine::RectOf(target)->WorldCorners();
-    engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    engine::Vec2 at{corners[0].x + (corners[2].x - corners[0].x) * where.x,
+                    corners[0].y + (corners[2].y - corners[0].y) * where.y};
     auto& input = engine::input::InputSystem::Main();
     input.MouseMoved(at, at - mouse);
     mouse = at;

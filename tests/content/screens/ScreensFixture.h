@@ -13,9 +13,9 @@ namespace qz::testing {
 void Frames(int count);
 // A key held for one frame and let go the next.
 void PressKey(engine::input::Key key);
-// The mouse moved over the middle of an element, then a press and release of its left button, as the
-// window reports them.
-void ClickAt(engine::Object& target);
+// The mouse moved over a point of an element, by default its middle (`where` runs from 0 to 1 across
+// it), then a press and release of its left button, as the window reports them.
+void ClickAt(engine::Object& target, engine::Vec2 where = {0.5f, 0.5f});
 
 class ScreensTest : public ::testing::Test {
 protected:

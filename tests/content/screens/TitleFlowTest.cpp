@@ -6,6 +6,7 @@
 #include "content/screens/TitleScenes.h"
 #include "content/table/TableScenery.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/platform/PlatformServices.h"
 #include "server/Service.h"
 #include "shell/app/SystemManager.h"
@@ -108,6 +109,19 @@ TEST_F(TitleScreenTest, EveryWayOfClosingAPanelRemovesItsEntryOnce) {
     ui.buttonQuitReturn->Click();
     EXPECT_FALSE(ui.objQuit->ActiveSelf());
     EXPECT_TRUE(title.GetObject().ActiveSelf());
+
+    // A click beside the settings page or the shop closes it as the back key does.
+    engine::Object& canvas = engine::Canvas::Of(title.GetObject())->GetObject();
+    for (engine::Ref<engine::Button>* open : {&ui.buttonGameSettings, &ui.buttonShop}) {
+        (*open)->Click();
+        Frames(2);
+        ASSERT_EQ(title.menuStacks.size(), 1u);
+        testing::ClickAt(canvas, {0.03f, 0.5f});
+        EXPECT_TRUE(title.GetObject().ActiveSelf());
+        EXPECT_FALSE(ui.objMenuGameSettings->ActiveSelf());
+        EXPECT_FALSE(ui.objShop->ActiveSelf());
+        EXPECT_TRUE(title.menuStacks.empty());
+    }
 }
 
 TEST_F(TitleScreenTest, LockedModesShowTheirPriceAndANewPlayerCannotPayIt) {
