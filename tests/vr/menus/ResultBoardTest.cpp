@@ -284,6 +284,38 @@ TEST_F(ResultPresenting, TheShortcutsWaitForTheBoardAndXHidesAndShowsIt) {
     EXPECT_EQ(replays, 1);
 }
 
+// While the rankings are on their way an empty column says so, after a failure it says that, and once
+// they are in an empty column stays blank; the own row is lit, and only the all-time board has no reset.
+TEST_F(ResultPresenting, TheBoardShowsWhereTheRankingsAre) {
+    LoadScene("GameScore");
+    Result* result = World::FindFirst<Result>(true);
+    ASSERT_NE(result, nullptr);
+    result->GetObject().SetActive(true);
+    vr::VRResultBoard& board = *WaitForLanding().Board();
+    using State = Result::BoardData::State;
+    Result::BoardData data;
+    data.Score = 1234;
+    data.HighScore = -1;
+    data.Phase = State::Connecting;
+    board.ShowSolo(data);
+    EXPECT_EQ(board.RowText(0, 0), "…");
+    EXPECT_EQ(board.RowText(0, 1), "");
+    EXPECT_NE(board.HeaderText().find("---  Loading ranking"), std::string::npos) << board.HeaderText();
+    data.Phase = State::Error;
+    board.ShowSolo(data);
+    EXPECT_EQ(board.RowText(2, 0), "---");
+    EXPECT_NE(board.HeaderText().find("Offline"), std::string::npos) << board.HeaderText();
+    data.Phase = State::Ready;
+    data.Daily = {{3, "Ken", 500, false}, {4, "Mio", 400, true}};
+    board.ShowSolo(data);
+    EXPECT_EQ(board.RowText(0, 0), "");
+    EXPECT_EQ(board.RowText(1, 1), "4 Mio 400");
+    EXPECT_TRUE(board.RowIsMine(1, 1));
+    EXPECT_FALSE(board.RowIsMine(1, 0));
+    EXPECT_EQ(board.ColumnRemainText(0), "") << "the all-time board never resets";
+    EXPECT_NE(board.ColumnRemainText(1), "");
+}
+
 // The stand takes a fresh grip within reach, and a poke only from a tool that came from farther away: a
 // hand that was already gripping, or a tool already resting on a button, when the stand arms does not
 // choose for the player.

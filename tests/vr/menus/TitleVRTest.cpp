@@ -324,6 +324,9 @@ TEST_F(TitleVR, AChallengeEndsOnTheLedBoardAndTheStandsButtonsReplayAndLeave) {
     EXPECT_EQ(flat->GetObject().GetComponent<CanvasGroup>()->alpha, 0) << "the flat screen is hidden";
     EXPECT_TRUE(board.IsPowered());
     EXPECT_NE(board.TickerText().find("A: RETRY"), std::string::npos) << board.TickerText();
+    EXPECT_TRUE(board.TickerScrolls()) << "longer than the strip";
+    board.SetTicker("Loading…");
+    EXPECT_FALSE(board.TickerScrolls());
 
     // The stand is the grill's lid: it falls onto the grate and rises to be pressed by hand.
     vr::VRResultButtonStand* stand = presenter.Stand();
