@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "backend/WorldMeatCounter.h"
+#include "content/Models.h"
 #include "content/Scenes.h"
 #include "content/table/TableFlat.h"
 #include "content/vr/TableVR.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -24,6 +26,7 @@
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/vr/hud/HudFixture.h"
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
@@ -535,6 +538,32 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     EXPECT_TRUE(Saved().isVRLeftHanded);
     EXPECT_EQ(Saved().avatarId.value_or(""), chosen);
     EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
+}
+
+// The avatar beside the menu stands on the floor, and one far from a person's height is shown at 1.7 m.
+class AvatarPreview : public HudTest {};
+
+TEST_F(AvatarPreview, AModelFarFromAPersonsHeightIsShownAt170AndStandsOnTheFloor) {
+    struct Case {
+        float height, scale;
+    } cases[] = {{3.4f, 0.5f}, {1.5f, 1.0f}, {2.2f, 1.0f}, {1.0f, 1.7f}};
+    for (const Case& c : cases) {
+        Object& anchor = Object::Create("VRAvatarPreviewAnchor");
+        anchor.GetTransform().SetPosition({0, vr::VRAvatarMenu::PreviewFloorY, 0});
+        Object& root = Object::Create("Avatar", &anchor);
+        Object& body = Object::Create("Body", &root);
+        body.GetTransform().SetLocalPosition({0, c.height / 2 + 0.3f, 0});  // its feet 0.3 above its root
+        auto& renderer = body.AddComponent<MeshRenderer>();
+        renderer.mesh = content::FlatQuad({0.4f, c.height});
+        vr::VRAvatarMenu::NormalizeStanding(root);
+        EXPECT_NEAR(root.GetTransform().LocalScale().y, c.scale, 1e-4f) << c.height;
+        EXPECT_NEAR(renderer.WorldBounds().min.y, vr::VRAvatarMenu::PreviewFloorY, 1e-4f) << c.height;
+    }
+    Object& bare = Object::Create("Avatar");
+    bare.GetTransform().SetLocalPosition({0, 0.4f, 0});
+    vr::VRAvatarMenu::NormalizeStanding(bare);
+    EXPECT_EQ(bare.GetTransform().LocalPosition(), Vec3(0, 0.4f, 0)) << "nothing to measure, nothing moves";
+    EXPECT_EQ(bare.GetTransform().LocalScale(), Vec3(1.0f));
 }
 
 TEST(TableHeightStick, PressRepeatAndRelease) {
