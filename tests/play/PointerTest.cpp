@@ -14,11 +14,11 @@ namespace {
 
 using namespace engine;
 
-// The tip of the first stick under an object: the stick turns about it, so it is its pivot.
+// The tips of the chopsticks' picture under an object: the picture's pivot.
 std::optional<Vec2> TipUnder(const char* root) {
     for (Object* object : World::AllObjects())
-        if (object->Name() == "Stick_0" && object->ActiveInHierarchy() && object->Parent() &&
-            object->Parent()->Parent() && object->Parent()->Parent()->Name() == root) {
+        if (object->Name() == "Chopsticks" && object->ActiveInHierarchy() && object->Parent() &&
+            object->Parent()->Name() == root) {
             Vec3 p = object->GetTransform().Position();
             return Vec2(p.x, p.y);
         }

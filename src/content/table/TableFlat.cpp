@@ -13,6 +13,8 @@
 #include "match/cursor/Cursor.h"
 #include "match/table/HeatController.h"
 #include "match/vr/VRWallColliderInstaller.h"
+#include "shell/collection/AtlasManagerKM.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz::content {
 
@@ -71,26 +73,31 @@ void AddHeatDial(Object& canvas) {
     };
 }
 
-// Two lacquered sticks meeting at the pointer, tips at the bottom left of the cursor's rectangle.
+// The player's chosen pair of chopsticks, open or closed, its tips on the pointer and the sticks reaching
+// up and right from it. The picture has its tips 8 pixels in from its top left corner; turned a quarter
+// round, they point down and left.
 Object& BuildCursor(Object* parent) {
+    constexpr float Size = 240;
     Object& root = Object::Create("Cursor", parent);
     AddRect(root).Place({0, 0}, {10, 10}, {0, 0}, {0.5f, 0.5f});
     root.AddComponent<net::NetworkObject>();
     auto& cursor = root.AddComponent<Cursor>();
     Object& sticks = Object::Create("Chopsticks", &root);
-    AddRect(sticks).Place({0.5f, 0.5f}, {10, 10}, {0, 0});
-    for (int i = 0; i < 2; ++i) {
-        Image& stick = AddImage(sticks, i == 0 ? "Stick_0" : "Stick_1", {0.5f, 0.5f}, {14, 260}, {0, 0},
-                                i == 0 ? Colors::Hex(0x7A2E1C) : Colors::Hex(0x8C3822), 6);
-        stick.raycastTarget = false;
-        stick.outlineWidth = 2;
-        stick.outlineColor = Gold;
-        // Pivoted at the tip, which lies on the pointer: placed anew, since moving a pivot keeps the
-        // rectangle.
-        stick.GetRect().Place({0.5f, 0.5f}, {14, 260}, {0, 0}, {0.5f, 0.0f});
-        stick.GetTransform().SetLocalRotation(Math::AngleAxis(i == 0 ? -28.0f : -40.0f, Math::Forward));
-    }
-    cursor.imageCursor = Ref<Image>(sticks.Child(0).GetComponent<Image>());
+    auto& picture = sticks.AddComponent<Image>();
+    AddRect(sticks).Place({0.5f, 0.5f}, {Size, Size}, {0, 0}, {8.0f / 128, 1 - 8.0f / 128});
+    sticks.GetTransform().SetLocalRotation(Math::AngleAxis(90.0f, Math::Forward));
+    picture.raycastTarget = false;
+    cursor.imageCursor = Ref<Image>(picture);
+    cursor.sprites = [](int chopStickId, bool pressed) {
+        if (const Sprite* sprite =
+                pressed ? GameUtils::GetSpriteClick(chopStickId) : GameUtils::GetSpriteNeutral(chopStickId))
+            return *sprite;
+        // Without the shared atlas (a table built on its own) the picture is read here.
+        std::optional<Sprite> read = AtlasManagerKM::LoadPointerPicture(
+            pressed ? GameUtils::SpriteClickName(chopStickId) : GameUtils::SpriteNeutralName(chopStickId));
+        return read.value_or(Sprite{});
+    };
+    picture.sprite = cursor.sprites(0, false);
     return root;
 }
 

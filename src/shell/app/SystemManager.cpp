@@ -9,6 +9,7 @@
 #include "backend/PlayfabManagerEx.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
@@ -26,10 +27,12 @@
 #include "shell/app/CrashReporter.h"
 #include "shell/app/DeviceIdentity.h"
 #include "shell/app/PlatformBootstrap.h"
+#include "shell/collection/AtlasManagerKM.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/GameLocalization.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 namespace {
@@ -77,9 +80,14 @@ engine::Object& MakeLoadingIcon(engine::Object& parent) {
     return icon;
 }
 
+// The pointer's picture: 128 pixels square with the tips 8 pixels in from its top left corner.
+constexpr float PointerSize = 110;
+constexpr engine::Vec2 PointerTip{8.0f / 128, 1 - 8.0f / 128};
+
 // The flat game's pointer over every screen: a canvas in front of all others with a pair of chopsticks
 // whose tips are the pointer, and beside it the event system that a pad drives (each scene's own event
 // system serves the mouse). The match's chopstick cursor hides these while it draws its own.
+
 input::VirtualMouse& MakeVirtualMouse(engine::Object& parent) {
     engine::Object& root = engine::Object::Create("VirtualMouse", &parent);
     root.SetLayer(5);
@@ -93,23 +101,19 @@ input::VirtualMouse& MakeVirtualMouse(engine::Object& parent) {
     // A small rectangle centred on the tips, so that the clamp keeps them within a few pixels of the edge.
     engine::Object& cursor = engine::Object::Create("Cursor", &bounds);
     engine::AddRect(cursor).Place({0.5f, 0.5f}, {8, 8}, {0, 0});  // in the frame of the bounds' rectangle
+    // The chosen pair's picture, its tips (8 pixels in from the picture's top left corner) on the point.
     engine::Object& sticks = engine::Object::Create("Chopsticks", &cursor);
-    engine::AddRect(sticks).Place({0.5f, 0.5f}, {8, 8});
-    engine::Image* first = nullptr;
-    for (int i = 0; i < 2; ++i) {
-        engine::Object& stick = engine::Object::Create(i == 0 ? "Stick_0" : "Stick_1", &sticks);
-        engine::RectTransform& rect = engine::AddRect(stick);
-        rect.Place({0.5f, 0.5f}, {9, 120}, {0, 0}, {0.5f, 0.0f});
-        engine::Image& image = stick.AddComponent<engine::Image>();
-        image.color = i == 0 ? engine::Color{0.48f, 0.18f, 0.11f, 1} : engine::Color{0.55f, 0.22f, 0.13f, 1};
-        image.cornerRadius = 4;
-        image.outlineWidth = 2;
-        image.outlineColor = engine::Color{0.89f, 0.69f, 0.29f, 1};
-        image.raycastTarget = false;
-        stick.GetTransform().SetLocalRotation(
-            engine::Math::AngleAxis(i == 0 ? -28.0f : -40.0f, engine::Math::Forward));
-        if (!first) first = &image;
+    engine::Image& picture = sticks.AddComponent<engine::Image>();
+    engine::AddRect(sticks).Place({0.5f, 0.5f}, {PointerSize, PointerSize}, {0, 0}, PointerTip);
+    picture.raycastTarget = false;
+    try {
+        picture.sprite.texture = engine::LoadTextureNow("cursor/chopsticks_0_neutral.png");
+        picture.sprite.textureSize = {static_cast<float>(picture.sprite.texture->Width()),
+                                      static_cast<float>(picture.sprite.texture->Height())};
+    } catch (const std::exception& error) {
+        Warning("[SystemManager] the pointer has no picture: {}", error.what());
     }
+    engine::Image* first = &picture;
     input::VirtualMouse& mouse = root.AddComponent<input::VirtualMouse>();
     mouse.cursorRect = engine::Ref<engine::RectTransform>(*engine::RectOf(cursor));
     mouse.boundaries = engine::Ref<engine::RectTransform>(*engine::RectOf(bounds));
@@ -158,6 +162,13 @@ const AppEnvironment& SystemManager::Environment() {
 
 void SystemManager::RegisterTemplate() {
     TextSetting::RegisterFonts();
+    // The pointer shows the chosen pair of chopsticks, closed while pressed; item 0 until the start-up
+    // has read the settings.
+    input::VirtualMouse::CursorSprite = [](bool isPress) -> const engine::Sprite* {
+        const save::SettingsSaveData* settings = isInitialized ? CurrentSettings() : nullptr;
+        const int id = settings ? settings->chopStickId : 0;
+        return isPress ? GameUtils::GetSpriteClick(id) : GameUtils::GetSpriteNeutral(id);
+    };
     engine::Template::Register(TemplateAddress, [](engine::Object* parent) -> engine::Object& {
         engine::Object& root = engine::Object::Create("SystemManager", parent);
         root.SetTag("GameController");
@@ -231,6 +242,9 @@ engine::Task<> SystemManager::RunStartupAsync(engine::CompletionSource<> complet
         if (!made)
             throw std::runtime_error("[SystemManager] the template \"SystemManager\" could not be loaded");
         resources->SetDontDestroy(*made);
+        // The common sprites (the pointer's among them) are served from the start.
+        if (!AtlasManagerKM::Instance())
+            engine::Object::Create("AtlasManager").AddComponent<AtlasManagerKM>();
         SystemManager* self = made->GetComponent<SystemManager>();
         if (!self) throw std::runtime_error("[SystemManager] the template holds no SystemManager");
         engine::Ref<SystemManager> manager(self);

@@ -21,11 +21,15 @@ void AtlasManagerKM::OnCreated() {
     if (!common) common = std::make_shared<core::SpriteAtlas>();
     if (!gacha) gacha = std::make_shared<core::SpriteAtlas>();
     if (!loadGacha) loadGacha = LoadCollectionIcon;
+    if (!loadCommon) loadCommon = LoadPointerPicture;
 }
 
 const Sprite* AtlasManagerKM::GetCommonSprite(const std::string& key) {
     if (auto it = spriteCache.find(key); it != spriteCache.end()) return it->second;
     const Sprite* found = common ? common->Find(key) : nullptr;
+    if (!found && common && loadCommon)
+        if (std::optional<Sprite> loaded = loadCommon(key))
+            found = &common->sprites.emplace(key, *loaded).first->second;
     spriteCache.emplace(key, found);
     return found;
 }
@@ -40,6 +44,41 @@ const Sprite* AtlasManagerKM::GetGachaSprite(const std::string& key) {
     return found;
 }
 
+namespace {
+
+std::optional<Sprite> LoadPicture(const std::string& key, const std::string& address) {
+    try {
+        Sprite sprite;
+        sprite.texture = LoadTextureNow(address);
+        sprite.textureSize =
+            Vec2(static_cast<float>(sprite.texture->Width()), static_cast<float>(sprite.texture->Height()));
+        return sprite;
+    } catch (const std::exception& error) {
+        Log::Warning("[AtlasManagerKM] no picture for {}: {}", key, error.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<Sprite> AtlasManagerKM::LoadPointerPicture(const std::string& key) {
+    for (const auto& [prefix, state] :
+         {std::pair<std::string_view, const char*>{"Cursor_Neutral", "neutral"}, {"Cursor_Click", "click"}}) {
+        if (!key.starts_with(prefix)) continue;
+        const std::string_view rest = std::string_view(key).substr(prefix.size());
+        char id = '0';
+        if (!rest.empty()) {
+            // "_3_Gold": the item's digit between two underscores.
+            if (rest.size() < 4 || rest[0] != '_' || rest[2] != '_' ||
+                !std::isdigit(static_cast<unsigned char>(rest[1])))
+                return std::nullopt;
+            id = rest[1];
+        }
+        return LoadPicture(key, std::string("cursor/chopsticks_") + id + "_" + state + ".png");
+    }
+    return std::nullopt;
+}
+
 std::optional<Sprite> AtlasManagerKM::LoadCollectionIcon(const std::string& key) {
     static constexpr std::string_view Prefix = "Gacha_Icon_";
     if (!key.starts_with(Prefix) || key.size() != Prefix.size() + 2) return std::nullopt;
@@ -47,16 +86,7 @@ std::optional<Sprite> AtlasManagerKM::LoadCollectionIcon(const std::string& key)
     if (!std::isdigit(static_cast<unsigned char>(number[0])) ||
         !std::isdigit(static_cast<unsigned char>(number[1])))
         return std::nullopt;
-    try {
-        Sprite sprite;
-        sprite.texture = LoadTextureNow("collection/item_" + number + ".png");
-        sprite.textureSize =
-            Vec2(static_cast<float>(sprite.texture->Width()), static_cast<float>(sprite.texture->Height()));
-        return sprite;
-    } catch (const std::exception& error) {
-        Log::Warning("[AtlasManagerKM] no icon {}: {}", key, error.what());
-        return std::nullopt;
-    }
+    return LoadPicture(key, "collection/item_" + number + ".png");
 }
 
 }  // namespace qz

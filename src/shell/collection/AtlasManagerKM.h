@@ -22,6 +22,7 @@ public:
     std::shared_ptr<core::SpriteAtlas> gacha;
     // Where the atlases find a sprite they have not been given: the baked pictures by default.
     std::function<std::optional<engine::Sprite>(const std::string&)> loadGacha;
+    std::function<std::optional<engine::Sprite>(const std::string&)> loadCommon;
 
     const std::shared_ptr<core::SpriteAtlas>& commonAtlas() const { return common; }
     const std::shared_ptr<core::SpriteAtlas>& gachaAtlas() const { return gacha; }
@@ -34,6 +35,10 @@ public:
 
     // "Gacha_Icon_07" is the picture "collection/item_07.png"; none for any other name.
     static std::optional<engine::Sprite> LoadCollectionIcon(const std::string& key);
+    // The pointer's chopsticks: "Cursor_Neutral" and "Cursor_Click" are the pair of item 0,
+    // "Cursor_Neutral_3_Gold" the open pair of item 3, as "cursor/chopsticks_3_neutral.png"; none for any
+    // other name.
+    static std::optional<engine::Sprite> LoadPointerPicture(const std::string& key);
 
 protected:
     void OnCreated() override;

@@ -17,6 +17,7 @@
 #include "foundation/core/TimeUtil.h"
 #include "foundation/platform/PlatformServices.h"
 #include "shell/app/SystemManager.h"
+#include "shell/collection/AtlasManagerKM.h"
 
 namespace qz {
 namespace {
@@ -93,6 +94,16 @@ std::string GameUtils::SpriteClickName(int id) {
         case 5: return "Cursor_Click_5_Vip";
         default: return "Cursor_Click";
     }
+}
+
+const engine::Sprite* GameUtils::GetSpriteNeutral(int id) {
+    AtlasManagerKM* atlas = AtlasManagerKM::Instance();
+    return atlas ? atlas->GetCommonSprite(SpriteNeutralName(id)) : nullptr;
+}
+
+const engine::Sprite* GameUtils::GetSpriteClick(int id) {
+    AtlasManagerKM* atlas = AtlasManagerKM::Instance();
+    return atlas ? atlas->GetCommonSprite(SpriteClickName(id)) : nullptr;
 }
 
 std::pair<std::string, std::string> GameUtils::GetResetRemainTimes() {

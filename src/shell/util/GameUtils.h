@@ -22,9 +22,12 @@ public:
     // 9.500, 1:23.500 or 1:02:03.250, after rounding to whole milliseconds.
     static std::string TimeToString(float seconds);
 
-    // The sprite names of the chopstick cursor of item `id`.
+    // The sprite names of the chopstick cursor of item `id`, and the sprites themselves from the common
+    // atlas, open and closed; none while there is no atlas manager.
     static std::string SpriteNeutralName(int id);
     static std::string SpriteClickName(int id);
+    static const engine::Sprite* GetSpriteNeutral(int id);
+    static const engine::Sprite* GetSpriteClick(int id);
 
     // The time left until the next 00:00 UTC ("hh:mm:ss") and until the first of next month at 00:00
     // UTC ("D日hh:mm:ss"), at the engine's UTC time.

@@ -5,9 +5,13 @@
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/TableScenery.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/input/VirtualMouse.h"
 #include "foundation/platform/PlatformServices.h"
+#include "match/GameManager.h"
+#include "match/cursor/Cursor.h"
 #include "server/Service.h"
 #include "shell/app/SystemManager.h"
 #include "shell/collection/ListCollectionGridAdapter.h"
@@ -19,6 +23,7 @@
 #include "shell/title/Shop.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
+#include "shell/util/GameUtils.h"
 #include "tests/content/screens/ScreensFixture.h"
 
 namespace qz {
@@ -435,12 +440,39 @@ TEST_F(TitleScreenTest, AChosenPairOfChopsticksIsKeptWhenTheMenuCloses) {
     CustomItem& gold = *title.uiParam.menuCustom.chopSticks[3];
     EXPECT_EQ(gold.id, 3);
     EXPECT_FALSE(gold.uiParam.objDisable->ActiveSelf());
+    // The pointer shows the pair of item 0 until another is chosen.
+    SystemManager& system = *SystemManager::Current();
+    input::VirtualMouse& pointer = *system.GetVirsualMouse();
+    const auto shows = [](const engine::Image& image, const engine::Sprite* sprite) {
+        return sprite && sprite->texture && image.sprite.texture == sprite->texture;
+    };
+    EXPECT_TRUE(shows(*pointer.imageCursor, GameUtils::GetSpriteNeutral(0)));
     gold.uiParam.button->Click();
-    save::SettingsSaveData& settings = *SystemManager::Current()->SaveData->settings;
+    save::SettingsSaveData& settings = *system.SaveData->settings;
     EXPECT_EQ(settings.chopStickId, 3);
+    EXPECT_TRUE(shows(*pointer.imageCursor, GameUtils::GetSpriteNeutral(3)));
+    EXPECT_FALSE(shows(*pointer.imageCursor, GameUtils::GetSpriteNeutral(0)));
     title.uiParam.buttonExitCustom->Click();
     EXPECT_TRUE(title.GetObject().ActiveSelf());
     EXPECT_TRUE(title.menuStacks.empty());
+
+    // At the table the chopsticks are the same pair, closed while pressed.
+    SceneManager::Load("GameFree");
+    ASSERT_TRUE(RunFramesUntil([] {
+        return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+               GameManager::Instance()->IsInitialized();
+    }));
+    Frames(2);
+    Cursor* cursor = engine::World::FindFirst<Cursor>();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(shows(*cursor->imageCursor, GameUtils::GetSpriteNeutral(3)));
+    auto& input = engine::input::InputSystem::Main();
+    input.MouseButtonChanged(engine::input::MouseButton::Left, true);
+    Frames(2);
+    EXPECT_TRUE(shows(*cursor->imageCursor, GameUtils::GetSpriteClick(3)));
+    input.MouseButtonChanged(engine::input::MouseButton::Left, false);
+    Frames(2);
+    EXPECT_TRUE(shows(*cursor->imageCursor, GameUtils::GetSpriteNeutral(3)));
 }
 
 // The supporters' wall: the camera glides to the far wall's board and back, and the title returns.
