@@ -7,16 +7,21 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "match/meat/Meat.h"
+#include "match/table/Dish.h"
 #include "online/avatars/FreeMultiStage.h"
 #include "online/table/Result_Net.h"
 #include "shell/menus/Result.h"
 #include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/menus/VRResultBoard.h"
 #include "vr/menus/VRResultBoardLayout.h"
 #include "vr/menus/VRResultPresenter.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/table/VRShichirinLayout.h"
 
 namespace qz::testing {
 
@@ -314,6 +319,50 @@ TEST_F(ResultPresenting, TheBoardShowsWhereTheRankingsAre) {
     EXPECT_FALSE(board.RowIsMine(1, 0));
     EXPECT_EQ(board.ColumnRemainText(0), "") << "the all-time board never resets";
     EXPECT_NE(board.ColumnRemainText(1), "");
+}
+
+// Where the stand is the grill's lid, its landing hides the pieces it covers, leaves those beside the grate
+// or held above it, and puts the coals out.
+TEST_F(ResultPresenting, TheLidCoversThePiecesOnTheGrateAndPutsTheCoalsOut) {
+    LoadScene("GameScore");
+    vr::VRShichirinLayout* layout = vr::VRShichirinLayout::ForScene(&SceneManager::Active());
+    ASSERT_NE(layout, nullptr);
+    const Vec3 grate = layout->GrateCenter();
+    Dish* dish = World::FindFirst<Dish>();
+    ASSERT_NE(dish, nullptr);
+    auto place = [&](Vec3 at) {
+        Meat* piece = dish->CreateMeat(at, at, true, false);
+        piece->GetTransform().SetPosition(at);
+        return piece;
+    };
+    auto shown = [](Meat* piece) {
+        for (Renderer* r : piece->GetObject().GetComponentsInChildren<Renderer>(true))
+            if (r->Enabled()) return true;
+        return false;
+    };
+    Meat* covered = place(grate + Vec3(0.12f, 0.01f, 0.05f));
+    Meat* beside = place(grate + Vec3(0.35f, 0.01f, 0));
+    Meat* lifted = place(grate + Vec3(0, 0.15f, 0));
+    ASSERT_TRUE(shown(covered));
+    vr::VRResultPresenter::CoverGrill(grate);
+    EXPECT_FALSE(shown(covered));
+    EXPECT_TRUE(shown(beside));
+    EXPECT_TRUE(shown(lifted));
+    EXPECT_TRUE(vr::VRCoalGlow::IsExtinguished());
+
+    // In play: the next scene lights the coals again, and the lid's landing puts them out.
+    LoadScene("GameScore");
+    EXPECT_FALSE(vr::VRCoalGlow::IsExtinguished());
+    Result* result = World::FindFirst<Result>(true);
+    ASSERT_NE(result, nullptr);
+    result->GetObject().SetActive(true);
+    vr::VRResultButtonStand* stand = WaitForLanding().Stand();
+    ASSERT_NE(stand, nullptr);
+    ASSERT_TRUE(stand->IsOnGrill());
+    EXPECT_FALSE(vr::VRCoalGlow::IsExtinguished());
+    for (int i = 0; i < 120 && !stand->HasLanded(); ++i) Frames(1);
+    ASSERT_TRUE(stand->HasLanded());
+    EXPECT_TRUE(vr::VRCoalGlow::IsExtinguished());
 }
 
 // The stand takes a fresh grip within reach, and a poke only from a tool that came from farther away: a
