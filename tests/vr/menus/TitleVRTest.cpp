@@ -540,6 +540,61 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
 }
 
+// At the table a held stick steps at once, again after 0.45 s and then every 0.18 s, up to the limit; the
+// rig moves with each step, and the save waits for the stick to come back.
+TEST_F(TitleVR, AHeldStickNudgesTheTableInStepsUpToItsLimit) {
+    vr::VRTitle& title = OpenTitle();
+    PressByRay(title.buttonStart->GetObject());
+    ASSERT_TRUE(FramesUntil(
+        [] {
+            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+                   GameManager::Instance()->IsInitialized();
+        },
+        600));
+    Frames(60);
+    auto* stick = World::FindFirst<vr::VRTableHeightStick>();
+    ASSERT_NE(stick, nullptr);
+    xr::XrRig* rig = xr::XrRig::Current();
+    ASSERT_NE(rig, nullptr);
+    const Vec3 start = rig->GetTransform().Position();
+    auto& right = driver->hands[static_cast<size_t>(Hand::Right)];
+    auto offset = [] { return Saved().vrTableHeightOffset; };
+
+    right.stick = {0, 0.9f};
+    Frames(1);
+    EXPECT_NEAR(offset(), 0.02f, 1e-5f) << "a press steps at once";
+    Frames(25);  // 0.43 s
+    EXPECT_NEAR(offset(), 0.02f, 1e-5f);
+    Frames(3);  // 0.48 s
+    EXPECT_NEAR(offset(), 0.04f, 1e-5f) << "the first repeat after 0.45 s";
+    right.stick = {0, 0.5f};  // eased off, but not below 0.4: still held
+    Frames(11);               // 0.67 s
+    EXPECT_NEAR(offset(), 0.06f, 1e-5f) << "then every 0.18 s";
+    right.stick = {0, 1};
+    Frames(180);
+    EXPECT_NEAR(offset(), 0.3f, 1e-5f) << "no higher than 30 cm";
+    EXPECT_EQ(stick->Toast()->TextLabel()->Text(), "Table Height  +30cm");
+    EXPECT_NEAR(rig->GetTransform().Position().y, start.y - 0.3f, 1e-4f) << "the player sits lower";
+    EXPECT_TRUE(stick->SavePending());
+    Frames(90);
+    EXPECT_TRUE(stick->SavePending()) << "not while the stick is held";
+    right.stick = {0, 0};
+    Frames(70);
+    EXPECT_FALSE(stick->SavePending());
+
+    // The left stick pushed up moves the player back from the table by a step.
+    const Vec3 before = rig->GetTransform().Position();
+    auto& left = driver->hands[static_cast<size_t>(Hand::Left)];
+    left.stick = {0, 1};
+    Frames(1);
+    left.stick = {0, 0};
+    Frames(1);
+    EXPECT_NEAR(Saved().vrTableDepthOffset, -0.02f, 1e-5f);
+    EXPECT_EQ(stick->Toast()->TextLabel()->Text(), "Table Distance  -2cm");
+    const Vec3 forward = World::FindFirst<vr::VRSceneBootstrap>()->SeatForward();
+    EXPECT_NEAR(glm::dot(rig->GetTransform().Position() - before, forward), -0.02f, 1e-4f);
+}
+
 // The avatar beside the menu stands on the floor, and one far from a person's height is shown at 1.7 m.
 class AvatarPreview : public HudTest {};
 
