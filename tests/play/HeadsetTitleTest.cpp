@@ -42,6 +42,12 @@ TEST_F(HeadsetTitleTest, TheSettingsPanelClosesBackToTheMainMenu) {
     // And again: the panel opens a second time and closes as the first.
     PressByRay(title->SettingsButton()->GetObject());
     ASSERT_TRUE(settings->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(title->SettingsPanel(), panel) << "the same panel";
+    int headsetRows = 0;
+    if (Object* menu = panel->Find("Menu_Root"))
+        for (size_t i = 0; i < menu->ChildCount(); ++i)
+            headsetRows += menu->Child(i).Name().starts_with("VRSettings_") ? 1 : 0;
+    EXPECT_EQ(headsetRows, 3) << "the headset's rows are not added twice";
     PressByRay(settings->ButtonExit()->GetObject());
     EXPECT_FALSE(settings->GetObject().ActiveInHierarchy());
     EXPECT_TRUE(title->SettingsButton()->GetObject().ActiveInHierarchy());

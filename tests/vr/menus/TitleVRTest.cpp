@@ -485,6 +485,10 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     auto* settings = title.SettingsPanel()->GetComponent<Settings>();
     PressByRay(settings->ButtonExit()->GetObject());
     ASSERT_TRUE(title.OnlineButton()->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(title.OnlineButton()->GetObject().GetComponentInChildren<Label>()->Text(),
+              TextUtils::GetText(104))
+        << "the main menu speaks the new language when it shows again";
+    EXPECT_NE(TextUtils::GetText(104), "Online");
     PressByRay(title.OnlineButton()->GetObject());
     PressByRay(title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdAvatarSelect)->GetObject());
     vr::VRAvatarMenu* avatars = title.AvatarMenu();
