@@ -222,6 +222,23 @@ TEST_F(ResultBoardPlacement, InEveryHeadsetSceneTheBoardHangsInViewClearOfTheFix
     }
 }
 
+// In a darts challenge the dart board rises into the ceiling and its scoreboard slides aside in steps of
+// 5 cm, so that the result board hangs where the player looks without hiding either.
+TEST_F(ResultBoardPlacement, InADartsChallengeTheDartBoardGoesUpAndItsScoreboardAside) {
+    SceneManager::Load("GameMeatDarts");
+    Run(5);
+    auto* presenter = World::FindFirst<vr::VRResultPresenter>();
+    ASSERT_NE(presenter, nullptr);
+    const Layout::Placement p = presenter->SolvePlacement();
+    EXPECT_TRUE(p.Note.starts_with("darts-lift=")) << p.Note;
+    const Vec3 lift = presenter->DartsBoardOffset(), aside = presenter->DartsScoreboardOffset();
+    EXPECT_GT(lift.y, 0.0f);
+    EXPECT_EQ(Vec2(lift.x, lift.z), Vec2(0.0f));
+    EXPECT_EQ(aside.y, 0.0f);
+    const float steps = glm::length(aside) / 0.05f;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f) << glm::length(aside);
+}
+
 TEST_F(ResultBoardPlacement, FromEverySeatOfAnOnlineTableTheBoardHangsInViewClearOfTheFixtures) {
     EachOnlineSeat("GameNet_2p", 2);
     EachOnlineSeat("GameNet_3p", 3);
