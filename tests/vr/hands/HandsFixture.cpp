@@ -61,12 +61,7 @@ void HandsTest::SetUp() {
     content::RegisterMeatTemplates();
     content::RegisterCursorTemplate();
 
-    auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
-    scripted->renderEyes = false;
-    scripted->head.position = {0.0f, EyeHeight, 0.0f};
-    scripted->head.rotation = Math::Euler(30, 0, 0);
-    driver = scripted.get();
-    xr::XrSystem::SetDriver(std::move(scripted));
+    driver = &InstallScriptedHeadset({0.0f, EyeHeight, 0.0f}, Math::Euler(30, 0, 0));
     // Hands rest low at the sides until a test moves them.
     PlaceTip(Hand::Left, Seat + Vec3(-0.35f, 0.1f, 0.0f), Math::Identity);
     PlaceTip(Hand::Right, Seat + Vec3(0.35f, 0.1f, 0.0f), Math::Identity);
@@ -98,19 +93,18 @@ void HandsTest::Frames(int count) {
     FrameLoop::RunFrames(count, Frame);
 }
 
+// The rig stands at the seat, unturned, before and after the table comes up.
 void HandsTest::PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
-    auto& input = driver->hands[static_cast<size_t>(hand)];
-    input.pose.rotation = rotation;
-    input.pose.position = tip - rotation * vr::VRHandRig::ToolTip - Seat;
+    tips[hand] = {tip, rotation};
+    tips.Repose(*driver, Seat);
 }
 
 Vec3 HandsTest::Tip(Hand hand) const {
-    const auto& input = driver->hands[static_cast<size_t>(hand)];
-    return Seat + input.pose.position + input.pose.rotation * vr::VRHandRig::ToolTip;
+    return tips[hand].tip;
 }
 
 Quat HandsTest::Turn(Hand hand) const {
-    return driver->hands[static_cast<size_t>(hand)].pose.rotation;
+    return tips[hand].rotation;
 }
 
 void HandsTest::MoveTip(Hand hand, Vec3 to, float seconds, Quat rotation) {
@@ -130,15 +124,11 @@ void HandsTest::Grip(Hand hand, bool down) {
 }
 
 std::vector<Meat*> HandsTest::Pieces() const {
-    std::vector<Meat*> live;
-    for (Meat* meat : World::FindAll<Meat>())
-        if (!meat->GetObject().IsBeingDestroyed()) live.push_back(meat);
-    return live;
+    return LivePieces();
 }
 
 Vec3 HandsTest::DishPoint(const char* name) const {
-    Object* dish = World::Find(std::string("Table/") + name);
-    return dish ? dish->GetTransform().Position() : Vec3(NAN);
+    return TableItemAt(name);
 }
 
 int HandsTest::Pulses(Hand hand) const {

@@ -12,6 +12,7 @@
 #include "match/GameManager.h"
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
+#include "tests/vr/ScriptedHeadset.h"
 #include "vr/hands/interaction/VRHandRig.h"
 
 namespace qz::testing {
@@ -65,6 +66,9 @@ protected:
     GameManager* manager = nullptr;
     BiteLog* mode = nullptr;
     vr::VRHandRig hands;
+
+private:
+    PlacedTips tips;
 };
 
 }  // namespace qz::testing

@@ -30,13 +30,8 @@ void VRSceneTest::SetUp() {
     RenderTarget::SetScreen(0, {1280, 720});
     Canvas::SetScreenSize({1280, 720});
 
-    auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
-    scripted->renderEyes = false;
     // Wherever the player's room put the head, turned away from the table: the recentre seats it.
-    scripted->head.position = {0.3f, 1.1f, 0.2f};
-    scripted->head.rotation = Math::Euler(25, 70, 0);
-    driver = scripted.get();
-    xr::XrSystem::SetDriver(std::move(scripted));
+    driver = &InstallScriptedHeadset({0.3f, 1.1f, 0.2f}, Math::Euler(25, 70, 0));
     content::RegisterScenes();
     content::UseHeadsetTables();
 }
@@ -79,30 +74,17 @@ xr::XrRig& VRSceneTest::Rig() const {
     return *rig;
 }
 
-// The hands' tracking-space poses follow the rig, so that a tip stays where the test put it in the world.
-void VRSceneTest::Repose() {
-    xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
-    if (!rig) return;
-    const Transform& origin = rig->GetTransform();
-    for (Hand hand : {Hand::Left, Hand::Right}) {
-        const Placed& p = placed[static_cast<size_t>(hand)];
-        auto& input = driver->hands[static_cast<size_t>(hand)];
-        input.pose.rotation = Math::Inverse(origin.Rotation()) * p.rotation;
-        input.pose.position = origin.InverseTransformPoint(p.tip - p.rotation * vr::VRHandRig::ToolTip);
-    }
-}
-
 void VRSceneTest::PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
-    placed[static_cast<size_t>(hand)] = {tip, rotation};
+    tips[hand] = {tip, rotation};
     Repose();
 }
 
 Vec3 VRSceneTest::Tip(Hand hand) const {
-    return placed[static_cast<size_t>(hand)].tip;
+    return tips[hand].tip;
 }
 
 Quat VRSceneTest::Turn(Hand hand) const {
-    return placed[static_cast<size_t>(hand)].rotation;
+    return tips[hand].rotation;
 }
 
 void VRSceneTest::MoveTip(Hand hand, Vec3 to, float seconds) {
@@ -127,10 +109,7 @@ void VRSceneTest::PressMenu() {
 }
 
 std::vector<Meat*> VRSceneTest::Pieces() const {
-    std::vector<Meat*> live;
-    for (Meat* meat : World::FindAll<Meat>())
-        if (!meat->GetObject().IsBeingDestroyed()) live.push_back(meat);
-    return live;
+    return LivePieces();
 }
 
 vr::VRMeatInteractor* VRSceneTest::RightHand() {
@@ -149,8 +128,7 @@ Meat* VRSceneTest::TakeFromDish() {
 }
 
 Vec3 VRSceneTest::DishPoint(const char* name) const {
-    Object* dish = World::Find(std::string("Table/") + name);
-    return dish ? dish->GetTransform().Position() : Vec3(NAN);
+    return TableItemAt(name);
 }
 
 Vec3 VRSceneTest::HeadPosition() const {

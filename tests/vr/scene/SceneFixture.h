@@ -14,6 +14,7 @@
 #include "engine/xr/XrRig.h"
 #include "match/GameManager.h"
 #include "match/meat/Meat.h"
+#include "tests/vr/ScriptedHeadset.h"
 
 namespace qz::vr {
 class VRMeatInteractor;
@@ -51,12 +52,8 @@ protected:
     GameManager* manager = nullptr;
 
 private:
-    struct Placed {
-        engine::Vec3 tip;
-        engine::Quat rotation;
-    };
-    std::array<Placed, 2> placed{};
-    void Repose();
+    PlacedTips tips;
+    void Repose() { tips.Repose(*driver); }
 };
 
 }  // namespace qz::testing
