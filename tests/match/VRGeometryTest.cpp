@@ -112,6 +112,51 @@ TEST_F(VRGeometryTest, ADishIsFoundByItsPathOnlyWhenEveryNameOnTheWayIsUnique) {
     EXPECT_FALSE(VRGrabContact::TryResolve(request, scene, target, contact, false));
 }
 
+// A dish shown elsewhere, turned and moved: a touch on its copy is a touch on the dish itself, so the
+// request resolves there; the dish's own collider is not touchable while the copy stands.
+TEST_F(VRGeometryTest, ATouchOnADishsMovedCopyIsATouchOnTheDish) {
+    Object& table = Object::Create("Table");
+    Object& dishObject = Object::Create("Dish_Beef", &table);
+    dishObject.GetTransform().SetPositionAndRotation({-0.56f, 0, 0.08f}, Math::AngleAxis(90, Math::Up));
+    auto& plate = dishObject.AddComponent<MeshRenderer>();
+    auto& collider = dishObject.AddComponent<BoxCollider>();
+    collider.size = {0.32f, 0.02f, 0.22f};
+    Dish& dish = dishObject.AddComponent<Dish>();
+    Object& copyObject = Object::Create("Served");
+    auto& shown = copyObject.AddComponent<MeshRenderer>();
+    auto& contact = copyObject.AddComponent<BoxCollider>();
+    contact.size = collider.size;
+    auto& copy = copyObject.AddComponent<VRTabletopProp>();
+    copy.Configure(&plate, &shown, &collider, &contact, &dish);
+    copy.SetDisplayShift(
+        VRTabletopProp::ShiftBetween(dishObject.GetTransform(), {-0.40f, 0, -0.30f}, Math::Identity));
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_NEAR(glm::distance(copyObject.GetTransform().Position(), Vec3(-0.40f, 0, -0.30f)), 0.0f, 1e-5f);
+    EXPECT_TRUE(plate.forceRenderingOff);
+    EXPECT_EQ(VRTabletopProp::Resolve(&contact), &dish);
+    EXPECT_EQ(VRTabletopProp::Resolve(&collider), nullptr);
+
+    // A tip pointing down just over the copy's end, 0.1 m along its length.
+    const Vec3 touched = copyObject.GetTransform().TransformPoint({0.10f, 0.02f, 0.0f});
+    const VRGrabRequest request = VRGrabContact::CreateRequest(&dish, touched, {0, -1, 0});
+    EXPECT_NEAR(glm::distance(request.localGrabPoint, Vec3(0.10f, 0.02f, 0.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(request.localGrabForward, Vec3(0, -1, 0)), 0.0f, 1e-5f);
+    Component* target = nullptr;
+    Vec3 point;
+    ASSERT_TRUE(VRGrabContact::TryResolve(request, table.GetScene(), target, point, false));
+    EXPECT_EQ(target, &dish);
+    EXPECT_NEAR(glm::distance(point, dishObject.GetTransform().TransformPoint({0.10f, 0.01f, 0.0f})), 0.0f,
+                0.02f)
+        << "on the dish where it stands";
+
+    // Without a move the copy is the lowered one: straight down, and a touch maps 0.16 m up.
+    copy.SetDisplayShift({});
+    EXPECT_NEAR(copyObject.GetTransform().Position().y, -VRTabletopPresentation::TableDrop, 1e-6f);
+    EXPECT_NEAR(VRTabletopProp::LogicalContact(&dish, {0, -0.15f, 0}).y, 0.01f, 1e-6f);
+    copyObject.SetActive(false);
+    EXPECT_FALSE(plate.forceRenderingOff);
+}
+
 TEST_F(VRGeometryTest, TheLoweredTabletopDropsSmoothlyBeyondTheGrillAndMapsBackExactly) {
     Object& holder = Object::Create("Presentation");
     holder.AddComponent<VRTabletopPresentation>();

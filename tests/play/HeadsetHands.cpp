@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/xr/XrRig.h"
@@ -28,6 +29,7 @@ const Quat Down = Math::Euler(60, 0, 0);
 const Quat Level = Math::Euler(15, 0, 0);
 constexpr float ThrowFlightSeconds = 0.4f;  // game time from the release to the face
 constexpr float Gravity = 9.81f;            // the flights' default
+constexpr float ArmsLength = 0.6f;          // m, from the shoulder to the hand's grip
 
 const Scene* TableScene() {
     Object* table = World::Find("Table");
@@ -46,15 +48,9 @@ Quat Heading(const Transform& head) {
 
 }  // namespace
 
-HeadsetHands::HeadsetHands() {
-    auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
-    scripted->renderEyes = false;
-    // Wherever the player's room put the head: the table's recentre seats it.
-    scripted->head.position = {0.1f, 1.2f, 0.1f};
-    scripted->head.rotation = Math::Euler(10, 30, 0);
-    driver = scripted.get();
-    xr::XrSystem::SetDriver(std::move(scripted));
-}
+// Wherever the player's room put the head: the table's recentre seats it.
+HeadsetHands::HeadsetHands()
+    : driver(&testing::InstallScriptedHeadset({0.1f, 1.2f, 0.1f}, Math::Euler(10, 30, 0))) {}
 
 void HeadsetHands::BeforeFrame(float gameSeconds) {
     xr::XrRig* rig = xr::XrRig::Current();
@@ -66,27 +62,16 @@ void HeadsetHands::BeforeFrame(float gameSeconds) {
         // Hands rest low at the sides until a move needs them.
         const Transform& head = *rig->head;
         const Quat heading = Heading(head);
-        placed[static_cast<size_t>(Hand::Left)] = {head.Position() + heading * Vec3(-0.35f, -0.38f, 0.0f),
-                                                   heading, Vec3(0.0f)};
+        placed[Hand::Left] = {head.Position() + heading * Vec3(-0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
         Right() = {head.Position() + heading * Vec3(0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
         placedAny = true;
     }
-    for (Placed& hand : placed) hand.tip += hand.velocity * gameSeconds;
+    for (Hand hand : {Hand::Left, Hand::Right}) placed[hand].tip += placed[hand].velocity * gameSeconds;
     Repose();
 }
 
-// The controllers' tracking-space poses follow the rig, so that a tip stays where it was put in the world.
 void HeadsetHands::Repose() {
-    xr::XrRig* rig = xr::XrRig::Current();
-    if (!rig) return;
-    const Transform& origin = rig->GetTransform();
-    for (Hand hand : {Hand::Left, Hand::Right}) {
-        const Placed& p = placed[static_cast<size_t>(hand)];
-        auto& input = driver->hands[static_cast<size_t>(hand)];
-        input.pose.rotation = Math::Inverse(origin.Rotation()) * p.rotation;
-        input.pose.position = origin.InverseTransformPoint(p.tip - p.rotation * vr::VRHandRig::ToolTip);
-        input.velocity = Math::Inverse(origin.Rotation()) * p.velocity;
-    }
+    if (xr::XrRig::Current()) placed.Repose(*driver);
 }
 
 void HeadsetHands::Place(Vec3 tip, Quat rotation) {
@@ -133,15 +118,36 @@ Meat* HeadsetHands::Held() const {
     return cursor ? cursor->HoldMeatObject() : nullptr;
 }
 
-Meat* HeadsetHands::TakeFromDish() {
+// Where the player sees the dish: its copy served at the seat, else the dish itself.
+Vec3 HeadsetHands::DishShownAt() const {
     Object* dish = World::Find("Table/Dish_Beef");
-    if (!dish) return nullptr;
-    const Vec3 at = VRTabletopPresentation::ToDisplay(TableScene(), dish->GetTransform().Position());
+    if (!dish) return Vec3(NAN);
+    if (const VRTabletopProp* copy = VRTabletopProp::For(dish->GetComponent<Collider>()))
+        return copy->GetTransform().Position();
+    return VRTabletopPresentation::ToDisplay(TableScene(), dish->GetTransform().Position());
+}
+
+// A seated player reaches from the shoulder without leaning: the controller, not the tool's tip, within
+// an arm's length of it.
+bool HeadsetHands::WithinReach() const {
+    xr::XrRig* rig = xr::XrRig::Current();
+    if (!rig || !rig->head || !rig->Controller(Hand::Right)) return false;
+    const Vec3 shoulder = Head() + Heading(*rig->head) * Vec3(0.18f, -0.25f, 0.0f);
+    return glm::distance(rig->Controller(Hand::Right)->Position(), shoulder) <= ArmsLength;
+}
+
+Meat* HeadsetHands::TakeFromDish() {
+    const Vec3 at = DishShownAt();
+    if (!std::isfinite(at.x)) return nullptr;
     MoveTo(at + Vec3(0.0f, 0.12f, 0.0f), 20);
     MoveTo(at + Vec3(0.0f, 0.03f, 0.0f), 10);
     Place(at + Vec3(0.0f, 0.03f, 0.0f), Down);
     peer->Frame();
     peer->Frame();
+    if (!WithinReach()) {
+        Say(fmt::format("diagnose: the dish stands out of reach, at {:.2f} {:.2f} {:.2f}", at.x, at.y, at.z));
+        return nullptr;
+    }
     Grip(true);
     // The host makes the piece and tells this peer that the cursor holds it.
     if (!peer->RunUntil([this] { return Held() != nullptr; }, 5)) {
@@ -168,6 +174,20 @@ bool HeadsetHands::Take(Meat& piece) {
     return true;
 }
 
+void HeadsetHands::LookAtTheTable(float pitchDegrees) {
+    xr::XrRig* rig = xr::XrRig::Current();
+    if (!rig) return;
+    const Quat seat = Math::AngleAxis(rig->GetTransform().EulerAngles().y, Math::Up);
+    driver->head.rotation =
+        Math::Inverse(rig->GetTransform().Rotation()) * seat * Math::Euler(pitchDegrees, 0, 0);
+    peer->Frame();
+}
+
+void HeadsetHands::HoverOverTheDish() {
+    const Vec3 at = DishShownAt();
+    if (std::isfinite(at.x)) MoveTo(at + Vec3(0.0f, 0.04f, 0.0f), 20);
+}
+
 bool HeadsetHands::LayOnePiece() {
     const int before = peer->MeatCount();
     Meat* piece = TakeFromDish();
@@ -188,7 +208,11 @@ bool HeadsetHands::LayOnePiece() {
     MoveTo(spot + Vec3(0.0f, 0.15f, -0.1f), 10);
     const bool laid =
         peer->RunUntil([&] { return held && held->IsOnPan() && peer->MeatCount() > before - 1; }, 5);
-    if (!laid) Say("diagnose: the piece did not come to lie on the grate");
+    if (!laid)
+        Say("diagnose: the piece did not come to lie on the grate");
+    else
+        Say(fmt::format("laid at {:.3f},{:.3f}", held->GetTransform().Position().x,
+                        held->GetTransform().Position().z));
     return laid;
 }
 
@@ -242,10 +266,12 @@ bool HeadsetHands::ThrowAtAFace() {
     }
     Meat* piece = TakeFromDish();
     if (!piece) return false;
-    // Wind up low over the table's near edge, where the cursor still holds the piece close under the hand.
+    // Wind up low over the table's near edge, where the cursor still holds the piece close under the hand,
+    // coming from the side: a piece lifted past the face is eaten, not thrown.
     const Transform& head = *xr::XrRig::Current()->head;
     const Vec3 windUp = head.Position() + Heading(head) * Vec3(0.2f, -0.15f, 0.3f);
-    MoveTo(windUp, 30);
+    MoveTo(head.Position() + Heading(head) * Vec3(0.35f, -0.40f, 0.35f), 20);
+    MoveTo(windUp, 20);
     peer->RunFor(0.2);
     // The flight the host will fly from where the hand lets go, ballistic into the head. The hand flicks
     // for a few frames at the release speed, which the host scales by the throw settings' factor.

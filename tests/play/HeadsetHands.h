@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "tests/vr/ScriptedHeadset.h"
 
 namespace qz {
 class Meat;
@@ -30,19 +31,18 @@ public:
     void BeforeFrame(float gameSeconds);
 
     bool LayOnePiece();
+    // Turns the head to look down at the table by `pitchDegrees`, along the seat, and holds the right
+    // tool over the dish as the player sees it, for a picture of the seated view.
+    void LookAtTheTable(float pitchDegrees);
+    void HoverOverTheDish();
     bool GrillAndEatOne(double grillGameSeconds);
     // A piece from the dish, flung so that it flies into the face of the first other seated player.
     bool ThrowAtAFace();
 
 private:
     using Hand = engine::xr::Hand;
-    struct Placed {
-        engine::Vec3 tip{0.0f};
-        engine::Quat rotation = engine::Math::Identity;
-        engine::Vec3 velocity{0.0f};  // world, while flicking
-    };
 
-    Placed& Right() { return placed[static_cast<size_t>(Hand::Right)]; }
+    testing::PlacedTips::Placed& Right() { return placed[Hand::Right]; }
     void Place(engine::Vec3 tip, engine::Quat rotation);
     void Grip(bool down);
     // Moves the right tip in even steps of wall-clock frames.
@@ -51,6 +51,8 @@ private:
     engine::Vec3 Mouth() const;
     engine::Vec3 Spot() const;
     Meat* Held() const;
+    engine::Vec3 DishShownAt() const;
+    bool WithinReach() const;
     Meat* TakeFromDish();
     bool Take(Meat& piece);
     PlayerAvatarSync* OtherPlayer() const;
@@ -58,7 +60,7 @@ private:
 
     OnlinePeer* peer = nullptr;
     engine::xr::ScriptedDriver* driver = nullptr;
-    std::array<Placed, engine::xr::HandCount> placed{};
+    testing::PlacedTips placed;
     bool placedAny = false;
 };
 

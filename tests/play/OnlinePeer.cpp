@@ -594,6 +594,14 @@ void OnlinePeer::Run(const std::string& command) {
         Play(*mode, room);
     } else if (verb == "lay") {
         Say((hands ? hands->LayOnePiece() : LayOnePiece()) ? "laid" : "not laid");
+    } else if (verb == "grate") {
+        std::string pieces;
+        for (Meat* meat : World::FindAll<Meat>())
+            if (meat->IsOnPan()) {
+                const Vec3 at = meat->GetTransform().Position();
+                pieces += fmt::format(" {:.3f},{:.3f}", at.x, at.z);
+            }
+        Say("grate" + pieces);
     } else if (verb == "eat") {
         Say((hands ? hands->GrillAndEatOne(6.0) : GrillAndEatOne()) ? "ate" : "missed");
     } else if (verb == "throw") {

@@ -58,11 +58,14 @@ public:
     bool LayOnePiece();
 
     GamePlayer& Player() { return *player; }
+    // The scripted hands of a headset player; none for a flat one.
+    HeadsetHands* Headset() { return hands.get(); }
     float TimeScale() const { return options.timeScale; }
 
     // Runs the commands that arrive on the standard input, a line each, until "quit" or the input ends:
     //   play MODE [ROOM]   MODE: quick, friend_host, friend_client, free_quick, free_host, free_client
     //   lay, eat           a piece on the grate; a piece grilled and eaten
+    //   grate              where the pieces on the grate lie, x,z each
     //   throw              (in a headset) a piece from the dish into another player's face
     //   start, replay, title   the host's start, replay and title buttons
     //   silent ROOM        joins the table of that room number and never sends a name

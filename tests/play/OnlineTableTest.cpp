@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <regex>
 #include <thread>
 
@@ -80,6 +82,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));  // between asks, not before a check
         } while (std::chrono::steady_clock::now() < until);
         ADD_FAILURE() << "the sharing stayed at \"" << line << "\", not \"" << wanted << "\"";
+    }
+    // The x,z pairs of a line such as "laid at 0.05,0.06" or "grate 0.05,0.06 -0.10,0.02".
+    static std::vector<std::pair<float, float>> Places(const std::string& line) {
+        std::vector<std::pair<float, float>> places;
+        static const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), pair); it != std::sregex_iterator();
+             ++it)
+            places.emplace_back(std::stof((*it)[1]), std::stof((*it)[2]));
+        return places;
     }
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
@@ -414,6 +425,19 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         flat.Send("eat");
         ExpectLine(flat, "^ate$");
         ExpectLine(headset, fmt::format("^reaction seat={} eats$", flatSeat));
+
+        // Seated at the own seat, the headset player takes a piece from the dish served within reach and
+        // lays it on the grate, where the other player sees it too.
+        headset.Send("lay");
+        const auto laid = Places(ExpectLine(headset, "^laid at "));
+        ASSERT_EQ(laid.size(), 1u);
+        EXPECT_LT(std::hypot(laid[0].first, laid[0].second), 0.17f) << "over the grate";
+        flat.Send("grate");
+        const std::string grate = ExpectLine(flat, "^grate");
+        const auto seen = Places(grate);
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const auto& p) {
+            return std::hypot(p.first - laid[0].first, p.second - laid[0].second) < 0.03f;
+        })) << grate;
 
         // A piece from the dish into the flat player's face: the host flies it, both peers see it hit
         // and stick on that face.

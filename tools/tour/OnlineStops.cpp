@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 
+#include "content/table/TableFlat.h"
 #include "engine/core/Log.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +24,7 @@
 #include "online/table/Result_Net.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/GamePlayer.h"
+#include "tests/play/HeadsetHands.h"
 #include "tests/play/OnlinePeer.h"
 #include "tests/server/TestClock.h"
 #include "tests/shell/ShellFixture.h"
@@ -51,7 +53,7 @@ std::string LocaleOf(const std::string& language) {
 
 class OnlineTour {
 public:
-    explicit OnlineTour(const Context& c) {
+    explicit OnlineTour(const Context& c, bool headset = false) {
         server.Exec({Program("korvamel-server").string(), "--listen", "127.0.0.1:0", "--data-dir",
                      (folder.Path() / "service").string()});
         std::smatch match;
@@ -65,8 +67,8 @@ public:
             Require(!guest->Expect("^started$", 60).empty(), std::string("the guest ") + name);
         }
         ::setenv("LC_ALL", LocaleOf(c.language).c_str(), 1);
-        host = std::make_unique<play::OnlinePeer>(
-            play::OnlinePeerOptions{port, folder.Path() / "host", "Sora", 4.0f, true, c.player.ScreenSize()});
+        host = std::make_unique<play::OnlinePeer>(play::OnlinePeerOptions{
+            port, folder.Path() / "host", "Sora", 4.0f, true, c.player.ScreenSize(), headset});
         engine::Log::SetConsole(false);
     }
     ~OnlineTour() {
@@ -168,16 +170,19 @@ std::unique_ptr<OnlineTour> tour;
 
 // Each stop has a table, players and a service of its own; the application an earlier stop left running
 // gives way to its host's.
-Stop OnlineStop(std::string name, std::function<void(Context&, OnlineTour&)> visit) {
+Stop OnlineStop(std::string name, std::function<void(Context&, OnlineTour&)> visit, bool headset = false) {
     Stop stop;
     stop.name = std::move(name);
-    stop.visit = [visit](Context& c) {
+    stop.visit = [visit, headset](Context& c) {
         EndShellApplication();
-        tour = std::make_unique<OnlineTour>(c);
+        tour = std::make_unique<OnlineTour>(c, headset);
         visit(c, *tour);
     };
     stop.picture = [](const std::filesystem::path& file) { return tour->Host().Player().Screenshot(file); };
-    stop.leave = [] { tour.reset(); };
+    stop.leave = [headset] {
+        tour.reset();
+        if (headset) content::SetTableAddOn(nullptr);
+    };
     return stop;
 }
 
@@ -241,6 +246,19 @@ std::vector<Stop> OnlineStops() {
                            60, "the online result");
                        t.For(2.0);
                    }),
+        // A headset player hosting the table of four, from the seat: the dishes served within reach, a
+        // piece laid on the grate, and the tool over the dish.
+        OnlineStop(
+            "online-headset-seat",
+            [](Context&, OnlineTour& t) {
+                t.HostAndSeat(OnlineMode::FreeMulti_Host, "free_client");
+                play::HeadsetHands* hands = t.Host().Headset();
+                Require(hands && hands->LayOnePiece(), "a piece laid by hand");
+                hands->LookAtTheTable(38.0f);
+                hands->HoverOverTheDish();
+                t.For(1.0);
+            },
+            true),
     };
 }
 

@@ -30,6 +30,7 @@
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/table/VRCoalGlowMaterial.h"
+#include "vr/table/VRSeatTableware.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
 
@@ -131,6 +132,13 @@ void AddTableLayout(Object* pan, Object* table) {
                      {table ? table->GetComponent<Collider>() : nullptr}, {&box}, &box, nullptr, {});
 }
 
+// At an online table the dishes stand where every peer has them; the headset player's seat, known once
+// the host has seated them, gets them served again within reach.
+void AddSeatTableware() {
+    if (!GameManager::OnlineModeSelected()) return;
+    vr::VRSeatTableware::Attach(Object::Create("SeatTableware"));
+}
+
 void AddAdapter() {
     Object::Create("VRNetBootstrap").AddComponent<vr::VRNetBootstrap>();
 }
@@ -161,6 +169,7 @@ void BuildTableVR(TableBase& base) {
     AddBootstrap(rig);
     AddTableLayout(World::FindWithTag("pan_area"), World::FindWithTag("table"));
     if (base.tableRoot) vr::VRCoalGlowMaterial::Attach(*base.tableRoot);
+    AddSeatTableware();
     AddAdapter();
     AddMenuInput();
     AddResultPresenter();

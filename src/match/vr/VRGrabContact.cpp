@@ -135,9 +135,11 @@ VRGrabRequest VRGrabContact::CreateRequest(Component* target, Vec3 worldPoint, V
         const Transform& frame = dish->GetTransform();
         request.kind = VRGrabTargetKind::Dish;
         request.dishPath = PathOf(dish->GetObject());
+        // A touch on the dish's displayed copy is taken back onto the dish itself.
         request.localGrabPoint =
             frame.InverseTransformPoint(VRTabletopProp::LogicalContact(dish, worldPoint));
-        request.localGrabForward = frame.InverseTransformDirection(forward);
+        request.localGrabForward =
+            frame.InverseTransformDirection(VRTabletopProp::LogicalDirection(dish, forward));
     }
     return request;
 }

@@ -109,8 +109,8 @@ void VRTabletopProp::Refresh() {
     if (!s || !d) return;
     s->forceRenderingOff = true;
     const Transform& from = s->GetTransform();
-    GetTransform().SetPositionAndRotation(from.Position() + Offset(), from.Rotation());
-    GetTransform().SetLocalScale(from.LossyScale());
+    GetTransform().SetPositionAndRotation(shift.Apply(from.Position()), shift.rotation * from.Rotation());
+    GetTransform().SetLocalScale(from.LossyScale() * shift.scale);
     d->SetEnabled(s->Enabled() && s->GetObject().ActiveInHierarchy());
     if (Collider* contact = contactCollider.Get()) {
         const Collider* logical = sourceCollider.Get();
@@ -140,9 +140,34 @@ Renderer* VRTabletopProp::Visible(Renderer* renderer) {
     return renderer;
 }
 
+Vec3 VRTabletopProp::Shift::Undo(Vec3 point) const {
+    return Math::Inverse(rotation) * (point - translation) / scale;
+}
+
+void VRTabletopProp::SetDisplayShift(const Shift& value) {
+    shift = value;
+    Refresh();
+}
+
+VRTabletopProp::Shift VRTabletopProp::ShiftBetween(const Transform& from, Vec3 position, Quat rotation,
+                                                   float scale) {
+    Shift result;
+    result.rotation = Math::Normalized(rotation * Math::Inverse(from.Rotation()));
+    result.scale = scale;
+    result.translation = position - result.rotation * (from.Position() * scale);
+    return result;
+}
+
 Vec3 VRTabletopProp::LogicalContact(const Dish* dish, Vec3 point) {
     const Collider* collider = dish ? dish->GetComponent<Collider>() : nullptr;
-    return collider && For(collider) ? point + Vec3(0, VRTabletopPresentation::TableDrop, 0) : point;
+    const VRTabletopProp* prop = collider ? For(collider) : nullptr;
+    return prop ? prop->shift.Undo(point) : point;
+}
+
+Vec3 VRTabletopProp::LogicalDirection(const Dish* dish, Vec3 direction) {
+    const Collider* collider = dish ? dish->GetComponent<Collider>() : nullptr;
+    const VRTabletopProp* prop = collider ? For(collider) : nullptr;
+    return prop ? Math::Inverse(prop->shift.rotation) * direction : direction;
 }
 
 bool VRTabletopProp::RaycastDishContacts(const Ray& ray, float maxDistance, const Scene* scene,

@@ -24,6 +24,7 @@
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
+#include "vr/table/VRSeatTableware.h"
 
 namespace qz::vr {
 
@@ -142,8 +143,10 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
         bootstrap->SetSeatAnchor(position, rotation);
         break;
     }
-    // The wall monitor faces the new seat.
+    // The wall monitor faces the new seat, and the dishes are served within its reach.
     for (VRWallGameBoard* board : World::FindAll<VRWallGameBoard>(true)) board->Place();
+    if (VRSeatTableware* tableware = World::FindFirst<VRSeatTableware>())
+        tableware->ServeAt(position, rotation * Math::Forward);
 }
 
 void VRNetBootstrap::OnAvatarSpawnedForRemoteSim(PlayerAvatarSync& sync) {

@@ -17,6 +17,8 @@
 #include "match/cursor/NetProjection.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/table/Dish.h"
+#include "match/vr/VRTabletop.h"
+#include "online/avatars/FreeMultiStage.h"
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "tests/vr/scene/SceneFixture.h"
@@ -30,6 +32,7 @@
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRScreenFader.h"
+#include "vr/table/VRSeatTableware.h"
 
 namespace qz::testing {
 
@@ -311,6 +314,58 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     PressMenu();
     EXPECT_FALSE(dialog->IsOpen());
 
+    SceneManager::Load("Title");
+    Frames(1);
+    SystemManager::ResetForTests();
+}
+
+// Wherever the host seats a headset player, the dishes are served within a seated reach: the player sees
+// and touches a copy of each beside the grill, and the dish itself, hidden, stays where every peer has it.
+TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
+    Object& systemObject = Object::Create("SystemManager");
+    systemObject.KeepAcrossLoads();
+    auto& system = systemObject.AddComponent<SystemManager>();
+    system.SaveData = std::make_shared<save::SaveDataContainer>();
+    system.SaveData->settings.emplace();
+    system.onlineMode = OnlineMode::FreeMulti_Host;
+    SystemManager::isInitialized = true;
+    constexpr float Reach = 0.5f;  // m across the table from a shoulder to the middle of a dish
+
+    for (const char* scene : {"GameFree", "GameNet_2p", "GameNet_3p", "GameNet_4p"}) {
+        SCOPED_TRACE(scene);
+        SceneManager::Load(scene);
+        Frames(2);
+        auto* tableware = World::FindFirst<vr::VRSeatTableware>();
+        auto* stage = World::FindFirst<FreeMultiStage>(true);
+        ASSERT_NE(tableware, nullptr);
+        ASSERT_NE(stage, nullptr);
+        std::vector<Dish*> dishes = World::FindAll<Dish>();
+        ASSERT_EQ(dishes.size(), 2u);
+        std::vector<Vec3> logical;
+        for (Dish* dish : dishes) logical.push_back(dish->GetTransform().Position());
+        for (int seat = 0; seat < static_cast<int>(stage->seatAnchors.size()); ++seat) {
+            const Transform* anchor = stage->GetSeatAnchor(seat);
+            ASSERT_NE(anchor, nullptr);
+            tableware->ServeAt(anchor->Position(), anchor->Forward());
+            Frames(1);
+            const Vec3 right = anchor->Right(), forward = anchor->Forward();
+            for (size_t i = 0; i < dishes.size(); ++i) {
+                EXPECT_EQ(dishes[i]->GetTransform().Position(), logical[i]) << "the dish itself stays";
+                VRTabletopProp* copy = tableware->CopyOf(*dishes[i]);
+                ASSERT_NE(copy, nullptr);
+                EXPECT_TRUE(copy->SourceRenderer()->forceRenderingOff);
+                const Bounds shown = copy->ContactCollider()->WorldBounds();
+                float nearest = INFINITY;
+                for (float side : {-0.18f, 0.18f}) {
+                    const Vec3 d = shown.Center() - (anchor->Position() + right * side);
+                    nearest = std::min(nearest, glm::length(Vec2(d.x, d.z)));
+                }
+                EXPECT_LE(nearest, Reach + 0.01f) << "seat " << seat << " " << dishes[i]->GetObject().Name()
+                                                  << " at " << shown.Center().x << ", " << shown.Center().z;
+                EXPECT_GT(glm::dot(shown.Center() - anchor->Position(), forward), 0.2f) << "on the table";
+            }
+        }
+    }
     SceneManager::Load("Title");
     Frames(1);
     SystemManager::ResetForTests();

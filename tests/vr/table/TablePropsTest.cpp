@@ -14,6 +14,7 @@
 #include "vr/table/VRHeaterFixedPanel.h"
 #include "vr/table/VRLemonDish.h"
 #include "vr/table/VRPanPlacementAssist.h"
+#include "vr/table/VRSeatTableware.h"
 
 namespace qz::testing {
 
@@ -250,6 +251,37 @@ TEST(TableRules, PanSnapPullsAPieceInFromTheRingOnly) {
         EXPECT_NEAR(snapped->x / snapped->z, 0.75f, 1e-4f) << "along the same bearing";
         EXPECT_EQ(snapped->y, 0.02f);
     }
+}
+
+// Dishes served at a seat: each within a shoulder's reach, clear of the grill's hole, of what must stay
+// free and of each other, or nowhere when no spot is left.
+TEST(TableRules, ServedDishesStandWithinReachClearOfTheGrillTheCupsAndEachOther) {
+    vr::SeatDishLayout layout;
+    layout.table = {{-0.9f, 0.26f}, {0.9f, 1.14f}};  // the seat 0.26 m back from the near edge
+    layout.grill = {0.0f, 0.70f};
+    layout.grillClearance = 0.245f;
+    layout.keepFree = {{{0.34f, 0.33f}, {0.53f, 0.50f}}};  // the seat's own cup, on the right
+    const Vec2 dish{0.16f, 0.11f};
+    const auto spots = layout.Solve({dish, dish, dish, dish, dish, dish});
+    std::vector<vr::SeatDishLayout::Box> placed;
+    for (const auto& spot : spots) {
+        if (!spot) continue;
+        const Vec2 extent = (spot->across ? dish : Vec2(dish.y, dish.x)) * spot->scale;
+        const vr::SeatDishLayout::Box box{spot->center - extent, spot->center + extent};
+        const Vec2 near = glm::clamp(layout.grill, box.min, box.max);
+        EXPECT_GE(glm::length(near - layout.grill), layout.grillClearance) << spot->center.x;
+        const auto reach = [&](float shoulder) { return glm::length(spot->center - Vec2(shoulder, 0.0f)); };
+        EXPECT_LE(std::min(reach(-0.18f), reach(0.18f)), layout.reach + 1e-4f);
+        EXPECT_GE(box.min.y, layout.table.min.y - 1e-4f) << "on the table";
+        for (const auto& other : placed)
+            EXPECT_TRUE(box.max.x <= other.min.x || other.max.x <= box.min.x || box.max.y <= other.min.y ||
+                        other.max.y <= box.min.y)
+                << "apart";
+        EXPECT_TRUE(box.min.x >= 0.53f || box.max.x <= 0.34f || box.min.y >= 0.50f) << "off the cup";
+        placed.push_back(box);
+    }
+    ASSERT_TRUE(spots[0] && spots[1]) << "two dishes find room at the near edge";
+    EXPECT_FALSE(spots.back()) << "the near edge fills up";
 }
 
 TEST(TableRules, TheBinsMouthCatchesReleasesStepsAndHitsNearIt) {

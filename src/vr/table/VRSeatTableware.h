@@ -1,0 +1,75 @@
+// A headset player at an online table sits wherever the host seats them, while the dishes stand where
+// every peer agrees they are, often an arm's length too far. This peer shows each dish again within the
+// seat's reach, beside the grill and clear of the cups and plates: the dish itself is hidden and keeps
+// working where it stands, its copy carries the collider the hands touch, and a touch on the copy maps
+// back onto the dish, so the host takes the piece from the dish it knows.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace qz {
+class Dish;
+class VRTabletopProp;
+}  // namespace qz
+
+namespace qz::vr {
+
+// Where dishes go for one seat, on the table plane, in the seat's own frame: x to the seat's right,
+// z forward from the seat toward the table. Boxes are axis-aligned in that frame.
+struct SeatDishLayout {
+    struct Box {
+        engine::Vec2 min{0.0f}, max{0.0f};
+    };
+    Box table;                  // the table top
+    engine::Vec2 grill{0.0f};   // the grill's centre
+    float grillClearance = 0;   // how far the dishes keep from the grill's centre
+    std::vector<Box> keepFree;  // cups, plates and eat areas
+    float shoulderHalfWidth = 0.18f;
+    float reach = 0.5f;  // from a shoulder to the middle of a dish, across the table
+
+    // Sizes a served dish may be shown at, the first that finds room: a smaller one fits between the
+    // table's near edge and the grill.
+    static constexpr float Scales[] = {1.0f, 0.8f, 0.65f};
+
+    struct Spot {
+        engine::Vec2 center{0.0f};
+        bool across = false;  // the dish's length lies along the seat's right, not toward the table
+        float scale = 1.0f;
+    };
+    // A spot for a dish of `halfSize` (half length, half width) for each entry, in order, each clear of
+    // the ones before; none for a dish that finds no free spot within reach.
+    std::vector<std::optional<Spot>> Solve(const std::vector<engine::Vec2>& halfSizes) const;
+
+private:
+    enum class Turns { Either, Along, Across };
+    std::vector<std::optional<Spot>> Place(const std::vector<engine::Vec2>& halfSizes, Turns turns) const;
+};
+
+class VRSeatTableware : public engine::Component {
+public:
+    static constexpr float Margin = 0.015f;  // kept between a dish and whatever it stands beside
+
+    // Gets or adds the tableware on `host` and gives every dish of its scene a displayed copy, standing
+    // at its dish until the seat is known.
+    static VRSeatTableware& Attach(engine::Object& host);
+    // Serves every dish within reach of the seat at `seat`, facing along `forward`.
+    void ServeAt(engine::Vec3 seat, engine::Vec3 forward);
+
+    // The copy of a dish, or none.
+    VRTabletopProp* CopyOf(const Dish& dish) const;
+
+private:
+    struct Served {
+        engine::Ref<Dish> dish;
+        std::vector<engine::Ref<VRTabletopProp>> props;  // the dish's own copy first
+    };
+
+    void MakeCopies();
+    std::vector<Served> served;
+};
+
+}  // namespace qz::vr
