@@ -137,17 +137,19 @@ std::vector<VRControllerDevice> VRControllerDevicePoseFallback::DeviceViewDevice
     return {device};
 }
 
-bool VRControllerDevicePoseFallback::TryReadDevicePosition(Vec3& position, std::string& source,
-                                                           std::string& reason) const {
+// The headset's input first, then the runtime's view of the device; the reason names why each failed.
+template <typename T, typename Reader>
+bool VRControllerDevicePoseFallback::ReadEitherView(Reader read, T& value, std::string& source,
+                                                    std::string& reason) const {
     const std::string usage = node == LeftHand ? "LeftHand" : "RightHand";
     std::string inputReason = "no XR controller with usage " + usage;
-    if (ReadPosition(InputDevices(node), false, position, inputReason)) {
+    if (read(InputDevices(node), false, value, inputReason)) {
         source = InputReaderLabel;
         reason = "ok";
         return true;
     }
     std::string deviceReason = fmt::format("no device with characteristics {}", node == LeftHand ? 320 : 576);
-    if (ReadPosition(DeviceViewDevices(node), true, position, deviceReason)) {
+    if (read(DeviceViewDevices(node), true, value, deviceReason)) {
         source = DeviceReaderLabel;
         reason = "ok";
         return true;
@@ -157,24 +159,14 @@ bool VRControllerDevicePoseFallback::TryReadDevicePosition(Vec3& position, std::
     return false;
 }
 
+bool VRControllerDevicePoseFallback::TryReadDevicePosition(Vec3& position, std::string& source,
+                                                           std::string& reason) const {
+    return ReadEitherView(ReadPosition, position, source, reason);
+}
+
 bool VRControllerDevicePoseFallback::TryReadDeviceRotation(Quat& rotation, std::string& source,
                                                            std::string& reason) const {
-    const std::string usage = node == LeftHand ? "LeftHand" : "RightHand";
-    std::string inputReason = "no XR controller with usage " + usage;
-    if (ReadRotation(InputDevices(node), false, rotation, inputReason)) {
-        source = InputReaderLabel;
-        reason = "ok";
-        return true;
-    }
-    std::string deviceReason = fmt::format("no device with characteristics {}", node == LeftHand ? 320 : 576);
-    if (ReadRotation(DeviceViewDevices(node), true, rotation, deviceReason)) {
-        source = DeviceReaderLabel;
-        reason = "ok";
-        return true;
-    }
-    source = "none";
-    reason = fmt::format("{}={};{}={}", InputReaderLabel, inputReason, DeviceReaderLabel, deviceReason);
-    return false;
+    return ReadEitherView(ReadRotation, rotation, source, reason);
 }
 
 void VRControllerDevicePoseFallback::ApplyPose() {

@@ -82,6 +82,8 @@ protected:
 
 private:
     void OnLifecycle(const char* what, bool value);
+    template <typename T, typename Reader>
+    bool ReadEitherView(Reader read, T& value, std::string& source, std::string& reason) const;
     std::string NodeName() const { return node == LeftHand ? "LeftHand" : "RightHand"; }
 
     bool loggedFirstPose = false;
