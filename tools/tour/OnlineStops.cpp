@@ -254,7 +254,7 @@ std::vector<Stop> OnlineStops() {
                 t.HostAndSeat(OnlineMode::FreeMulti_Host, "free_client");
                 play::HeadsetHands* hands = t.Host().Headset();
                 Require(hands && hands->LayOnePiece(), "a piece laid by hand");
-                hands->LookAtTheTable(38.0f);
+                hands->LookAtTheTable(55.0f);
                 hands->HoverOverTheDish();
                 t.For(1.0);
             },

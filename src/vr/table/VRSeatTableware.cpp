@@ -62,11 +62,11 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// What a served dish must not stand on: the cups with their eat areas, and the plates.
+// What a served dish must not stand on: the cups with their eat areas, the plates and the beer.
 bool KeepsFree(const Object& object) {
     const std::string& name = object.Name();
     return StartsWith(name, "Plate_") || StartsWith(name, "SauceCup") || StartsWith(name, "SeatCup_") ||
-           StartsWith(name, "GuestCup_");
+           StartsWith(name, "GuestCup_") || StartsWith(name, "BeerMug");
 }
 
 Bounds RenderedBounds(const Object& object, bool& any) {
