@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrRig.h"
 #include "match/GameManager.h"
+#include "match/table/Dish.h"
+#include "match/vr/VRTabletop.h"
 #include "shell/app/SystemManager.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/HeadsetPlayer.h"
@@ -77,6 +81,24 @@ TEST_F(HeadsetJoinTest, TheRoomNumberTypedOnTheKeypadSeatsTheHeadsetPlayerAtThat
         << "seat " << SystemManager::Current()->MySeatIndex();
     const std::string me = SystemManager::Current()->GetNickName();
     ExpectLine(*host, "^players eiko;" + me + ";$", 30);
+
+    // Seated there, the player finds both dishes served within reach of the seat, while the dishes
+    // themselves stay where the host has them.
+    const auto servedNearby = [] {
+        const xr::XrRig* rig = xr::XrRig::Current();
+        const std::vector<Dish*> dishes = World::FindAll<Dish>();
+        if (!rig || dishes.size() != 2) return false;
+        const Vec3 seat = rig->GetTransform().Position();
+        for (const Dish* dish : dishes) {
+            const VRTabletopProp* copy = VRTabletopProp::For(dish->GetComponent<Collider>());
+            if (!copy) return false;
+            const Vec3 d = copy->GetTransform().Position() - seat;
+            if (glm::length(Vec2(d.x, d.z)) > 0.7f) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(headset.RunUntil(servedNearby, 10));
+    EXPECT_EQ(World::Find("Table/Dish_Beef")->GetTransform().Position(), Vec3(-0.56f, 0.0f, 0.08f));
     host->Send("quit");
 }
 

@@ -44,7 +44,9 @@ void VRRayVisibilityController::OnStep() {
     const VRMeatInteractor* hand = meatInteractor.Get();
     const bool holding = hand && hand->IsHolding();
     r->SetUiInteraction(!holding);
-    r->SetLineVisible(!holding && (r->IsOverUi() || IsMenuOpen()));
+    // The line shows what the ray would work: a panel, a vegetable it found, or an open menu.
+    const bool rayTarget = hand && hand->IsRayHover() && hand->CurrentHoverTarget();
+    r->SetLineVisible(!holding && (r->IsOverUi() || rayTarget || IsMenuOpen()));
 }
 
 }  // namespace qz::vr

@@ -10,10 +10,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "match/meat/Meat.h"
 #include "match/table/CharcoalGlow.h"
 #include "match/table/Dish.h"
 #include "match/table/HeatController.h"
+#include "match/table/Veggy.h"
 #include "tests/vr/scene/SceneFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/rig/VRHandTools.h"
@@ -113,6 +115,38 @@ TEST_F(HeadsetProps, EachDishGivesAPieceToAHandReachingFromTheSeatWithoutLeaning
     PlaceTip(Hand::Left, cup->GetTransform().Position() + Vec3(0.0f, 0.04f, 0.0f), Down);
     Frames(1);
     EXPECT_LT(glm::distance(controller(Hand::Left), shoulder(Hand::Left)), ArmsLength) << "the cup";
+}
+
+// A vegetable out of the tool's reach is found along the controller's pointing ray, past the dish and
+// any piece on the way: only vegetables answer from afar.
+TEST_F(HeadsetProps, APointingHandFindsAVegetableFromAfarButNoDish) {
+    vr::VRMeatInteractor* hand = RightHand();
+    ASSERT_NE(hand, nullptr);
+    Object* veggie = World::Find("Table/Plate_veggies/Onion");
+    ASSERT_NE(veggie, nullptr);
+    const Vec3 at = veggie->GetTransform().Position();
+    const Vec3 from = at + Vec3(-0.05f, 0.45f, -0.45f);
+    PlaceTip(Hand::Right, from, Math::LookRotation(at - from));
+    Frames(2);
+    auto* found = dynamic_cast<Veggy*>(hand->CurrentHoverTarget());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetObject().Parent(), veggie->Parent()) << "one of the plate's vegetables";
+    EXPECT_TRUE(hand->IsRayHover());
+    EXPECT_TRUE(hand->RayDebug().executed);
+    EXPECT_GT(hand->RayDebug().hitDistance, 0.4f);
+    const auto* ray = xr::XrRayInteractor::For(Hand::Right);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_TRUE(ray->LineVisible()) << "the ray shows what it found";
+
+    // Aimed at a dish from as far, the ray finds nothing: a dish must be touched.
+    const Vec3 dish = World::Find("Table/Dish_Tongue")->GetTransform().Position();
+    const Vec3 above = dish + Vec3(0.0f, 0.45f, -0.45f);
+    PlaceTip(Hand::Right, above, Math::LookRotation(dish - above));
+    Frames(2);
+    EXPECT_EQ(hand->CurrentHoverTarget(), nullptr);
+    EXPECT_FALSE(hand->IsRayHover());
+    EXPECT_EQ(hand->RayDebug().hitDistance, -1.0f);
+    EXPECT_FALSE(ray->LineVisible());
 }
 
 // The headset draws the flat table's glowing cracks with a shader that reads the coals' shared values, so

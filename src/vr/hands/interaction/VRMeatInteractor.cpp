@@ -87,7 +87,16 @@ bool VRMeatInteractor::IsGrabPressed() const {
 void VRMeatInteractor::ClearHover() {
     hoverTarget = {};
     hoverCollider = {};
+    isRayHover = false;
+    rayDebug = {};
     debugEntries.clear();
+}
+
+xr::XrRayInteractor* VRMeatInteractor::PointingRay() {
+    if (!rayInteractor)
+        if (auto* found = GetObject().GetComponentInChildren<xr::XrRayInteractor>(true))
+            rayInteractor = Ref<xr::XrRayInteractor>(*found);
+    return rayInteractor.Get();
 }
 
 void VRMeatInteractor::Pulse() {
@@ -119,13 +128,16 @@ void VRMeatInteractor::OnStep() {
         return;
     }
     const bool pressed = IsGrabPressed();
+    // A hand pointing at a panel works the panel, not the table.
+    const xr::XrRayInteractor* ray = PointingRay();
+    const bool uiPointing = !IsHolding() && ray && ray->IsOverUi();
     // Without a tool point there is nothing to touch with.
-    if (IsHolding() || !attachPoint)
+    if (IsHolding() || uiPointing || !attachPoint)
         ClearHover();
     else
         SearchHover();
     UpdateCues();
-    if (!prevGrab && pressed) {
+    if (!prevGrab && pressed && !uiPointing) {
         if (attachPoint) Press(hoverTarget.Get(), hoverCollider.Get());
     } else if (prevGrab && !pressed) {
         Release();
@@ -134,6 +146,8 @@ void VRMeatInteractor::OnStep() {
 }
 
 void VRMeatInteractor::SearchHover() {
+    isRayHover = false;
+    rayDebug = {};
     Transform& attach = *attachPoint;
     Collider* collider = nullptr;
     Component* target =
@@ -154,8 +168,43 @@ void VRMeatInteractor::SearchHover() {
         if (!target) target = VRDartsCallButton::FindHoverButton(&attach);
         collider = nullptr;
     }
+    if (!target) {
+        target = FarRayTarget(collider);
+        isRayHover = target != nullptr;
+    }
     hoverTarget = Ref<Component>(target);
     hoverCollider = Ref<Collider>(target ? collider : nullptr);
+}
+
+// Out of the tool's reach the pointing ray finds vegetables only: meat and dishes must be touched.
+Component* VRMeatInteractor::FarRayTarget(Collider*& hit) {
+    hit = nullptr;
+    const xr::XrRayInteractor* ray = PointingRay();
+    if (!ray) return nullptr;
+    Ray pointing = ray->CurrentRay();
+    if (glm::dot(pointing.direction, pointing.direction) < 1e-8f)
+        pointing = {ray->GetTransform().Position(), ray->GetTransform().Forward()};
+    const float length = rayGrabMaxDistance > 0 ? rayGrabMaxDistance : ray->maxDistance;
+    rayDebug = {true, pointing.origin, pointing.direction, length, -1};
+    static std::array<RaycastHit, OverlapMax> hits;
+    const int count =
+        Physics::SphereCastAll(pointing, raySphereRadius, hits, length, DishMask, TriggerQuery::Include);
+    for (int i = 1; i < count; ++i)  // nearest first; equal distances keep their order
+        for (int j = i;
+             j > 0 && hits[static_cast<size_t>(j)].distance < hits[static_cast<size_t>(j - 1)].distance; --j)
+            std::swap(hits[static_cast<size_t>(j)], hits[static_cast<size_t>(j - 1)]);
+    for (int i = 0; i < count; ++i) {
+        Collider* collider = hits[static_cast<size_t>(i)].collider.Get();
+        if (!collider || collider->GetComponentInParent<Meat>(true) ||
+            collider->GetComponentInParent<Dish>(true))
+            continue;
+        if (auto* veggy = dynamic_cast<Veggy*>(VRTabletopProp::Resolve(collider))) {
+            rayDebug.hitDistance = hits[static_cast<size_t>(i)].distance;
+            hit = collider;
+            return veggy;
+        }
+    }
+    return nullptr;
 }
 
 Component* VRMeatInteractor::FindContactTarget(Vec3 point, Vec3 forward, Component* currentHover,

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
 #include "engine/xr/XrDevice.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "match/cursor/Cursor.h"
 #include "match/vr/MeatHoverShape.h"
 #include "vr/hands/interaction/HoverHighlight.h"
@@ -44,6 +45,18 @@ public:
     float hapticAmplitude = 0.3f;
     float hapticDuration = 0.05f;
     engine::Ref<MeatThrowSettings> throwSettings;
+    // The controller's pointing ray: a hand pointing at a panel takes nothing, and its far reach finds
+    // a vegetable to click. Found on the hand's controller when unset.
+    engine::Ref<engine::xr::XrRayInteractor> rayInteractor;
+    float rayGrabMaxDistance = 1.5f;  // m; 0 or less: the ray's own reach
+    float raySphereRadius = 0.04f;    // m
+
+    struct RayDebugInfo {
+        bool executed = false;
+        engine::Vec3 origin{0.0f}, direction{0.0f};
+        float maxDistance = 0;
+        float hitDistance = -1;  // nothing found
+    };
 
     struct MeatHoverCandidate {
         float surfaceDistance = 0;
@@ -67,6 +80,10 @@ public:
     bool IsHolding() const { return heldMeat.Get() != nullptr; }
     Meat* HeldMeat() const { return heldMeat.Get(); }
     engine::Component* CurrentHoverTarget() const override { return hoverTarget.Get(); }
+    // The hover target came from the far ray.
+    bool IsRayHover() const { return isRayHover; }
+    const RayDebugInfo& RayDebug() const { return rayDebug; }
+    float RaySphereRadius() const { return raySphereRadius; }
     const std::vector<MeatHoverDebugEntry>& HoverDebugEntries() const { return debugEntries; }
     // A buzz on this hand's controller, when its haptics are on.
     void SendHaptic(float amplitude, float duration);
@@ -98,6 +115,8 @@ private:
     void EnsureVelocitySource();
     void ClearHover();
     void SearchHover();
+    engine::xr::XrRayInteractor* PointingRay();
+    engine::Component* FarRayTarget(engine::Collider*& hit);
     void Press(engine::Component* target, engine::Collider* collider);
     void GrabMeat(Meat& meat);
     void UpdateCues();
@@ -110,6 +129,8 @@ private:
     engine::xr::Hand hand = engine::xr::Hand::Right;
     engine::Ref<engine::Component> hoverTarget;
     engine::Ref<engine::Collider> hoverCollider;
+    bool isRayHover = false;
+    RayDebugInfo rayDebug;
     std::vector<MeatHoverDebugEntry> debugEntries;
     engine::Ref<Meat> heldMeat;
     engine::Ref<MeatVRGrabAdapter> heldAdapter;
