@@ -52,6 +52,7 @@ TEST_F(DartsScene, APieceThrownByHandSticksFlatOnTheBoardAndIsScored) {
     EXPECT_EQ(mode->MeatViewCount(), 10);
     vr::MeatThrowController* flight = Throw(0.05f, 0.09f);
     ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->AimTarget(), static_cast<vr::IVRThrowTarget*>(game->Board())) << "aimed at the board";
     Fly();
     ASSERT_EQ(game->Sheet().Count(), 1);
     EXPECT_EQ(game->StuckCount(), 1);

@@ -71,6 +71,11 @@ bool MeatThrowController::LaunchFromNetwork(Meat& meat, Vec3 velocity, Vec3 orig
     return false;
 }
 
+IVRThrowTarget* MeatThrowController::AimTargetOf(const Meat* meat) {
+    const auto* flight = meat ? meat->GetComponent<MeatThrowController>() : nullptr;
+    return flight ? flight->AimTarget() : nullptr;
+}
+
 bool MeatThrowController::HasAuthority(const Meat* meat) {
     if (!meat) return false;
     // A networked piece flies where its shared state is written: on the host's copy.
@@ -99,6 +104,7 @@ MeatThrowController* MeatThrowController::Launch(Meat* piece, Vec3 v, MeatThrowS
     flight.gravity = flight.settings->gravity;
     const Vec3 from = piece->GetTransform().Position();
     if (IVRThrowTarget* aimed = VRThrowTargets::FindAimed(piece->GetObject().GetScene(), from, v)) {
+        if (auto* target = dynamic_cast<Component*>(aimed)) flight.aimTarget = Ref<Component>(*target);
         const VRThrowProfile profile = aimed->Profile();
         flight.gravity = profile.gravity;
         if (flight.settings->throwVelocityScale > 0)
@@ -611,7 +617,9 @@ void MeatThrowController::ReportDartsMiss() {
     if (dartsMissReported) return;
     dartsMissReported = true;
     Meat* piece = meat.Get();
-    VRDartBoard* board = piece ? VRDartBoard::ForScene(piece->GetObject().GetScene()) : nullptr;
+    // The board aimed at; a throw aimed at none counts against the scene's board.
+    auto* board = dynamic_cast<VRDartBoard*>(AimTarget());
+    if (!board && piece) board = VRDartBoard::ForScene(piece->GetObject().GetScene());
     if (board && board->IsAvailable() && board->Game() && board->Game()->TryRecordMiss(piece))
         Log("Darts miss");
 }

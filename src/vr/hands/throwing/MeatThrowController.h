@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
+#include "vr/hands/throwing/ThrowTuning.h"
 
 namespace qz {
 class Meat;
@@ -54,6 +55,9 @@ public:
                                        int throwerOwnerId);
     static bool IsThrown(const engine::Component* component);
     static bool HasAuthority(const Meat* meat);
+    // The board the throw was aimed at, or none; and that of the flight on a piece.
+    IVRThrowTarget* AimTarget() const { return dynamic_cast<IVRThrowTarget*>(aimTarget.Get()); }
+    static IVRThrowTarget* AimTargetOf(const Meat* meat);
 
     void Detach(const std::string& reason);
     void Recover();
@@ -103,6 +107,7 @@ private:
     void RecoverBody();
     void ReportHit(const engine::RaycastHit& hit);
     void ReportDartsMiss();
+    engine::Ref<engine::Component> aimTarget;
     void Log(const std::string& message) const;
     void WarnWatchdog(const std::string& reason, const std::string& error = {}) const;
     engine::Quat LyingRotation() const;
