@@ -32,6 +32,7 @@
 #include "shell/text/GameLocalization.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
+#include "shell/title/TitleLog.h"
 #include "shell/util/GameUtils.h"
 
 namespace qz {
@@ -498,6 +499,20 @@ engine::Task<std::optional<int32_t>> SystemManager::SendEarnedMeatPointsAsync(in
     } catch (const std::exception& error) {
         Warning("[SystemManager] the earned meat points were not added: {}", error.what());
         co_return std::nullopt;
+    }
+}
+
+engine::Task<bool> SystemManager::BuyInventoryAsync(std::string warning, engine::CancellationToken token) {
+    if (!netDataCache.inventoryData) co_return false;
+    try {
+        netDataCache.meatPoint = co_await PlayfabManagerEx::UpdateInventory(
+            PlayfabManager::Instance(), *netDataCache.inventoryData, true, token);
+        co_return true;
+    } catch (const engine::OperationCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Warning("{}{}", warning, ErrorTypeName(error));
+        co_return false;
     }
 }
 

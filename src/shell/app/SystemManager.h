@@ -117,6 +117,10 @@ public:
     // Sends meat points earned in a match at once, on this manager's lifetime, so that leaving the result
     // early loses none; the cache takes the new balance. None when the service did not take them.
     engine::Task<std::optional<int32_t>> SendEarnedMeatPointsAsync(int32_t points);
+    // Sends the cached inventory as a purchase and takes the balance the service leaves. On a failure
+    // other than a cancellation it logs `warning` and the failure's type and answers false: the caller
+    // puts back what it changed, then reads the server's values again.
+    engine::Task<bool> BuyInventoryAsync(std::string warning, engine::CancellationToken token);
 
     engine::Task<> SaveAsync();
     void SaveFormat();

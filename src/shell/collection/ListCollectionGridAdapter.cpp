@@ -187,21 +187,9 @@ Task<> ListCollectionGridAdapter::UnlockAsync(int32_t unlockPrice, int id) {
     if (Button* b = unlock.Get()) b->SetInteractable(false);
     int32_t before = (*slots)[static_cast<size_t>(id)];
     (*slots)[static_cast<size_t>(id)] = -1;
-    bool failed = false;
-    try {
-        // The slot is bought: the service opens it and takes its price in one step, and answers the
-        // balance that is left.
-        int32_t balance = co_await PlayfabManagerEx::UpdateInventory(
-            PlayfabManager::Instance(), *system->netDataCache.inventoryData, true, token);
-        if (SystemManager* now = SystemManager::Current()) now->netDataCache.meatPoint = balance;
-    } catch (const OperationCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Warning("[Collection] スロットの解放に失敗したため、サーバーの値を取り直す: {}",
-                     ErrorTypeName(error));
-        failed = true;
-    }
-    if (failed) {
+    // The slot is bought: the service opens it and takes its price in one step.
+    if (!co_await system->BuyInventoryAsync(
+            "[Collection] スロットの解放に失敗したため、サーバーの値を取り直す: ", token)) {
         // The slot stays locked until the service's copy says otherwise.
         if (std::vector<int32_t>* now = Slots(); now && id < static_cast<int>(now->size()))
             (*now)[static_cast<size_t>(id)] = before;

@@ -417,18 +417,8 @@ Task<> Title::GachaAsync(int) {
             if (const Sprite* sprite = atlas->GetGachaSprite(row->ICON)) icon->sprite = *sprite;
     if (Label* name = result.textName.Get()) name->SetText(TextUtils::GetTextGacha(row->ID));
     if (Label* num = result.textNum.Get()) num->SetText(std::to_string(count));
-    bool failed = false;
-    try {
-        int32_t balance = co_await PlayfabManagerEx::UpdateInventory(
-            PlayfabManager::Instance(), *system->netDataCache.inventoryData, true, token);
-        if (SystemManager* now = SystemManager::Current()) now->netDataCache.meatPoint = balance;
-    } catch (const OperationCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Warning("[Gacha] 在庫の更新に失敗したため、サーバーの値を取り直す: {}", ErrorTypeName(error));
-        failed = true;
-    }
-    if (failed)
+    if (!co_await system->BuyInventoryAsync("[Gacha] 在庫の更新に失敗したため、サーバーの値を取り直す: ",
+                                            token))
         if (SystemManager* now = SystemManager::Current()) co_await now->ResyncAfterFailureAsync(token);
     if (Title* title = Title::Instance()) title->UpdateUI();
 }

@@ -349,6 +349,40 @@ TEST_F(TitleScreenTest, PointsUnlockAModeBuyADrawAndTheCollectionPutsItOnDisplay
     EXPECT_TRUE(title.menuStacks.empty());
 }
 
+// With the service gone, a draw and a slot purchase say so and leave the balance and the slot as the
+// server last had them; the draw's copy stays on the device until the server's copy comes back.
+TEST_F(TitleScreenTest, WithoutTheServiceADrawAndASlotPurchaseChangeNeitherBalanceNorSlot) {
+    Title& title = OpenTitle();
+    SystemManager& system = *SystemManager::Current();
+    NetDataCache& cache = system.netDataCache;
+    ASSERT_TRUE(testing::Await(system.SendEarnedMeatPointsAsync(700)));
+    title.UpdateUI();
+    world.Service()->Get().Stop();
+    testing::LogLines log;
+
+    title.uiParam.buttonGacha->Click();
+    title.uiParam.menuGacha.buttonGacha->Click();
+    ASSERT_TRUE(RunFramesUntil(
+        [&] { return log.Contains("[Gacha] 在庫の更新に失敗したため、サーバーの値を取り直す: "); }, 30));
+    ASSERT_TRUE(RunFramesUntil([&] { return log.Contains("[CheckIn] resync failed"); }, 30));
+    EXPECT_EQ(cache.meatPoint, 700);
+    EXPECT_EQ(cache.GetInventoryHasCount(), 1);
+    EXPECT_TRUE(cache.NeedsResync);
+    title.uiParam.menuGacha.gachaResult.buttonExit->Click();
+
+    title.uiParam.menuGacha.buttonGachaCollection->Click();
+    Frames(3);
+    auto& collection = *title.uiParam.menuGacha.objGachaCollection->GetComponent<ListCollectionGridAdapter>();
+    collection.uiParam.slotParams[1].buttonUnlock->Click();
+    ASSERT_TRUE(RunFramesUntil(
+        [&] { return log.Contains("[Collection] スロットの解放に失敗したため、サーバーの値を取り直す: "); },
+        30));
+    ASSERT_TRUE(RunFramesUntil([&] { return log.Count("[CheckIn] resync failed") >= 2; }, 30));
+    EXPECT_EQ((*cache.inventoryData->collection_slots)[1], -2);
+    EXPECT_TRUE(collection.uiParam.slotParams[1].objUnlock->ActiveSelf());
+    EXPECT_EQ(cache.meatPoint, 700);
+}
+
 // The result of a draw is revealed by its animator, from the drawn row's rarity and whether the copy is
 // the first: the capsule in the rarity's colour drops and opens, its light grows with the rarity, its
 // stars come in, and a first copy is stamped with the seal where a second makes its count jump.
