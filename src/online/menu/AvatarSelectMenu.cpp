@@ -167,6 +167,9 @@ void AvatarSelectMenu::UpdateHelpAndReload() {
         if (exit) {
             Object& copy = Object::Clone(*exit, &GetObject());
             copy.SetName("Btn_Avatar_ReloadMods");
+            // The copy keeps the exit's text id, which would write "Exit" over its own label.
+            for (UICommonText* text : copy.GetComponentsInChildren<UICommonText>(true))
+                Object::DestroyImmediate(*text);
             if (RectTransform* rect = RectOf(copy)) rect->SetAnchoredPosition({0, -470});
             if (auto* button = copy.GetComponent<Button>()) {
                 button->onClick.RemoveAllListeners();

@@ -16,9 +16,13 @@
 namespace qz {
 
 // On a label: whenever the language changes, gives the label the new language's body font and then
-// shows its text again. Its static side gives labels built in code the current body font.
-class TextSetting : public engine::Component {
+// shows its text again. Its static side gives labels built in code the current body font. A copied label
+// keeps it, with a language subscription of its own.
+class TextSetting : public engine::Cloneable<TextSetting> {
 public:
+    TextSetting() = default;
+    TextSetting(const TextSetting& other) : Cloneable(other) {}
+
     enum class LangType { Default = 0, Chinese_Simp = 1, Chinese_Trad = 2 };
 
     static constexpr const char* DEFAULT_FONT_NAME = "MochiyPopPOne-JPEN";
@@ -69,8 +73,8 @@ private:
     int subscription = -1;
 };
 
-// Binds a label to a text of the common table.
-class UICommonText : public engine::Component {
+// Binds a label to a text of the common table. A copied label keeps the binding.
+class UICommonText : public engine::Cloneable<UICommonText> {
 public:
     enum class Type { Label = 0, WorldLabel = 1 };
     int id = 0;

@@ -256,18 +256,6 @@ Object& VRSettingsExtras::CloneRow(Object& templateRow, Object& menu, const char
         rect->SetSizeDelta(source->SizeDelta());
         row.GetTransform().SetLocalScale(templateRow.GetTransform().LocalScale());
     }
-    // Text ids are not copied with the row: give each copied label the id its original has.
-    for (UICommonText* text : templateRow.GetComponentsInChildren<UICommonText>(true)) {
-        std::string path;
-        for (const Object* o = &text->GetObject(); o && o != &templateRow; o = o->Parent())
-            path = path.empty() ? o->Name() : o->Name() + "/" + path;
-        Object* copy = path.empty() ? &row : row.Find(path);
-        if (!copy || copy->GetComponent<UICommonText>()) continue;
-        auto& made = copy->AddComponent<UICommonText>();
-        made.type = text->type;
-        made.forceEnglish = text->forceEnglish;
-        made.SetId(text->id);
-    }
     row.SetActive(true);
     for (Button* button : row.GetComponentsInChildren<Button>(true)) button->onClick = UiAction();
     return row;

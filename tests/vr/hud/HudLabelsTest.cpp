@@ -15,6 +15,7 @@
 #include "foundation/core/GameDeltaTime.h"
 #include "match/hud/ScoreLabelManager.h"
 #include "match/meat/Meat.h"
+#include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
 #include "shell/text/TextSetting.h"
@@ -22,6 +23,7 @@
 #include "vr/scene/hud/VRHudLock.h"
 #include "vr/scene/hud/VRHudSuppressor.h"
 #include "vr/scene/hud/VRLazyHud.h"
+#include "vr/scene/hud/VRLocalizedLabel.h"
 #include "vr/scene/hud/VRMenuTableClearance.h"
 #include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/hud/VRScoreLabelPresenter.h"
@@ -357,6 +359,7 @@ TEST_F(LabelsTest, ClonedButtonsCarryTheirNewLabelAndNoneOfTheTemplatesCodeListe
     auto& label = labelObject.AddComponent<Label>();
     label.SetFontSize(50);
     labelObject.AddComponent<UICommonText>().id = 156;
+    labelObject.AddComponent<TextSetting>();
     templateObject.SetActive(false);
 
     Button* copy = VRUIBuilder::CloneButton(&button, "Reset Seat Position");
@@ -371,13 +374,25 @@ TEST_F(LabelsTest, ClonedButtonsCarryTheirNewLabelAndNoneOfTheTemplatesCodeListe
     EXPECT_FLOAT_EQ(copyLabel->Settings().minSize, 20);
     EXPECT_FLOAT_EQ(copyLabel->Settings().maxSize, 50);
     EXPECT_EQ(copy->GetObject().GetComponentInChildren<UICommonText>(true), nullptr);
+    EXPECT_NE(copyLabel->GetObject().GetComponent<TextSetting>(), nullptr)
+        << "it keeps following the language";
     copy->Click();
     EXPECT_EQ(sceneClicks, 1);
     EXPECT_EQ(codeClicks, 0);
 
     templateObject.SetActive(true);
-    VRUIBuilder::CloneButton(&button, [] { return std::string("Later"); });
+    Button* later = VRUIBuilder::CloneButton(&button, [] { return std::string("Later"); });
     EXPECT_TRUE(templateObject.ActiveSelf()) << "an active template is active again";
+    // A copy of a copy asks the same function, for its own label.
+    Button* again = VRUIBuilder::CloneButton(later, "Again");
+    ASSERT_NE(again, nullptr);
+    auto* asked = again->GetObject().GetComponentInChildren<vr::VRLocalizedLabel>(true);
+    ASSERT_NE(asked, nullptr);
+    SystemManager::isInitialized = true;
+    asked->Refresh();
+    SystemManager::ResetForTests();
+    EXPECT_EQ(again->GetObject().GetComponentInChildren<Label>(true)->Text(), "Later");
+    EXPECT_EQ(later->GetObject().GetComponentInChildren<Label>(true)->Text(), "Later");
 
     Label* heading = VRUIBuilder::CreateSectionLabel(&button, "Rooms", menu, {0, 300}, {600, 80}, &menu);
     ASSERT_NE(heading, nullptr);

@@ -409,6 +409,7 @@ TEST_F(TitleVR, TheKeypadTakesFiveDigitsAndJoinsThatRoom) {
 }
 
 TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
+    LogLines log;
     vr::VRTitle& title = OpenTitle();
     ASSERT_EQ(Saved().language, 10) << "the test machine speaks English";
 
@@ -469,6 +470,17 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     PressByRay(*language->Find("Up_Button"));
     EXPECT_EQ(Saved().language, 40);
     FramesUntil([] { return !TextSetting::IsFontChangeing; }, 300);
+    // Labels copied from the flat menus keep following the language: the copied rows take the new
+    // script's font.
+    auto fontOf = [](const Object* object) {
+        const Label* label = object ? object->GetComponent<Label>() : nullptr;
+        return label && label->GetFont() ? label->GetFont()->Name() : std::string("(none)");
+    };
+    FramesUntil([&] { return fontOf(language->Find("On_Text")) == TextSetting::CHINESE_SIMP_FONT_NAME_SDF; },
+                300);
+    EXPECT_EQ(fontOf(language->Find("On_Text")), TextSetting::CHINESE_SIMP_FONT_NAME_SDF);
+    EXPECT_EQ(fontOf(hand->Find("Text")), TextSetting::CHINESE_SIMP_FONT_NAME_SDF);
+    EXPECT_FALSE(log.Contains("cannot be cloned")) << "a copied label loses none of its parts";
     PressByRay(*language->Find("Down_Button"));
     PressByRay(*language->Find("Down_Button"));
     EXPECT_EQ(Saved().language, 22);

@@ -10,10 +10,12 @@
 
 namespace qz::vr {
 
-class VRLocalizedLabel : public engine::Component {
+class VRLocalizedLabel : public engine::Cloneable<VRLocalizedLabel> {
 public:
     static void Attach(engine::Label* text, std::function<std::string()> label);
     void Refresh();
+    // A copy asks the same function for the copied label.
+    void RemapReferences(const engine::CloneMap& map) override { map.Remap(text); }
 
 protected:
     void OnEnabled() override { Refresh(); }
