@@ -73,6 +73,8 @@ public:
     void LoadGlobalScenes(std::shared_ptr<SceneLoadData> data);
     // Server: not possible while the engine holds one scene at a time; throws std::logic_error.
     void UnloadGlobalScenes(std::shared_ptr<SceneUnloadData> data);
+    // Just before a global load replaces the scene: on the server, and on each client it reaches.
+    Event<std::shared_ptr<SceneLoadData>> loadStart;
     // When the server has loaded the scene of a global load.
     Event<std::shared_ptr<SceneLoadData>> loadEnd;
     Event<std::shared_ptr<SceneUnloadData>> unloadEnd;

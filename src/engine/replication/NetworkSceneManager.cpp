@@ -39,6 +39,7 @@ void NetworkSceneManager::LoadGlobalScenes(std::shared_ptr<SceneLoadData> data) 
                                   &manager),
                               Channel::Reliable);
     }
+    loadStart.Raise(data);
     SceneManager::Load(data->sceneName);
 }
 
@@ -70,6 +71,8 @@ void NetworkSceneManager::ClientSceneState(const std::string& name, uint32_t seq
 
 Task<> NetworkSceneManager::ClientLoad(Ref<NetworkManager> owner, std::string name, uint32_t seq,
                                        uint32_t generation) {
+    owner->scenes.loadStart.Raise(std::make_shared<SceneLoadData>(SceneLoadData{name, true}));
+    if (!owner) co_return;  // a handler ended the session
     Loader loader = owner->scenes.clientLoader;
     if (loader)
         co_await loader(name);

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/replication/NetworkManager.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "vr/scene/VRSceneBootstrap.h"
@@ -146,6 +147,7 @@ void VRScreenFader::OnEnabled() {
 }
 
 void VRScreenFader::OnDisabled() {
+    WatchNetworkScenes(false);
     if (loadedSubscription >= 0) SceneManager::Loaded().Unsubscribe(loadedSubscription);
     if (recenteredSubscription >= 0) VRSceneBootstrap::Recentered().Unsubscribe(recenteredSubscription);
     loadedSubscription = recenteredSubscription = -1;
@@ -174,11 +176,33 @@ void VRScreenFader::OnSceneLoaded(Scene&) {
     }
 }
 
+void VRScreenFader::WatchNetworkScenes(bool enabled) {
+    net::NetworkManager* manager = enabled ? World::FindFirst<net::NetworkManager>() : nullptr;
+    if (manager == netScenes.Get()) return;
+    netSubscription.Dispose();
+    netScenes = manager ? Ref<net::NetworkManager>(*manager) : Ref<net::NetworkManager>();
+    if (manager)
+        netSubscription = manager->Scenes().loadStart.Scoped(
+            [this](const std::shared_ptr<net::SceneLoadData>& data) { OnNetworkSceneLoadStart(data); });
+}
+
+void VRScreenFader::OnNetworkSceneLoadStart(const std::shared_ptr<net::SceneLoadData>& data) {
+    if (!data || !data->replaceAll) return;
+    if (!onBlack) {
+        SnapBlack();
+        return;
+    }
+    // The pending change runs after its black frames.
+    alpha = target = 1;
+    Apply();
+}
+
 void VRScreenFader::OnRecentered() {
     if (waitingForScene && sceneLoadedAt >= 0 && !onBlack) settleFramesLeft = SettleFrames;
 }
 
 void VRScreenFader::OnStep() {
+    WatchNetworkScenes(true);
     const double now = Now();
     // Hold black while a scene loads and settles.
     if (waitingForScene && !onBlack) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
 namespace qz::engine {
@@ -15,6 +16,10 @@ class Camera;
 class Material;
 class MeshRenderer;
 class Scene;
+namespace net {
+class NetworkManager;
+struct SceneLoadData;
+}  // namespace net
 }  // namespace qz::engine
 
 namespace qz::vr {
@@ -64,8 +69,9 @@ private:
     void Apply();
     void OnSceneLoaded(engine::Scene& scene);
     void OnRecentered();
-    void OnNetworkSceneLoadStart();
-    void WatchNetworkScenes();
+    void OnNetworkSceneLoadStart(const std::shared_ptr<engine::net::SceneLoadData>& data);
+    // Follows the network's scene manager, whose load start turns the view black.
+    void WatchNetworkScenes(bool enabled);
 
     float alpha = 0;
     float target = 0;
@@ -78,8 +84,8 @@ private:
     std::shared_ptr<engine::Material> material;
     engine::Ref<engine::MeshRenderer> quad;
     engine::Ref<engine::Camera> fallbackCamera;
-    const void* netScenes = nullptr;
-    int netSubscription = -1;
+    engine::Ref<engine::net::NetworkManager> netScenes;
+    engine::Subscription netSubscription;
     int loadedSubscription = -1, recenteredSubscription = -1;
 };
 

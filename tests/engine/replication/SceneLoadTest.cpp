@@ -36,8 +36,20 @@ TEST_F(NetworkTest, AGlobalLoadMovesEveryoneAndSpawnsWaitForEachClientsScene) {
     auto load = std::make_shared<SceneLoadData>(SceneLoadData{"Hall"});
     std::vector<std::shared_ptr<SceneLoadData>> ended;
     host->Scenes().loadEnd.Subscribe([&](std::shared_ptr<SceneLoadData> d) { ended.push_back(d); });
+    // The start is told on the host before its scene goes, and on the client before it loads.
+    const std::string before = SceneManager::ActiveName();
+    std::vector<std::string> started;
+    const int onHost = host->Scenes().loadStart.Subscribe([&](std::shared_ptr<SceneLoadData> d) {
+        started.push_back("host " + SceneManager::ActiveName() + (d == load ? "" : " (other data)"));
+    });
+    const int onClient = a->Scenes().loadStart.Subscribe([&](std::shared_ptr<SceneLoadData> d) {
+        started.push_back("client " + d->sceneName + (asked.empty() ? "" : " (after its load)"));
+    });
     host->Scenes().LoadGlobalScenes(load);
     Run(0.2);
+    EXPECT_EQ(started, (std::vector<std::string>{"host " + before, "client Hall"}));
+    host->Scenes().loadStart.Unsubscribe(onHost);
+    a->Scenes().loadStart.Unsubscribe(onClient);
     EXPECT_EQ(SceneManager::ActiveName(), "Hall");
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0], load);

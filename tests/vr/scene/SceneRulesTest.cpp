@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
+#include "engine/replication/NetworkManager.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -291,6 +292,41 @@ TEST_F(FadeRules, AnUnannouncedLoadGoesBlackAndWaitsForTheNewSeat) {
     EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 1.0f);
     Frames(1 + 18);
     EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 0.0f);
+}
+
+TEST_F(FadeRules, TheNetworksSceneChangeTurnsTheViewBlackBeforeTheLoad) {
+    VRScreenFader& fader = VRScreenFader::Ensure();
+    Frames(300);
+    ASSERT_FLOAT_EQ(fader.CurrentAlpha(), 0.0f);
+    Object& network = Object::Create("Network");
+    network.KeepAcrossLoads();
+    auto& manager = network.AddComponent<net::NetworkManager>();
+    Frames(1);  // the fader finds the network's scene manager
+    auto load = [&](bool replaceAll) {
+        manager.Scenes().loadStart.Raise(
+            std::make_shared<net::SceneLoadData>(net::SceneLoadData{"Other", replaceAll}));
+    };
+    load(false);  // replaces nothing
+    EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 0.0f);
+    load(true);
+    EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 1.0f);
+    EXPECT_TRUE(fader.WaitingForScene());
+    SceneManager::Load("Other");
+    Frames(10);
+    EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 1.0f) << "black until the new seat is recentred";
+    VRSceneBootstrap::Recentered().Raise();
+    Frames(4 + 18);
+    EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 0.0f);
+
+    // A change already on its way keeps its turn: black at once, the change after its black frames.
+    int ran = 0;
+    VRScreenFader::FadeOutThen([&] { ++ran; });
+    Frames(1);
+    load(true);
+    EXPECT_FLOAT_EQ(fader.CurrentAlpha(), 1.0f);
+    EXPECT_TRUE(fader.HasPendingChange());
+    Frames(3);
+    EXPECT_EQ(ran, 1);
 }
 
 TEST_F(FadeRules, TheBlackCameraStandsInOnlyWhileThereIsNoMainCamera) {
