@@ -16,7 +16,7 @@ using xr::Hand;
 namespace {
 
 void VisitGuests(Context& c) {
-    PutOn({640, 720}, Math::Euler(12, 0, 0));  // across the table at the guests
+    PutOn({640, 720}, Math::Euler(3, 0, 0));  // across the table at the guests and the monitor over them
     StartApplication(c);
     c.player.Load("GameBestFriend");
     c.player.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);

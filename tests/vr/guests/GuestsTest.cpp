@@ -15,6 +15,7 @@
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/minigames/guests/VRBestFriendGuests.h"
 #include "vr/minigames/guests/VRGuestOrderBubble.h"
+#include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/scene/wall/VRWallGuidePoster.h"
 
 namespace qz::testing {
@@ -159,6 +160,17 @@ TEST_F(HeadsetGuests, ThreeGuestsSitOnTheFarChairsInPlaceOfTheCups) {
             const float s = glm::dot(eye + ray * t - wall.Position(), right);
             EXPECT_GT(std::abs(s), poster->Width() / 2 + half * t) << "seat " << guest.SeatIndex;
         }
+    // Nor does one stand before the monitor's screen: the monitor hangs over the guests.
+    std::vector<vr::VRWallGameBoard*> boards = World::FindAll<vr::VRWallGameBoard>();
+    ASSERT_EQ(boards.size(), 1u);
+    const Transform& monitor = boards[0]->GetTransform();
+    const float screenBottom = monitor.Position().y - vr::VRWallGameBoard::ScreenSize.y / 2 * 0.001f;
+    for (const auto& guest : guests->Guests()) {
+        const Vec3 ray = guest.Bubble->GetTransform().Position() + Math::Up * half - eye;
+        const float t =
+            glm::dot(monitor.Position() - eye, monitor.Forward()) / glm::dot(ray, monitor.Forward());
+        EXPECT_LT((eye + ray * t).y, screenBottom) << "seat " << guest.SeatIndex;
+    }
     // The hands rest over the table top (drawn lowered), not in it.
     const auto& right = GuestAt(1);
     EXPECT_GT(right.HandRAnchor->Position().y, -0.16f);

@@ -350,7 +350,12 @@ void VRWallGameBoard::MoveOntoScreen(RectTransform& element, Vec2 at, float scal
 
 // ---- Placing and dimming ----
 
+float VRWallGameBoard::CenterYFor(const GameControllerBase* c) {
+    return dynamic_cast<const GameController_BestFriend*>(c) ? GuestsCenterY : CenterY;
+}
+
 void VRWallGameBoard::Place() {
+    const float centerY = CenterYFor(controller.Get());
     Vec3 direction{0, 0, 1};
     Vec3 eye{0, 0.88f, 0};
     if (std::optional<VRWallSeat> seat = VRWallSeat::FromBootstrap(false)) {
@@ -365,12 +370,12 @@ void VRWallGameBoard::Place() {
     Quat rotation;
     if (VRWorldPanel::TryFindWall(eye, direction, 0.3f, d, n)) {
         position = eye + Math::Normalized(direction) * d + n * WallGap;
-        position.y = CenterY + n.y * WallGap;
+        position.y = centerY + n.y * WallGap;
         rotation = Math::LookRotation(n, Math::Up);
     } else {
         Log::Warning("[VRWallGameBoard] 席の正面の壁が見つからないので、席の正面に浮かせます");
         position = eye + Math::Normalized(direction) * FallbackDistance;
-        position.y = CenterY;
+        position.y = centerY;
         rotation = Math::LookRotation(-direction, Math::Up);
     }
     GetTransform().SetPositionAndRotation(position, rotation);

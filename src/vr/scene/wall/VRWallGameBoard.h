@@ -30,6 +30,9 @@ public:
     static inline const engine::Vec2 ScreenSize{1600, 900};
     static constexpr float ScreenDepth = 0.078f, CanvasLift = 0.0015f;
     static constexpr float CenterY = 0.88f, WallGap = 0.003f, FallbackDistance = 3;
+    // m: in best friend the guests' order bubbles stand before the wall up to 1.15 m as the seat sees
+    // them; hung this high, the screen's lower edge clears them and the score stays readable.
+    static constexpr float GuestsCenterY = 1.66f;
     static constexpr float DefaultTimeMax = 120;
     static constexpr int HurrySeconds = 10;
     static constexpr float OrderScale = 1.1f, IndicatorScale = 0.9f;
@@ -57,6 +60,8 @@ public:
     static void EnsureAllPlaced();
     static void SetAllDimmed(bool dimmed);
     static std::optional<std::pair<int, int>> ModeTextIds(const GameControllerBase* controller);
+    // The height of the board's centre in the mode of `controller`.
+    static float CenterYFor(const GameControllerBase* controller);
     static std::string ScoreCaption();
     static std::string TimeLeftCaption();
     static std::string TimeElapsedCaption();
