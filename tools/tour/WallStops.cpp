@@ -73,15 +73,27 @@ void TakeOffHeadset() {
     head = nullptr;
 }
 
+// A stop that opens a headset table of `scene` and looks at it from the seat.
+Stop LookStop(std::string name, const char* scene, float yaw, float pitch) {
+    return {std::move(name), [scene, yaw, pitch](Context& c) {
+                OpenHeadsetTable(c, scene);
+                Look(c, yaw, pitch);
+            }};
+}
+
+// The darts scoreboard of a `throws`-long series, hung beside the stand-in board of the free table.
+vr::VRWallScoreboard& ScoreboardBesideBoard(Context& c, int throws) {
+    OpenHeadsetTable(c, "GameFree");
+    return *vr::VRWallScoreboard::CreateBeside(StandInBoard(), 0.345f, -0.13f,
+                                               vr::VRGuideContent::MeatDartsLabel(), throws,
+                                               vr::VRWallScoreboard::Side::ViewerRight, Vec3(0.0f));
+}
+
 }  // namespace
 
 std::vector<Stop> WallStops() {
     std::vector<Stop> stops = {
-        {"vr-wall-board",
-         [](Context& c) {
-             OpenHeadsetTable(c, "GameScore");
-             Look(c, 0, -4);
-         }},
+        LookStop("vr-wall-board", "GameScore", 0, -4),
         {"vr-wall-board-result",
          [](Context& c) {
              OpenHeadsetTable(c, "GameScore");
@@ -90,60 +102,39 @@ std::vector<Stop> WallStops() {
              c.player.RunFor(1.0);
              Look(c, 0, -4);
          }},
-        {"vr-wall-combo",
-         [](Context& c) {
-             OpenHeadsetTable(c, "GameCombo");
-             Look(c, 0, -4);
-         }},
-        {"vr-wall-free",
-         [](Context& c) {
-             OpenHeadsetTable(c, "GameFree");
-             Look(c, 15, -2);
-         }},
-        {"vr-wall-poster",
-         [](Context& c) {
-             OpenHeadsetTable(c, "GameScore");
-             Look(c, 30, -2);
-         }},
+        LookStop("vr-wall-combo", "GameCombo", 0, -4),
+        LookStop("vr-wall-free", "GameFree", 15, -2),
+        LookStop("vr-wall-poster", "GameScore", 30, -2),
         {"vr-wall-scoreboard",
          [](Context& c) {
-             OpenHeadsetTable(c, "GameFree");
-             auto* board = vr::VRWallScoreboard::CreateBeside(
-                 StandInBoard(), 0.345f, -0.13f, vr::VRGuideContent::MeatDartsLabel(), 11,
-                 vr::VRWallScoreboard::Side::ViewerRight, Vec3(0.0f));
+             auto& board = ScoreboardBesideBoard(c, 11);
              vr::ThrowScoreSheet sheet(11);
              sheet.Add("20", 20, false);
              sheet.Add("Double 18", 36, false);
              sheet.Add("BULL", 50, true);
              sheet.Add("Miss", 0, false);
              sheet.Add("7", 7, false);
-             board->Refresh(&sheet, true, false, -1, false);
+             board.Refresh(&sheet, true, false, -1, false);
              Look(c, -26, -4);
          }},
         {"vr-wall-scoreboard-close",
          [](Context& c) {
-             OpenHeadsetTable(c, "GameFree");
-             auto* board = vr::VRWallScoreboard::CreateBeside(
-                 StandInBoard(), 0.345f, -0.13f, vr::VRGuideContent::MeatDartsLabel(), 15,
-                 vr::VRWallScoreboard::Side::ViewerRight, Vec3(0.0f));
+             auto& board = ScoreboardBesideBoard(c, 15);
              vr::ThrowScoreSheet sheet(15);
              for (int i = 0; i < 15; ++i)
                  sheet.Add(i % 4 == 3 ? "JACKPOT" : "Pocket " + std::to_string(i % 5 + 1),
                            i % 4 == 3 ? 1000 : 10 * (i % 5 + 1), i % 4 == 3);
-             board->Refresh(&sheet, false, true, -1, false);
+             board.Refresh(&sheet, false, true, -1, false);
              // Stand up and walk to it.
              head->head.position += Vec3(-1.3f, 0.5f, 1.6f);
              Look(c, 0, 0);
          }},
         {"vr-wall-scoreboard-prompt",
          [](Context& c) {
-             OpenHeadsetTable(c, "GameFree");
-             auto* board = vr::VRWallScoreboard::CreateBeside(
-                 StandInBoard(), 0.345f, -0.13f, vr::VRGuideContent::MeatDartsLabel(), 11,
-                 vr::VRWallScoreboard::Side::ViewerRight, Vec3(0.0f));
+             auto& board = ScoreboardBesideBoard(c, 11);
              vr::ThrowScoreSheet sheet(11);
-             board->SetPowered(false);
-             board->Refresh(&sheet, false, true, -1, false);
+             board.SetPowered(false);
+             board.Refresh(&sheet, false, true, -1, false);
              c.player.RunFor(2.0);  // the prompt scrolls
              Look(c, -26, -4);
          }},
