@@ -23,10 +23,13 @@
 #include "match/modes/GameControllerBase.h"
 #include "match/modes/GameController_Combo.h"
 #include "online/avatars/AvatarDrivers.h"
+#include "online/table/Result_Net.h"
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
+#include "vr/minigames/GameController_MeatDarts.h"
 #include "vr/minigames/VRDartsHanger.h"
+#include "vr/minigames/pachinko/GameController_MeatPachinko.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
@@ -81,6 +84,18 @@ RectTransform& CreateStretchedRect(Object& parent, const std::string& name) {
 template <typename T>
 T* FirstInScenes() {
     return World::FindFirst<T>(true);
+}
+
+GameControllerBase* SceneController() {
+    GameManager* manager = FirstInScenes<GameManager>();
+    GameControllerBase* controller = manager ? manager->gameController.Get() : nullptr;
+    return controller ? controller : World::FindFirst<GameControllerBase>();
+}
+
+// The throwing games keep score on their own boards, and have no use for the table's bin.
+bool IsThrowingGame(const GameControllerBase* controller) {
+    return dynamic_cast<const GameController_MeatDarts*>(controller) ||
+           dynamic_cast<const GameController_MeatPachinko*>(controller);
 }
 
 }  // namespace
@@ -264,15 +279,17 @@ void VRNetBootstrap::MoveInterfaceIntoWorld() {
 
     MenuPause* pause = FirstInScenes<MenuPause>();
     Result* result = FirstInScenes<Result>();
+    Result_Net* resultNet = FirstInScenes<Result_Net>();
     if (pause) PrepareModal(pause->GetObject(), false);
     if (result) PrepareModal(result->GetObject(), true);
+    if (resultNet) PrepareModal(resultNet->GetObject(), true);
     if (pause)
         for (Object* settings : {pause->SettingsObject(), pause->SettingsObjectPc()})
             if (settings) {
                 if (Object* dim = DirectChild(*settings, DimObjectName)) dim->SetActive(false);
                 VRUIAlwaysOnTop::Attach(settings);
             }
-    if (pause || result) VRHudSuppressor::Attach(&GetObject(), pause, result, nullptr);
+    if (pause || result || resultNet) VRHudSuppressor::Attach(&GetObject(), pause, result, resultNet);
 }
 
 void VRNetBootstrap::HangCanvasBeforeSeat() {
@@ -294,11 +311,14 @@ void VRNetBootstrap::FitCountdown() {
 }
 
 void VRNetBootstrap::FitGameplayHud() {
-    GameManager* manager = FirstInScenes<GameManager>();
-    GameControllerBase* controller = manager ? manager->gameController.Get() : nullptr;
-    if (!controller) controller = World::FindFirst<GameControllerBase>();
+    GameControllerBase* controller = SceneController();
     if (!controller) return;
-    const HudParts parts = FindHudParts(*controller);
+    HudParts parts = FindHudParts(*controller);
+    if (IsThrowingGame(controller)) {
+        for (RectTransform* part : {parts.score, parts.time})
+            if (part) part->GetObject().SetActive(false);
+        parts.score = parts.time = nullptr;
+    }
     VRWallGameBoard::Create(controller, parts.score, parts.time, parts.comboOrder, parts.comboIndicator);
 }
 
@@ -329,7 +349,7 @@ void VRNetBootstrap::OnStart() {
     StartRoutine(
         [this, posterDelay] { return VRWallGuidePoster::CreateWhenReady(posterDelay, DestroyToken()); });
     if (!IsOnline()) StartRoutine([this] { return HideSoloCursorOverlayAsync(); });
-    VRTableProps::AddSoloProps(GetObject());
+    VRTableProps::AddSoloProps(GetObject(), !IsThrowingGame(SceneController()));
 }
 
 Task<> VRNetBootstrap::HideSoloCursorOverlayAsync() {

@@ -22,16 +22,18 @@ bool VRTableProps::AddHeatControl() {
     return VRHeatControlBox::TryCreate(heat) || VRHeaterFixedPanel::TryAttach(&heat->GetObject());
 }
 
-void VRTableProps::AddSoloProps(Object& host) {
+void VRTableProps::AddSoloProps(Object& host, bool withTrashCan) {
     if (VRNetBootstrap::IsOnline()) return;
     VRLemonDish::Setup();
-    VRSceneBootstrap* bootstrap = VRSceneBootstrap::Find();
-    Collider* table = VRHeaterFixedPanel::ResolveTable();
-    if (auto bin = bootstrap ? bootstrap->TrashCanTemplate() : nullptr; bin && table)
-        VRTrashCan::PlaceBesideTable(*bin, table->WorldBounds(), FallbackFloorY, TrashCanGapFromTable,
-                                     TrashCanForwardOffset);
-    else
-        Log::Warning("[VRNetBootstrap] ゴミ箱を置けません(テンプレートかテーブルがありません)");
+    if (withTrashCan) {
+        VRSceneBootstrap* bootstrap = VRSceneBootstrap::Find();
+        Collider* table = VRHeaterFixedPanel::ResolveTable();
+        if (auto bin = bootstrap ? bootstrap->TrashCanTemplate() : nullptr; bin && table)
+            VRTrashCan::PlaceBesideTable(*bin, table->WorldBounds(), FallbackFloorY, TrashCanGapFromTable,
+                                         TrashCanForwardOffset);
+        else
+            Log::Warning("[VRNetBootstrap] ゴミ箱を置けません(テンプレートかテーブルがありません)");
+    }
     VRMeatOrphanWatch::Attach(host);
 }
 

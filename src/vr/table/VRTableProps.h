@@ -16,8 +16,8 @@ public:
     // The heat box, else the flat dial on a panel by the table; false when both failed (the dial then
     // stays where the scene hung it).
     static bool AddHeatControl();
-    // The props of a solo table; `host` carries the watchdog.
-    static void AddSoloProps(engine::Object& host);
+    // The props of a solo table; `host` carries the watchdog. The bin only `withTrashCan`.
+    static void AddSoloProps(engine::Object& host, bool withTrashCan = true);
 };
 
 }  // namespace qz::vr

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "match/meat/Meat.h"
 #include "match/table/Dish.h"
 #include "online/avatars/FreeMultiStage.h"
@@ -21,6 +22,8 @@
 #include "vr/menus/VRResultBoardLayout.h"
 #include "vr/menus/VRResultPresenter.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/hud/VRHudLock.h"
+#include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/table/VRShichirinLayout.h"
 
 namespace qz::testing {
@@ -465,6 +468,13 @@ TEST_F(ResultPresenting, AtAnOnlineTableAGuestSeesThePlacingsAndWaitsForTheHost)
     EXPECT_EQ(board.RowText(0, 3), "");
     EXPECT_NE(board.HeaderText().find("You placed #2"), std::string::npos) << board.HeaderText();
     Frames(2);
+    // Behind the result the table's monitor dims and the heads-up canvases hide, as for a solo result.
+    std::vector<vr::VRWallGameBoard*> monitors = World::FindAll<vr::VRWallGameBoard>(true);
+    ASSERT_FALSE(monitors.empty());
+    for (vr::VRWallGameBoard* monitor : monitors) EXPECT_TRUE(monitor->IsDimmed());
+    vr::VRHudLock* lock = World::FindFirst<vr::VRHudLock>(true);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(lock->GetObject().GetComponent<Canvas>()->Enabled());
     const std::string ticker = board.TickerText();
     EXPECT_EQ(ticker.substr(ticker.size() - std::string("Waiting for the host…").size()),
               "Waiting for the host…");

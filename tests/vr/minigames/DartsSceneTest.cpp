@@ -10,6 +10,8 @@
 #include "vr/minigames/GameController_MeatDarts.h"
 #include "vr/minigames/VRDartBoard.h"
 #include "vr/minigames/VRDartsGame.h"
+#include "vr/scene/wall/VRWallGameBoard.h"
+#include "vr/table/VRTrashCan.h"
 
 namespace qz::testing {
 
@@ -42,6 +44,10 @@ TEST_F(DartsScene, TheChallengeHangsItsBoardBeforeTheSeatAndStartsAnElevenThrowS
     EXPECT_NEAR(at.z, 2.27f - 0.285f, 0.01f) << "0.285 m before the wall the seat faces, as in free play";
     ASSERT_NE(board->Game()->Scoreboard(), nullptr);
     EXPECT_TRUE(board->Game()->Scoreboard()->IsPowered());
+    // The challenge keeps its score on its own board: no bin beside the table, and no monitor.
+    Frames(2);
+    EXPECT_EQ(World::FindFirst<vr::VRTrashCan>(true), nullptr);
+    EXPECT_EQ(World::FindFirst<vr::VRWallGameBoard>(true), nullptr);
 }
 
 TEST_F(DartsScene, APieceThrownByHandSticksFlatOnTheBoardAndIsScored) {
