@@ -22,6 +22,7 @@
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/modes/GameController_Combo.h"
+#include "match/table/HeatController.h"
 #include "online/avatars/AvatarDrivers.h"
 #include "online/table/Result_Net.h"
 #include "shell/app/SystemManager.h"
@@ -223,7 +224,16 @@ void VRNetBootstrap::OnCreated() {
     FitCountdown();
     FitGameplayHud();
     FitScoreLabels();
-    if (!IsOnline()) VRTableProps::AddHeatControl();
+    FitHeatDial();
+}
+
+// Solo, the dial goes onto the table (the heat box, else a panel by the grill). Online, or when neither
+// could be made, it hangs on the gameplay heads-up canvas.
+void VRNetBootstrap::FitHeatDial() {
+    if (!IsOnline() && VRTableProps::AddHeatControl()) return;
+    HeatController* heat = FirstInScenes<HeatController>();
+    if (RectTransform* heater = heat ? heat->GetObject().GetComponent<RectTransform>() : nullptr)
+        VRLazyHud::GetOrCreate(HudLayer::Gameplay).AttachAt(heater, HeaterHudPosition);
 }
 
 // The flat table may animate its main camera (the beer's sway); in the headset that camera is the

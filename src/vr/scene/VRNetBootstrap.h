@@ -121,6 +121,7 @@ private:
     void FitCountdown();
     void FitGameplayHud();
     void FitScoreLabels();
+    void FitHeatDial();
     void HangCanvasBeforeSeat();
     engine::Task<> HideSoloCursorOverlayAsync();
     void OnMenuPerformed();

@@ -3,6 +3,7 @@
 #include "engine/scene/Object.h"
 #include "engine/xr/XrRayInteractor.h"
 #include "foundation/core/GameDeltaTime.h"
+#include "shell/online/FreeMultiExitDialog.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 
 namespace qz::vr {
@@ -10,7 +11,7 @@ namespace qz::vr {
 using namespace engine;
 
 bool VRRayVisibilityController::IsMenuOpen() {
-    return GameDeltaTime::IsPause;
+    return GameDeltaTime::IsPause || FreeMultiExitDialog::IsOpen();
 }
 
 void VRRayVisibilityController::OnCreated() {

@@ -17,6 +17,7 @@
 #include "match/cursor/NetProjection.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/table/Dish.h"
+#include "match/table/HeatController.h"
 #include "match/vr/VRTabletop.h"
 #include "online/avatars/FreeMultiStage.h"
 #include "shell/app/SystemManager.h"
@@ -32,6 +33,7 @@
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRScreenFader.h"
+#include "vr/scene/hud/VRLazyHud.h"
 #include "vr/table/VRSeatTableware.h"
 
 namespace qz::testing {
@@ -304,6 +306,14 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
 
     for (size_t i = 0; i < std::size(items); ++i)
         EXPECT_EQ(World::Find(items[i])->GetTransform().Position(), flat[i]) << items[i];
+    // The heat dial is not put on the table online: it hangs on the gameplay heads-up canvas.
+    HeatController* heat = World::FindFirst<HeatController>(true);
+    ASSERT_NE(heat, nullptr);
+    vr::VRLazyHud* hud = heat->GetObject().GetComponentInParent<vr::VRLazyHud>(true);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->Layer(), vr::HudLayer::Gameplay);
+    EXPECT_EQ(heat->GetObject().GetComponent<RectTransform>()->AnchoredPosition(),
+              vr::VRNetBootstrap::HeaterHudPosition);
 
     vr::VRNetQuitDialog* dialog = adapter->QuitDialog();
     ASSERT_NE(dialog, nullptr);

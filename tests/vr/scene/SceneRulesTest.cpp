@@ -16,13 +16,16 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/modes/GameController_Combo.h"
 #include "match/vr/VRWallColliderInstaller.h"
 #include "shell/app/SystemManager.h"
+#include "shell/online/FreeMultiExitDialog.h"
 #include "vr/scene/VRNetBootstrap.h"
+#include "vr/scene/VRRayVisibilityController.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
@@ -430,6 +433,38 @@ TEST_F(AdapterRules, AComboHudWithoutItsOrderRowStillFindsTheRest) {
 }
 
 // ---- Pause menu's seat button ----
+
+TEST_F(AdapterRules, AControllerRayShowsOnlyWhileAMenuOrTheLeaveDialogIsOpen) {
+    Object& controller = Object::Create("Right Controller");
+    auto& ray = xr::XrRayInteractor::Attach(controller, xr::Hand::Right);
+    controller.AddComponent<vr::VRRayVisibilityController>();
+    Frames(1);
+    EXPECT_FALSE(ray.LineVisible()) << "nothing to point at";
+    EXPECT_TRUE(ray.UiInteraction()) << "a hand that holds nothing presses menus";
+    GameDeltaTime::IsPause = true;
+    Frames(1);
+    EXPECT_TRUE(ray.LineVisible()) << "the pause menu is open";
+    GameDeltaTime::IsPause = false;
+    Frames(1);
+    EXPECT_FALSE(ray.LineVisible());
+
+    // The free table's leave dialog counts as a menu too.
+    Object& canvas = Object::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    AddRect(canvas);
+    Object& cursors = Object::Create("CursorRoot", &canvas);
+    AddRect(cursors);
+    cursors.SetTag("cursor_root");
+    FreeMultiExitDialog* dialog = FreeMultiExitDialog::Create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Toggle();
+    ASSERT_TRUE(FreeMultiExitDialog::IsOpen());
+    Frames(1);
+    EXPECT_TRUE(ray.LineVisible());
+    dialog->Close();
+    Frames(1);
+    EXPECT_FALSE(ray.LineVisible());
+}
 
 TEST(RecenterLayout, TakesTheNextSlotAndLiftsTheColumnHalfASlot) {
     struct Case {
