@@ -556,6 +556,32 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
 }
 
+// A language chosen in the settings panel brings its own font to the menus built in code, the ones shown
+// again and the ones opened for the first time alike.
+TEST_F(TitleVR, TheCodeBuiltMenusTakeTheFontOfANewLanguage) {
+    vr::VRTitle& title = OpenTitle();
+    PressByRay(title.SettingsButton()->GetObject());
+    auto* extras = title.GetObject().GetComponent<vr::VRSettingsExtras>();
+    ASSERT_TRUE(FramesUntil([&] { return extras && extras->IsBuilt(); }, 60));
+    Object* language = title.SettingsPanel()->Find("Menu_Root/VRSettings_Language");
+    ASSERT_NE(language, nullptr);
+    PressByRay(*language->Find("Up_Button"));
+    ASSERT_EQ(Saved().language, 40);
+    ASSERT_TRUE(FramesUntil([] { return !TextSetting::IsFontChangeing; }, 300));
+    PressByRay(title.SettingsPanel()->GetComponent<Settings>()->ButtonExit()->GetObject());
+    auto fontOf = [](Button* button) {
+        Label* label = button->GetObject().GetComponentInChildren<Label>();
+        return label && label->GetFont() ? label->GetFont()->Name() : std::string();
+    };
+    const std::string chinese = TextSetting::CHINESE_SIMP_FONT_NAME_SDF;
+    EXPECT_TRUE(FramesUntil([&] { return fontOf(title.OnlineButton()) == chinese; }, 120))
+        << fontOf(title.OnlineButton());
+    PressByRay(title.OnlineButton()->GetObject());
+    Button* quick = title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdQuickMatch);
+    EXPECT_TRUE(FramesUntil([&] { return fontOf(quick) == chinese; }, 120)) << fontOf(quick);
+    EXPECT_EQ(quick->GetObject().GetComponentInChildren<Label>()->Text(), TextUtils::GetText(156));
+}
+
 // At the table a held stick steps at once, again after 0.45 s and then every 0.18 s, up to the limit; the
 // rig moves with each step, and the save waits for the stick to come back.
 TEST_F(TitleVR, AHeldStickNudgesTheTableInStepsUpToItsLimit) {
