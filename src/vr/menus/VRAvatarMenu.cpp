@@ -9,6 +9,7 @@
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/scene/hud/VRUIBuilder.h"
 
@@ -17,10 +18,6 @@ namespace qz::vr {
 using namespace engine;
 
 namespace {
-
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
 
 std::string LoadingText() {
     return TextUtils::GetTextOrFallback(VRAvatarMenu::TextIdLoading, "ロード中...", "Loading...", "加载中...",
@@ -55,7 +52,7 @@ void VRAvatarMenu::BuildUI() {
         itemButtons.push_back(Ref<Button>(*item));
     }
     auto button = [&](int id, Vec2 at, Vec2 size, std::function<void()> press) {
-        Button* b = VRUIBuilder::CloneButton(source, [id] { return TextUtils::GetText(id); }, &root);
+        Button* b = VRUIBuilder::CloneButton(source, TableText(id), &root);
         VROnlineMenu::Place(*b, at, size);
         b->onClick.AddListener(std::move(press));
         return Ref<Button>(*b);
@@ -63,7 +60,7 @@ void VRAvatarMenu::BuildUI() {
     prevButton = button(TextIdPrev, {-380, -650}, {200, 90}, [this] { ChangePage(-1); });
     nextButton = button(TextIdNext, {-140, -650}, {200, 90}, [this] { ChangePage(1); });
     backButton = button(TextIdBack, {175, -650}, ButtonSize, [this] {
-        PlayDecide();
+        PlayDecideSound();
         Hide();
         if (setMainVisible) setMainVisible(true);
     });
@@ -136,7 +133,7 @@ void VRAvatarMenu::ChangePage(int delta) {
     const int count = static_cast<int>(descriptors.size());
     const int last = std::max(0, (count - 1) / ItemsPerPage);
     page = std::clamp(page + delta, 0, last);
-    PlayDecide();
+    PlayDecideSound();
     RefreshPage();
 }
 
@@ -155,7 +152,7 @@ void VRAvatarMenu::ApplySelectionVisual(Button& button, bool selected) const {
 
 void VRAvatarMenu::Select(const std::string& avatarId) {
     if (isLoading) return;
-    PlayDecide();
+    PlayDecideSound();
     if (SystemManager* system = SystemManager::Current())
         if (system->SaveData && system->SaveData->settings) {
             system->SaveData->settings->avatarId = avatarId;

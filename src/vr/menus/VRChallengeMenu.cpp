@@ -2,6 +2,7 @@
 
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextUtils.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/minigames/VRFreeMiniGames.h"
 #include "vr/scene/VRSceneLoader.h"
@@ -11,24 +12,12 @@ namespace qz::vr {
 
 using namespace engine;
 
-namespace {
-
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
-
-VRChallengeMenu::LabelFunction Text(int id) {
-    return [id] { return TextUtils::GetText(id); };
-}
-
-}  // namespace
-
 const std::vector<std::pair<VRChallengeMenu::LabelFunction, std::string>>& VRChallengeMenu::Modes() {
     static const std::vector<std::pair<LabelFunction, std::string>> modes = [] {
         std::vector<std::pair<LabelFunction, std::string>> list{
-            {Text(150), "GameScore"},      {Text(151), "GameTimeAttack"},
-            {Text(152), "GameCombo"},      {Text(153), "GameGrillMaster"},
-            {Text(154), "GameBestFriend"}, {GetMeatDartsLabel, "GameMeatDarts"},
+            {TableText(150), "GameScore"},      {TableText(151), "GameTimeAttack"},
+            {TableText(152), "GameCombo"},      {TableText(153), "GameGrillMaster"},
+            {TableText(154), "GameBestFriend"}, {GetMeatDartsLabel, "GameMeatDarts"},
         };
         if (VRFeatureFlags::MeatPachinko) list.emplace_back(GetMeatPachinkoLabel, "GameMeatPachinko");
         return list;
@@ -64,10 +53,10 @@ VRChallengeMenu* VRChallengeMenu::Build(Object& canvas, Button* template_,
             button->onClick.AddListener([&menu, scene = scene] { menu.StartChallenge(scene); });
             menu.buttons.emplace_back(scene, Ref<Button>(*button));
         }
-        Button* back = VRUIBuilder::CloneButton(template_, Text(TextIdBack), &rect.GetObject());
+        Button* back = VRUIBuilder::CloneButton(template_, TableText(TextIdBack), &rect.GetObject());
         VROnlineMenu::Place(*back, GridPositions[ModeCount()], ButtonSize);
         back->onClick.AddListener([&menu] {
-            PlayDecide();
+            PlayDecideSound();
             menu.Hide();
             if (menu.setMainVisible) menu.setMainVisible(true);
         });
@@ -95,7 +84,7 @@ void VRChallengeMenu::Hide() {
 void VRChallengeMenu::StartChallenge(const std::string& sceneName) {
     if (isTransitioning) return;
     isTransitioning = true;
-    PlayDecide();
+    PlayDecideSound();
     if (SystemManager* system = SystemManager::Current()) system->onlineMode = OnlineMode::None;
     VRSceneLoader::Load(sceneName);
 }

@@ -1,6 +1,7 @@
 #include "vr/menus/VROnlineMenu.h"
 
 #include "shell/text/TextUtils.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/hud/VRUIBuilder.h"
 
@@ -9,14 +10,6 @@ namespace qz::vr {
 using namespace engine;
 
 namespace {
-
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
-
-VRUIBuilder::LabelFunction Text(int id) {
-    return [id] { return TextUtils::GetText(id); };
-}
 
 // A two-line caption for the free table's buttons: the words in brackets go on a line of their own
 // instead of being broken wherever the button ends.
@@ -82,10 +75,10 @@ void VRNumericKeypad::BuildUI(Button* template_) {
             keys.emplace_back(label, Ref<Button>(*key));
         }
 
-    Button* back = VRUIBuilder::CloneButton(template_, [] { return TextUtils::GetText(TextIdBack); }, &root);
+    Button* back = VRUIBuilder::CloneButton(template_, TableText(TextIdBack), &root);
     VROnlineMenu::Place(*back, {p.x, p.y - 5.4f * h}, source->SizeDelta());
     back->onClick.AddListener([this] {
-        PlayDecide();
+        PlayDecideSound();
         if (onBack) onBack();
     });
     buttonBack = Ref<Button>(*back);
@@ -113,21 +106,21 @@ void VRNumericKeypad::AddDigit(const std::string& digit) {
     if (digits.size() >= PasswordLength) return;
     // Only the keys' own digits come this way; anything else would not be a room number.
     if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') return;
-    PlayDecide();
+    PlayDecideSound();
     digits += digit;
     UpdateDisplay();
 }
 
 void VRNumericKeypad::RemoveLast() {
     if (digits.empty()) return;
-    PlayDecide();
+    PlayDecideSound();
     digits.pop_back();
     UpdateDisplay();
 }
 
 void VRNumericKeypad::Decide() {
     if (digits.size() != PasswordLength) return;
-    PlayDecide();
+    PlayDecideSound();
     SetInteractable(false);
     if (onDecide) onDecide(digits);
 }
@@ -181,7 +174,8 @@ void VROnlineMenu::BuildUI(Button* template_) {
     };
     auto button = [&](int id, Vec2 at, Vec2 size, std::function<void()> press) {
         const bool bracketed = id == TextIdFreeMultiHost || id == TextIdFreeMultiClient;
-        Button* b = VRUIBuilder::CloneButton(template_, bracketed ? BracketOnNextLine(id) : Text(id), &root);
+        Button* b =
+            VRUIBuilder::CloneButton(template_, bracketed ? BracketOnNextLine(id) : TableText(id), &root);
         Place(*b, at, size);
         b->onClick.AddListener(std::move(press));
         buttons.emplace_back(id, Ref<Button>(*b));
@@ -196,7 +190,7 @@ void VROnlineMenu::BuildUI(Button* template_) {
            [this] { StartOnline(OnlineMode::Friend_Host); });
     button(TextIdFriendClient, {ThreeColumnX, VersusRowY}, ThreeColumnButtonSize,
            [this] { ShowKeypad(OnlineMode::Friend_Client); });
-    section(Text(TextIdSectionFreeMode), SectionFreeModeY);
+    section(TableText(TextIdSectionFreeMode), SectionFreeModeY);
     button(TextIdFreeMultiHost, {-TwoColumnX, FreeModeRowY}, ButtonSize,
            [this] { StartOnline(OnlineMode::FreeMulti_Host); });
     button(TextIdFreeMultiClient, {TwoColumnX, FreeModeRowY}, ButtonSize,
@@ -208,12 +202,12 @@ void VROnlineMenu::BuildUI(Button* template_) {
         },
         SectionAvatarY);
     button(TextIdAvatarSelect, {0, AvatarRowY}, ButtonSize, [this] {
-        PlayDecide();
+        PlayDecideSound();
         Hide();
         if (openAvatarMenu) openAvatarMenu();
     });
     button(TextIdBack, {0, BackRowY}, BackButtonSize, [this] {
-        PlayDecide();
+        PlayDecideSound();
         Hide();
         if (setMainVisible) setMainVisible(true);
     });
@@ -251,13 +245,13 @@ void VROnlineMenu::Hide() {
 void VROnlineMenu::StartOnline(OnlineMode mode) {
     if (isTransitioning) return;
     isTransitioning = true;
-    PlayDecide();
+    PlayDecideSound();
     if (SystemManager* system = SystemManager::Current()) system->onlineMode = mode;
     VRSceneLoader::Load(GameSceneName);
 }
 
 void VROnlineMenu::ShowKeypad(OnlineMode clientMode) {
-    PlayDecide();
+    PlayDecideSound();
     pendingClientMode = clientMode;
     if (menuRoot) menuRoot->SetActive(false);
     if (keypad) keypad->Show();

@@ -6,6 +6,7 @@
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextUtils.h"
 #include "vr/menus/VRChallengeMenu.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRResultBoard.h"
 #include "vr/menus/VRResultTexts.h"
@@ -18,14 +19,6 @@ using namespace engine;
 
 namespace {
 
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
-
-VRRankingMenu::LabelFunction Text(int id) {
-    return [id] { return TextUtils::GetText(id); };
-}
-
 const char* const ColumnSuffixes[3] = {"", "_w", "_m"};
 
 }  // namespace
@@ -33,9 +26,9 @@ const char* const ColumnSuffixes[3] = {"", "_w", "_m"};
 const std::vector<VRRankingMenu::Mode>& VRRankingMenu::Modes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> list{
-            {Text(150), "highscores", false}, {Text(151), "timeattack", true},
-            {Text(152), "combo", false},      {Text(153), "grillmaster", false},
-            {Text(154), "bestfriend", false}, {VRChallengeMenu::GetMeatDartsLabel, "meatdarts", false},
+            {TableText(150), "highscores", false}, {TableText(151), "timeattack", true},
+            {TableText(152), "combo", false},      {TableText(153), "grillmaster", false},
+            {TableText(154), "bestfriend", false}, {VRChallengeMenu::GetMeatDartsLabel, "meatdarts", false},
         };
         if (VRFeatureFlags::MeatPachinko)
             list.push_back({VRChallengeMenu::GetMeatPachinkoLabel, "meatpachinko", false});
@@ -88,16 +81,16 @@ void VRRankingMenu::BuildUI(Button* template_) {
         return Ref<Button>(*b);
     };
     const float arrowX = (ModeLabelSize.x + ArrowButtonSize.x) / 2 + 10;
-    button(Text(TextIdPrev), {-arrowX, ModeRowY}, ArrowButtonSize, [this] { ChangeMode(-1); });
-    button(Text(TextIdNext), {arrowX, ModeRowY}, ArrowButtonSize, [this] { ChangeMode(1); });
+    button(TableText(TextIdPrev), {-arrowX, ModeRowY}, ArrowButtonSize, [this] { ChangeMode(-1); });
+    button(TableText(TextIdNext), {arrowX, ModeRowY}, ArrowButtonSize, [this] { ChangeMode(1); });
     modeLabel = Ref<Label>(*VRUIBuilder::CreateSectionLabel(template_, Modes()[0].label, root, {0, ModeRowY},
                                                             ModeLabelSize, &root));
     highScore = Ref<Label>(*CreateText(template_, root, {-280, OptionRowY}, {380, 56}, 34,
                                        text::HorizontalAlign::Left, RowColor));
     const float right = PanelWidth / 2;
-    buttonAround = button(Text(TextIdAround), {right - ViewButtonSize.x * 1.5f - 10, OptionRowY},
+    buttonAround = button(TableText(TextIdAround), {right - ViewButtonSize.x * 1.5f - 10, OptionRowY},
                           ViewButtonSize, [this] { ChangeView(true); });
-    buttonTop = button(Text(TextIdTop), {right - ViewButtonSize.x * 0.5f, OptionRowY}, ViewButtonSize,
+    buttonTop = button(TableText(TextIdTop), {right - ViewButtonSize.x * 0.5f, OptionRowY}, ViewButtonSize,
                        [this] { ChangeView(false); });
     for (int c = 0; c < 3; ++c) {
         const float x = ColumnX * static_cast<float>(c - 1);
@@ -121,8 +114,8 @@ void VRRankingMenu::BuildUI(Button* template_) {
         *CreateText(template_, root, {0, -382}, {920, 60}, 34, text::HorizontalAlign::Center, RowColor));
     meatLine = Ref<Label>(
         *CreateText(template_, root, {0, MeatLineY}, {936, 34}, 27, text::HorizontalAlign::Center, RowColor));
-    backButton = button(Text(TextIdBack), {0, BackRowY}, BackButtonSize, [this] {
-        PlayDecide();
+    backButton = button(TableText(TextIdBack), {0, BackRowY}, BackButtonSize, [this] {
+        PlayDecideSound();
         Hide();
         if (setMainVisible) setMainVisible(true);
     });
@@ -163,7 +156,7 @@ void VRRankingMenu::UpdateMeatLine() {
 
 void VRRankingMenu::ChangeMode(int delta) {
     if (isLoading) return;
-    PlayDecide();
+    PlayDecideSound();
     const int count = ModeCount();
     modeIndex = ((modeIndex + delta) % count + count) % count;
     ApplyLabels();
@@ -172,7 +165,7 @@ void VRRankingMenu::ChangeMode(int delta) {
 
 void VRRankingMenu::ChangeView(bool around) {
     if (isLoading || around == isAround) return;
-    PlayDecide();
+    PlayDecideSound();
     isAround = around;
     ApplyLabels();
     StartLoad();

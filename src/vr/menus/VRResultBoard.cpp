@@ -15,6 +15,7 @@
 #include "engine/text/Font.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/util/GameUtils.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VRResultTexts.h"
 #include "vr/scene/hud/VRMiniGameTexts.h"
 #include "vr/scene/led/VRLedDisplay.h"
@@ -27,14 +28,6 @@ using text::HorizontalAlign;
 namespace {
 
 constexpr const char* Sample = "国Ag";  // a CJK character and Latin letters that reach up and down
-
-std::string Trim(std::string text) {
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string Invariant(int value) {
     return std::to_string(value);
@@ -392,9 +385,9 @@ std::shared_ptr<RenderTexture> VRResultBoard::TickerTexture() const {
 }
 
 std::string VRResultBoard::HeaderText() const {
-    if (isNet) return Trim(TextOf(netTitle) + "  " + TextOf(netRank));
-    return Trim(TextOf(scoreCaption) + " " + TextOf(scoreValue) + "  " + TextOf(highCaption) + " " +
-                TextOf(highValue) + "  " + TextOf(status));
+    if (isNet) return TrimBlanks(TextOf(netTitle) + "  " + TextOf(netRank));
+    return TrimBlanks(TextOf(scoreCaption) + " " + TextOf(scoreValue) + "  " + TextOf(highCaption) + " " +
+                      TextOf(highValue) + "  " + TextOf(status));
 }
 
 std::string VRResultBoard::RowText(int column, int row) const {
@@ -402,7 +395,7 @@ std::string VRResultBoard::RowText(int column, int row) const {
         isNet ? &netRows : (column >= 0 && column < 3 ? &columns[column] : nullptr);
     if (!rows || row < 0 || row >= static_cast<int>(rows->size())) return {};
     const Row& r = (*rows)[static_cast<size_t>(row)];
-    return Trim(TextOf(r.Rank) + " " + TextOf(r.Name) + " " + TextOf(r.Score));
+    return TrimBlanks(TextOf(r.Rank) + " " + TextOf(r.Name) + " " + TextOf(r.Score));
 }
 
 bool VRResultBoard::RowIsMine(int column, int row) const {
@@ -422,7 +415,7 @@ std::string VRResultBoard::ColumnRemainText(int column) const {
 }
 
 std::string VRResultBoard::SanitizeName(std::string_view name, const text::Font* font) {
-    if (Trim(std::string(name)).empty()) return "---";
+    if (TrimBlanks(std::string(name)).empty()) return "---";
     std::string out;
     size_t offset = 0;
     while (offset < name.size()) {
@@ -440,7 +433,7 @@ std::string VRResultBoard::SanitizeName(std::string_view name, const text::Font*
         }
         out += one;
     }
-    out = Trim(out);
+    out = TrimBlanks(out);
     return out.empty() ? "---" : out;
 }
 

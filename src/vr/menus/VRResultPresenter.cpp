@@ -21,6 +21,7 @@
 #include "match/meat/Meat.h"
 #include "shell/app/SystemManager.h"
 #include "vr/hands/rig/VRAvatarPose.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VRResultBoard.h"
 #include "vr/menus/VRResultTexts.h"
 #include "vr/minigames/MeatVisualCopy.h"
@@ -43,17 +44,6 @@ namespace {
 
 constexpr std::string_view Gap = "\u3000\u3000";  // two ideographic spaces between the ticker's parts
 constexpr std::string_view Slash = "\u3000／\u3000";
-
-std::string Trim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-}
-
-void PlayDecide() {
-    if (SystemManager::IsInitialized())
-        if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
 
 Vec3 Rotated(Vec3 forward, float yawDegrees) {
     return Math::AngleAxis(yawDegrees, Math::Up) * forward;
@@ -203,7 +193,7 @@ void VRResultPresenter::Choose(Kind kind, bool fromStand) {
         if (!fromStand) s->ShowPressed(kind);
         s->Lock();
     }
-    PlayDecide();
+    PlayDecideSound();
     if (VRResultBoard* b = board.Get()) b->SetTicker(TickerContent());
     StartRoutine([this, kind] { return ClickAfterDelayAsync(kind); });
 }
@@ -231,7 +221,7 @@ void VRResultPresenter::SetBoardHidden(bool hidden) {
         else
             darts->SetResultLayout(asideBoardOffset, asideScoreboardOffset, true, AsideToggleSeconds);
     }
-    if (SystemManager::Current()) PlayDecide();
+    if (SystemManager::Current()) PlayDecideSound();
 }
 
 std::string VRResultPresenter::TickerContent() const {
@@ -335,13 +325,13 @@ VRResultBoardLayout::Placement VRResultPresenter::SolvePlacement() {
                 break;
             }
         if (overlaps) continue;
-        p.Note = Trim(fmt::format("avoid-yaw={:.0f} ", yaw) + p.Note);
+        p.Note = TrimBlanks(fmt::format("avoid-yaw={:.0f} ", yaw) + p.Note);
         if (!p.ColumnBlocked) return p;
         if (!fallback) fallback = p;
     }
     if (fallback) return *fallback;
     VRResultBoardLayout::Placement p = VRResultBoardLayout::Solve(input);
-    p.Note = Trim("avoid-failed " + p.Note);
+    p.Note = TrimBlanks("avoid-failed " + p.Note);
     return p;
 }
 
@@ -381,9 +371,10 @@ bool VRResultPresenter::TrySolveDartsAside(const VRResultBoardLayout::Input& inp
             if (score && !VRResultBoardLayout::SolveAside(candidate, *score, shift, input.BoardSize,
                                                           turned.Eye, input.Forward, side, maxShift))
                 continue;
-            candidate.Note = Trim(fmt::format("darts-lift={:.2f} score-aside={:.2f} yaw={:.0f} scale={:.2f} ",
-                                              lift, shift, angle, candidate.Scale) +
-                                  candidate.Note);
+            candidate.Note =
+                TrimBlanks(fmt::format("darts-lift={:.2f} score-aside={:.2f} yaw={:.0f} scale={:.2f} ", lift,
+                                       shift, angle, candidate.Scale) +
+                           candidate.Note);
             asideDarts = Ref<VRDartsGame>(*game);
             asideBoardOffset = Math::Up * lift;
             asideScoreboardOffset = side * shift;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "shell/text/TextUtils.h"
+#include "vr/menus/VRMenuKit.h"
 
 namespace qz::vr {
 
@@ -11,14 +12,6 @@ namespace {
 std::string Pick(int id, std::string_view ja, std::string_view en, std::string_view chs,
                  std::string_view cht) {
     return TextUtils::GetTextOrFallback(id, ja, en, chs, cht);
-}
-
-std::string Trim(std::string text) {
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
 }
 
 std::string Formatted(const std::string& format, const std::string& a, const std::string& b = {}) {
@@ -35,7 +28,7 @@ std::string VRResultTexts::Caption(int id, std::string_view ja, std::string_view
     std::string text = Pick(id, ja, en, ja, ja);
     for (bool trimmed = true; trimmed;) {
         trimmed = false;
-        text = Trim(text);
+        text = TrimBlanks(text);
         if (text.ends_with(":")) {
             text.pop_back();
             trimmed = true;

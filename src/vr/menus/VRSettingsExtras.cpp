@@ -14,16 +14,13 @@
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/menus/VRMenuKit.h"
 
 namespace qz::vr {
 
 using namespace engine;
 
 namespace {
-
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
 
 save::SettingsSaveData* SavedSettings() {
     SystemManager* system = SystemManager::Current();
@@ -274,7 +271,7 @@ void VRSettingsExtras::SetupNoBurnRow(Object& row) {
     update();
     for (Button* button : row.GetComponentsInChildren<Button>(true))
         button->onClick.AddListener([update] {
-            PlayDecide();
+            PlayDecideSound();
             if (save::SettingsSaveData* settings = SavedSettings())
                 settings->isEnableFreeModeNotBurn = !settings->isEnableFreeModeNotBurn;
             update();
@@ -299,7 +296,7 @@ void VRSettingsExtras::StepLanguageRow(int step) {
     if (TextSetting::IsFontChangeing) return;
     save::SettingsSaveData* settings = SavedSettings();
     if (!settings) return;
-    PlayDecide();
+    PlayDecideSound();
     settings->language = StepLanguage(settings->language, step);
     if (SystemManager* system = SystemManager::Current()) system->InvokeLanguageChanged();
     if (settingsRoot)
@@ -324,7 +321,7 @@ void VRSettingsExtras::SetupHandRow(Object& row) {
     update();
     for (Button* button : row.GetComponentsInChildren<Button>(true))
         button->onClick.AddListener([update] {
-            PlayDecide();
+            PlayDecideSound();
             if (save::SettingsSaveData* settings = SavedSettings())
                 settings->isVRLeftHanded = !settings->isVRLeftHanded;
             update();

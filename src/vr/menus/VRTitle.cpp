@@ -8,6 +8,7 @@
 #include "shell/title/Title.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
+#include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRRankingMenu.h"
 #include "vr/menus/VRSettingsExtras.h"
@@ -20,18 +21,6 @@
 namespace qz::vr {
 
 using namespace engine;
-
-namespace {
-
-void PlayDecide() {
-    if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
-}
-
-VRUIBuilder::LabelFunction Text(int id) {
-    return [id] { return TextUtils::GetText(id); };
-}
-
-}  // namespace
 
 void VRTitle::OnCreated() {
     // Nothing is pressable before the application has started.
@@ -80,10 +69,10 @@ void VRTitle::LayoutMainMenu() {
     const Vec2 s = startRect->AnchoredPosition();
     const Vec2 d = exitRect->AnchoredPosition() - s;
     Button* template_ = buttonStart.Get();
-    buttonChallenge = Ref<Button>(*VRUIBuilder::CloneButton(template_, Text(TextIdChallenge)));
-    buttonOnline = Ref<Button>(*VRUIBuilder::CloneButton(template_, Text(TextIdOnline)));
-    buttonSettings = Ref<Button>(*VRUIBuilder::CloneButton(template_, Text(TextIdGameSettings)));
-    buttonRanking = Ref<Button>(*VRUIBuilder::CloneButton(template_, Text(TextIdRanking)));
+    buttonChallenge = Ref<Button>(*VRUIBuilder::CloneButton(template_, TableText(TextIdChallenge)));
+    buttonOnline = Ref<Button>(*VRUIBuilder::CloneButton(template_, TableText(TextIdOnline)));
+    buttonSettings = Ref<Button>(*VRUIBuilder::CloneButton(template_, TableText(TextIdGameSettings)));
+    buttonRanking = Ref<Button>(*VRUIBuilder::CloneButton(template_, TableText(TextIdRanking)));
 
     const std::pair<Button*, Vec2> grid[] = {
         {buttonStart.Get(), {0, 0}},   {buttonChallenge.Get(), {1, 0}}, {buttonOnline.Get(), {0, 1}},
@@ -132,34 +121,34 @@ void VRTitle::BuildSubMenus() {
 void VRTitle::Wire() {
     buttonStart->onClick.AddListener([this] {
         SetMainInteractable(false);
-        PlayDecide();
+        PlayDecideSound();
         if (SystemManager* system = SystemManager::Current()) system->onlineMode = OnlineMode::None;
         VRSceneLoader::Load(GameSceneName);
     });
     buttonChallenge->onClick.AddListener([this] {
-        PlayDecide();
+        PlayDecideSound();
         if (!challengeMenu.show) return;
         SetMainVisible(false);
         challengeMenu.show();
     });
     buttonOnline->onClick.AddListener([this] {
-        PlayDecide();
+        PlayDecideSound();
         SetMainVisible(false);
         if (onlineMenu) onlineMenu->Show();
     });
     buttonRanking->onClick.AddListener([this] {
-        PlayDecide();
+        PlayDecideSound();
         if (!rankingMenu.show) return;
         SetMainVisible(false);
         rankingMenu.show();
     });
     buttonSettings->onClick.AddListener([this] {
-        PlayDecide();
+        PlayDecideSound();
         SetMainVisible(false);
         ShowSettings();
     });
     buttonExit->onClick.AddListener([] {
-        PlayDecide();
+        PlayDecideSound();
         if (Title::quitApplication) Title::quitApplication();
     });
 }
