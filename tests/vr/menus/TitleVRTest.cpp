@@ -165,6 +165,19 @@ protected:
         return *presenter;
     }
 
+    // Free play from the title, until the table has started and the seat has settled.
+    bool SitAtTheFreeTable(vr::VRTitle& title) {
+        PressByRay(title.buttonStart->GetObject());
+        const bool seated = FramesUntil(
+            [] {
+                return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
+                       GameManager::Instance()->IsInitialized();
+            },
+            600);
+        Frames(60);
+        return seated;
+    }
+
     // Pokes a button of the stand with the right tool: from above, so that poking arms, then down on it.
     void Poke(vr::VRResultButtonStand& stand, vr::VRResultButtonStand::Kind kind) {
         ASSERT_TRUE(FramesUntil([&] { return stand.Armed(); }, 240));
@@ -522,14 +535,7 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     PressByRay(title.OnlineMenu()->ButtonOf(vr::VROnlineMenu::TextIdBack)->GetObject());
 
     // At the table the right stick raises it: a press steps 2 cm, and the save follows the release.
-    PressByRay(title.buttonStart->GetObject());
-    ASSERT_TRUE(FramesUntil(
-        [] {
-            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
-                   GameManager::Instance()->IsInitialized();
-        },
-        600));
-    Frames(60);
+    ASSERT_TRUE(SitAtTheFreeTable(title));
     auto* stick = World::FindFirst<vr::VRTableHeightStick>();
     ASSERT_NE(stick, nullptr);
     auto& right = driver->hands[static_cast<size_t>(Hand::Right)];
@@ -586,14 +592,7 @@ TEST_F(TitleVR, TheCodeBuiltMenusTakeTheFontOfANewLanguage) {
 // rig moves with each step, and the save waits for the stick to come back.
 TEST_F(TitleVR, AHeldStickNudgesTheTableInStepsUpToItsLimit) {
     vr::VRTitle& title = OpenTitle();
-    PressByRay(title.buttonStart->GetObject());
-    ASSERT_TRUE(FramesUntil(
-        [] {
-            return SceneManager::ActiveName() == "GameFree" && GameManager::Instance() &&
-                   GameManager::Instance()->IsInitialized();
-        },
-        600));
-    Frames(60);
+    ASSERT_TRUE(SitAtTheFreeTable(title));
     auto* stick = World::FindFirst<vr::VRTableHeightStick>();
     ASSERT_NE(stick, nullptr);
     xr::XrRig* rig = xr::XrRig::Current();
