@@ -12,6 +12,8 @@
 #include "shell/menus/Result.h"
 #include "tests/play/GamePlayer.h"
 #include "tools/tour/Stops.h"
+#include "vr/menus/VRResultBoard.h"
+#include "vr/menus/VRResultPresenter.h"
 #include "vr/minigames/ThrowScoreSheet.h"
 #include "vr/scene/wall/IVRWallHanger.h"
 #include "vr/scene/wall/VRGuideContent.h"
@@ -99,6 +101,13 @@ std::vector<Stop> WallStops() {
              OpenHeadsetTable(c, "GameScore");
              // The result comes up before the seat: the monitor behind it dims.
              World::FindAll<Result>(true).at(0)->Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
+             // The board is dark while it drops and lights up once it hangs still.
+             c.player.RunUntil(
+                 [] {
+                     auto* presenter = World::FindFirst<vr::VRResultPresenter>();
+                     return presenter && presenter->Board() && presenter->Board()->IsPowered();
+                 },
+                 20);
              c.player.RunFor(1.0);
              Look(c, 0, -4);
          }},
