@@ -64,6 +64,7 @@ void VisitChallengeResult(Context& c) {
     Need(result != nullptr, "the result screen");
     Need(c.player.RunUntil([result] { return result->Data().Phase == Result::BoardData::State::Ready; }, 30),
          "the result's leaderboards");
+    RestHands();  // the throwing hand down from the last throw, out of the view of the board
     Headset().head.rotation = Math::Euler(-6, 0, 0);  // the LED board with the result
     c.player.RunFor(1.0);
 }
