@@ -19,6 +19,13 @@ void Decide() {
     if (SystemManager* system = SystemManager::Current()) system->PlayDecideSE();
 }
 
+// The pause menu's banners. Its settings page reaches the bottom of the screen, so it shows none.
+void ShowPauseBanners() {
+    platform::IAdService& ads = platform::PlatformServices::Ads();
+    ads.ShowBanner("pause_top", platform::BannerPosition::Top);
+    ads.ShowBanner("pause_bottom", platform::BannerPosition::Bottom);
+}
+
 std::string ShortTypeName(const std::exception& error) {
     std::string name = net::ReadableTypeName(typeid(error));
     size_t colon = name.rfind("::");
@@ -43,8 +50,7 @@ void MenuPause::SetPause(bool isPause, bool withControllEffect) {
     platform::IAdService& ads = platform::PlatformServices::Ads();
     IMatch* match = IMatch::Current();
     if (isPause) {
-        ads.ShowBanner("pause_top", platform::BannerPosition::Top);
-        ads.ShowBanner("pause_bottom", platform::BannerPosition::Bottom);
+        ShowPauseBanners();
         if (Button* resume = uiParam.buttonContinue.Get(); resume && match) match->PushMenu(*resume);
         if (onPause) onPause(true, withControllEffect);
         return;
@@ -78,6 +84,8 @@ void MenuPause::OnStart() {
             Decide();
             SetButtonEnable(false);
             GetObject().SetActive(false);
+            platform::PlatformServices::Ads()
+                .DestroyBanners();  // a banner would hide the page's close button
             if (Object* settings = uiParam.objGameSettings.Get()) settings->SetActive(true);
             (void)WaitSettingsCloseAsync();
             if (Button* close = uiParam.buttonExitGameSettings.Get())
@@ -102,6 +110,7 @@ Task<> MenuPause::WaitSettingsCloseAsync() {
     if (SystemManager* system = SystemManager::Current()) (void)system->SaveAsync();
     SetButtonEnable(true);
     GetObject().SetActive(true);
+    if (!isExit) ShowPauseBanners();
 }
 
 Task<> MenuPause::ExitToTitleAsync() {

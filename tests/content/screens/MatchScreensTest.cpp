@@ -9,6 +9,8 @@
 #include "match/MatchServices.h"
 #include "server/Service.h"
 #include "shell/IMatch.h"
+#include "shell/app/ADManager.h"
+#include "shell/app/PlatformBootstrap.h"
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
@@ -105,6 +107,29 @@ TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAs
     testing::ClickAt(canvas, {0.04f, 0.5f});
     EXPECT_FALSE(pause.IsActive());
     EXPECT_FALSE(MatchServices::IsPause());
+}
+
+// The pause menu's banner would cover the settings page's close button: it goes while the page shows
+// and comes back with the menu.
+TEST_F(MatchScreensTest, ThePauseMenusBannerMakesWayForItsSettingsPage) {
+    PlatformBootstrap::StartAds();  // as the title does
+    mobile::ad::ADManager* ads = mobile::ad::ADManager::Instance();
+    ASSERT_TRUE(ads && RunFramesUntil([ads] { return ads->IsInitialized(); }));
+    MenuPause& pause = Only<MenuPause>();
+    GameManager::Instance()->buttonPause->Click();
+    Frames(1);
+    EXPECT_TRUE(ads->HasBanner());
+    pause.uiParam.buttonGameSettings->Click();
+    Frames(1);
+    ASSERT_TRUE(pause.SettingsObject()->ActiveSelf());
+    EXPECT_FALSE(ads->HasBanner());
+    PressKey(engine::input::Key::Escape);  // the page's close button
+    Frames(2);
+    ASSERT_TRUE(pause.GetObject().ActiveSelf());
+    EXPECT_TRUE(ads->HasBanner());
+    PressKey(engine::input::Key::Escape);  // Continue
+    EXPECT_FALSE(pause.IsActive());
+    EXPECT_FALSE(ads->HasBanner());
 }
 
 TEST_F(MatchScreensTest, ExitWithNothingEarnedGoesStraightToTheTitleOnce) {
