@@ -61,7 +61,8 @@ Object& AddCellTemplate(Object& content) {
 
 void AddCollection(Object& canvas, Title& title) {
     Object& root = FullScreen(canvas, "Menu_GachaCollection");
-    Image& panel = AddPanel(root, "Frame", {1800, 1040}, {0, 0});
+    // The lottery's banner takes the bottom 120 of the screen: the page stands above it.
+    Image& panel = AddPanel(root, "Frame", {1800, 935}, {0, 65});
     panel.raycastTarget = false;
     AddLabel(root, "Title_Text", {700, 80}, {0, 465}, 56, TextIdCollection, "", Palette::Gold);
     auto& adapter = root.AddComponent<ListCollectionGridAdapter>();
@@ -93,12 +94,12 @@ void AddCollection(Object& canvas, Title& title) {
     }
 
     // Every collectible, owned or not, in a grid that scrolls.
-    Image& view = AddPanel(root, "Grid", {1700, 600}, {0, -100});
+    Image& view = AddPanel(root, "Grid", {1700, 480}, {0, -50});
     view.color = Colors::Hex(0x140E0C);
     view.outlineWidth = 3;
     view.GetObject().AddComponent<RectMask>();
-    Object& content = AddRoot(view.GetObject(), "Content", {1700, 600});
-    RectOf(content)->Place({0.5f, 1.0f}, {1700, 600}, {0, 0}, {0.5f, 1.0f});
+    Object& content = AddRoot(view.GetObject(), "Content", {1700, 480});
+    RectOf(content)->Place({0.5f, 1.0f}, {1700, 480}, {0, 0}, {0.5f, 1.0f});
     auto& scroll = view.GetObject().AddComponent<ScrollRect>();
     scroll.content = Ref<RectTransform>(*RectOf(content));
     auto& grid = view.GetObject().AddComponent<GridScroller>();
@@ -111,7 +112,7 @@ void AddCollection(Object& canvas, Title& title) {
     adapter.grid = Ref<GridScroller>(grid);
 
     Button& exit =
-        AddButton(root, "Button_Exit", {300, 76}, {0, -470}, TextIdClose, "", ButtonStyle::Paper, 36);
+        AddButton(root, "Button_Exit", {300, 76}, {0, -350}, TextIdClose, "", ButtonStyle::Paper, 36);
     title.uiParam.menuGacha.buttonGachaCollectionExit = Ref<Button>(exit);
     title.uiParam.menuGacha.objGachaCollection = Ref<Object>(root);
     root.SetActive(false);

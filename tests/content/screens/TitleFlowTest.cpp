@@ -13,6 +13,7 @@
 #include "match/GameManager.h"
 #include "match/cursor/Cursor.h"
 #include "server/Service.h"
+#include "shell/app/ADManager.h"
 #include "shell/app/SystemManager.h"
 #include "shell/collection/ListCollectionGridAdapter.h"
 #include "shell/menus/Settings.h"
@@ -386,6 +387,41 @@ TEST_F(TitleScreenTest, WithoutTheServiceADrawAndASlotPurchaseChangeNeitherBalan
 // The result of a draw is revealed by its animator, from the drawn row's rarity and whether the copy is
 // the first: the capsule in the rarity's colour drops and opens, its light grows with the rarity, its
 // stars come in, and a first copy is stamped with the seal where a second makes its count jump.
+// The lottery shows a banner at the bottom of the screen; the collection opened from it keeps its grid
+// and every button clear of it.
+TEST_F(TitleScreenTest, TheLotterysBannerLeavesTheCollectionInView) {
+    Title& title = OpenTitle();
+    mobile::ad::ADManager* ads = mobile::ad::ADManager::Instance();
+    ASSERT_TRUE(ads && RunFramesUntil([ads] { return ads->IsInitialized(); }));
+    title.uiParam.buttonGacha->Click();
+    title.uiParam.menuGacha.buttonGachaCollection->Click();
+    Frames(3);
+    ASSERT_TRUE(ads->HasBanner());
+    engine::Object* banner = ads->Banner()->Overlay();
+    ASSERT_NE(banner, nullptr);
+    engine::Object& page = *title.uiParam.menuGacha.objGachaCollection;
+    ASSERT_TRUE(page.ActiveInHierarchy());
+    for (engine::Object* root : {banner, &page})
+        if (engine::Canvas* canvas = engine::Canvas::Of(*root))
+            engine::RectOf(canvas->GetObject())->ApplyLayout();
+    const auto strip = engine::RectOf(banner->Child(0))->WorldCorners();
+    const auto overlaps = [&](engine::Object& element) {
+        const auto box = engine::RectOf(element)->WorldCorners();
+        const auto [lowY, highY] = std::minmax({box[0].y, box[2].y});
+        const auto [stripLow, stripHigh] = std::minmax({strip[0].y, strip[2].y});
+        return lowY < stripHigh && stripLow < highY;
+    };
+    std::vector<engine::Object*> shown{page.Find("Grid")};
+    for (engine::Button* button : page.GetComponentsInChildren<engine::Button>())
+        if (!button->GetObject().Parent() || button->GetObject().Parent()->Name() != "Content")
+            shown.push_back(&button->GetObject());
+    ASSERT_GT(shown.size(), 2u);
+    for (engine::Object* element : shown) {
+        ASSERT_NE(element, nullptr);
+        EXPECT_FALSE(overlaps(*element)) << element->Name();
+    }
+}
+
 TEST_F(TitleScreenTest, ADrawsRevealPlaysTheRowsRarityAndStampsOnlyAFirstCopy) {
     Title& title = OpenTitle();
     SystemManager& system = *SystemManager::Current();
