@@ -19,6 +19,7 @@
 #include "engine/replication/Protocol.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
@@ -238,7 +239,13 @@ void OnlinePeer::Report() {
             rows += fmt::format("{}|{}|{}|{};", row.rank, row.name, row.score, row.isMine ? 1 : 0);
         if (rows != lastResult) {
             lastResult = rows;
-            Say(fmt::format("result {} host={}", rows, parts->result_Net->ShowsHostButtons() ? 1 : 0));
+            // Other players' pointers still drawn over the board.
+            int pointers = 0;
+            for (Cursor* cursor : engine::World::FindAll<Cursor>())
+                if (!cursor->HasAuthority() && cursor->imageCursor && cursor->imageCursor->Enabled())
+                    ++pointers;
+            Say(fmt::format("result {} host={} pointers={}", rows,
+                            parts->result_Net->ShowsHostButtons() ? 1 : 0, pointers));
         }
     }
 }

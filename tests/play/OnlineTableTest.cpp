@@ -122,6 +122,9 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesA
     EXPECT_EQ(Rows(onHost), Rows(onGuest));
     EXPECT_NE(onHost.find("host=1"), std::string::npos) << onHost;
     EXPECT_NE(onGuest.find("host=0"), std::string::npos) << onGuest;
+    // Nobody else's pointer lies over the board.
+    EXPECT_NE(onHost.find("pointers=0"), std::string::npos) << onHost;
+    EXPECT_NE(onGuest.find("pointers=0"), std::string::npos) << onGuest;
     EXPECT_TRUE(Scored(onHost, "P1 : alice")) << onHost;
     EXPECT_TRUE(Scored(onHost, "P2 : bruno")) << onHost;
     bruno->Send("replay");

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "foundation/core/DisplayNameFilter.h"
+#include "match/cursor/Cursor.h"
 #include "match/modes/GameController_Net.h"
 #include "net/LobbyManager.h"
 #include "online/table/OnlineTableState.h"
@@ -71,6 +72,9 @@ void OnlineResult::ShowResult_Net() {
     for (int score : scores) Log::Info("{}", score);
     const auto rows = BuildRows(scores, manager->playerNum, own, GetPlayerNamesFromLobby());
     if (s.parts && s.parts->result_Net) s.parts->result_Net->Show(rows);
+    // The other players' pointers would lie over the board; only this player's own stays, to choose with.
+    for (Cursor* cursor : World::FindAll<Cursor>())
+        if (!cursor->HasAuthority()) cursor->SetOverlayVisible(false);
     for (const auto& row : rows)
         Log::Info("[OnlineResult] rank={} name={} score={} mine={}", row.rank, row.name, row.score,
                   row.isMine);
