@@ -4,6 +4,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -205,6 +206,30 @@ TEST_F(AdsTest, TheInterstitialPosterClosesOnAClickAndTheNextIsLoaded) {
     button->Click();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(ads.Interstitial()->IsAdReady());
+}
+
+// The player is shown how to close it: a cross in its corner, and the back key closes it as a click does.
+TEST_F(AdsTest, TheInterstitialPosterShowsItsCloseMarkAndTheBackKeyClosesIt) {
+    ADManager& ads = StartAds();
+    ASSERT_TRUE(ads.IsInitialized());
+    int closed = 0;
+    ads.ShowInterstitial("result", [&] { ++closed; });
+    ASSERT_NE(engine::World::Find("InterstitialPoster/Poster/Close"), nullptr);
+    Frames(2);
+    EXPECT_EQ(closed, 0) << "it waits for the player";
+    auto& input = engine::input::InputSystem::Main();
+    input.DeviceConnected(engine::input::Device::Keyboard, true);
+    input.KeyChanged(engine::input::Key::Escape, true);
+    Frames(1);
+    input.KeyChanged(engine::input::Key::Escape, false);
+    Frames(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ads.Interstitial()->IsShowing());
+    input.KeyChanged(engine::input::Key::Escape, true);
+    Frames(1);
+    input.KeyChanged(engine::input::Key::Escape, false);
+    Frames(1);
+    EXPECT_EQ(closed, 1) << "closed once";
 }
 
 TEST_F(AdsTest, TheRewardedPosterAlwaysEndsInItsRewardOnce) {

@@ -8,8 +8,12 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "foundation/input/InputDeviceState.h"
+#include "foundation/input/InputManager.h"
+#include "shell/text/TextSetting.h"
 
 namespace qz::mobile::ad {
 namespace {
@@ -35,6 +39,43 @@ protected:
         finish();
     }
 };
+
+// Closes a poster on the back key or the pad's B, as the click on it does.
+class PosterBackKey : public Component {
+public:
+    std::function<void()> close;
+
+protected:
+    void OnStep() override {
+        if (!close) return;
+        qz::input::InputManager* buttons = qz::input::InputManager::Instance();
+        bool back = qz::input::InputDeviceState::GetKeyDown(engine::input::Key::Escape) ||
+                    (buttons && buttons->GetButtonDown(qz::input::ButtonID::B, 0));
+        if (!back) return;
+        auto run = std::move(close);
+        close = nullptr;
+        run();
+    }
+};
+
+// A round cross in the poster's corner, so that the player sees that it closes.
+void AddCloseMark(Object& poster) {
+    Object& mark = Object::Create("Close", &poster);
+    AddRect(mark).Place({1, 1}, {88, 88}, {-18, -18}, {1, 1});
+    Image& disc = mark.AddComponent<Image>();
+    disc.color = Color{0.11f, 0.08f, 0.07f, 0.9f};
+    disc.cornerRadius = 44;
+    disc.raycastTarget = false;
+    Object& cross = Object::Create("Text", &mark);
+    AddRect(cross).Stretch();
+    Label& label = cross.AddComponent<Label>();
+    label.SetFontSize(64);
+    label.SetAlignment(text::HorizontalAlign::Center, text::VerticalAlign::Middle);
+    label.SetText("\u00D7");
+    label.color = Color{0.96f, 0.91f, 0.8f, 1};
+    label.raycastTarget = false;
+    TextSetting::ApplyBodyFont(&label, nullptr);
+}
 
 void ShowPicture(Object& holder, const std::string& address, Color fallback) {
     RawImage& image = holder.AddComponent<RawImage>();
@@ -73,7 +114,9 @@ Object& MakeFullPoster(const std::string& name, const std::string& picture, std:
     ShowPicture(poster, picture, Color{0.62f, 0.13f, 0.09f, 1});
     if (onClick) {
         Button& button = dim.AddComponent<Button>();
-        button.onClick.AddListener(std::move(onClick));
+        button.onClick.AddListener(onClick);
+        AddCloseMark(poster);
+        root.AddComponent<PosterBackKey>().close = std::move(onClick);
     }
     return root;
 }
