@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/ItemDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderMath.h"
@@ -12,8 +13,6 @@
 
 namespace qz::engine {
 namespace {
-
-constexpr size_t MaxBones = 96;  // as many as the shaders' palette holds
 
 bool Casts(const DrawItem& item, const LightItem& light) {
     return item.castShadows && item.mesh && item.material && (light.cullingMask >> item.layer & 1u);
@@ -168,18 +167,10 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
             if (item.isStatic != wantStatic || !Casts(item, light) || item.material->IsTransparent() ||
                 !render::Visible(planes, item.bounds))
                 continue;
-            const bool skinned = item.mesh->Skinned() && !item.bones.empty();
-            const Shader& shader = *variants[skinned ? 1 : 0];
+            const Shader& shader = *variants[render::IsSkinned(item) ? 1 : 0];
             glUseProgram(shader.Program());
-            const auto& at = shader.Locations();
-            glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-            glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
-            if (skinned && at.bones >= 0) {
-                glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min(item.bones.size(), MaxBones)),
-                                   GL_FALSE, &item.bones[0][0][0]);
-            }
-            const_cast<Mesh*>(item.mesh)->Bind();
-            drawn += item.mesh->DrawSubMesh(item.subMesh);
+            glUniformMatrix4fv(shader.Locations().viewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+            drawn += render::DrawItemMesh(item, shader.Locations());
             ++drawCalls;
         }
         triangles += drawn;

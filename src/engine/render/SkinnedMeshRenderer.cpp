@@ -1,6 +1,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
-#include "engine/render/FrameRenderer.h"
+#include "engine/render/ItemDraw.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -34,7 +34,7 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
 
 void SkinnedMeshRenderer::UpdatePalette() {
     const MeshData& data = mesh->Data();
-    const size_t count = std::min<size_t>(data.inverseBindPoses.size(), FrameRenderer::MaxBones);
+    const size_t count = std::min<size_t>(data.inverseBindPoses.size(), render::MaxBones);
     palette.assign(count, Mat4(1.0f));
     const Mat4 toRenderer = GetTransform().WorldToLocal();
     for (size_t i = 0; i < count && i < bones.size(); ++i) {
