@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/ItemDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderMath.h"
@@ -205,6 +206,34 @@ RenderTexture& FrameRenderer::Scratch(size_t slot, IVec2 size, int depthBits, bo
     return *texture;
 }
 
+int FrameRenderer::CopyableDepth(const RenderTarget& target, uint32_t framebuffer) {
+    if (target.kind == RenderTarget::Kind::Texture) return target.texture ? target.texture->DepthBits() : 0;
+    if (target.kind == RenderTarget::Kind::External) return 24;  // the depth made for it in BindTarget
+    // The screen: the window's own framebuffer keeps its format for the life of its context, so it is
+    // asked once; a stand-in may be changed for another at any time, so it is asked each frame.
+    const uint32_t generation = GraphicsDevice::Generation();
+    if (framebuffer == 0 && windowDepth.generation == generation) return windowDepth.bits;
+    GLint samples = 0, type = GL_NONE, depthSize = 0, stencilType = GL_NONE, stencilSize = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const GLenum depth = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    const GLenum stencil = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthSize);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &stencilType);
+    if (stencilType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilSize);
+    int bits = 0;
+    if (samples == 0 && depthSize == 24) bits = stencilSize == 8 ? 32 : stencilSize == 0 ? 24 : 0;
+    if (samples == 0 && depthSize == 16 && stencilSize == 0) bits = 16;
+    if (framebuffer == 0) windowDepth = {generation, bits};
+    return bits;
+}
+
 uint32_t FrameRenderer::BindTarget(const RenderTarget& target) {
     uint32_t framebuffer = RenderTarget::ScreenFramebuffer();
     if (target.kind == RenderTarget::Kind::Texture && target.texture) {
@@ -300,8 +329,14 @@ void FrameRenderer::Render(const Frame& frame) {
     state = {};
     lastShader = nullptr;
     for (const View& view : frame.views) {
+        const int drawCalls = stats.drawCalls;
+        const uint64_t triangles = stats.triangles;
         ++stats.views;
         DrawView(frame, view, ++viewSerial);
+        if (const auto at = static_cast<size_t>(stats.views - 1); at < RenderStats::CountedViews) {
+            stats.viewDrawCalls[at] = stats.drawCalls - drawCalls;
+            stats.viewTriangles[at] = stats.triangles - triangles;
+        }
     }
 
     glDisable(GL_SCISSOR_TEST);
@@ -459,21 +494,26 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         return;
     }
 
-    // The 3D part at its own size, then stretched into place; the overlay on top at full size.
+    // The 3D part at its own size, then stretched into place; the overlay on top at full size. At full
+    // size, without bloom, the kept picture is copied straight into the target with its depth and what
+    // moves is drawn there: no copy of the whole view through a shader.
     const float scale = scaled ? renderScale : 1.0f;
     const IVec2 size{std::max(1, static_cast<int>(std::lround(rect.z * scale))),
                      std::max(1, static_cast<int>(std::lround(rect.w * scale)))};
     const size_t slot = ViewSlotBase + 3 * static_cast<size_t>(stats.views - 1);
-    RenderTexture& scene = Scratch(slot, size, 24);
     glDisable(GL_SCISSOR_TEST);
+    int directDepth = 0;
+    if (useCache && !scaled && !view.bloom && view.clear == ClearMode::ColorAndDepth)
+        directDepth = CopyableDepth(view.target, BindTarget(view.target));
     if (useCache) {
         // Drawn once, the kept picture can afford more pixels: drawn larger and shrunk once into
         // place, which smooths the edges of the room as multisampling would, at no cost a frame.
         const int factor = std::clamp(quality.staticSupersample, 1, 4);
-        RenderTexture& kept = Scratch(slot + 1, size, 24);
+        const int keptDepth = directDepth > 0 ? directDepth : 24;
+        RenderTexture& kept = Scratch(slot + 1, size, keptDepth);
         const uint64_t hash = StaticHash(frame, view, staticOpaque, size * factor, lightCount);
         if (hash != cache.hash) {
-            RenderTexture& large = factor > 1 ? Scratch(slot + 2, size * factor, 24) : kept;
+            RenderTexture& large = factor > 1 ? Scratch(slot + 2, size * factor, keptDepth) : kept;
             glBindFramebuffer(GL_FRAMEBUFFER, large.Framebuffer());
             glViewport(0, 0, large.Width(), large.Height());
             clear(true);
@@ -498,6 +538,31 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
             cache.misses = 0;
         }
         ++stats.staticCacheUsed;
+        if (directDepth > 0) {
+            const uint32_t framebuffer = BindTarget(view.target);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+            glBlitFramebuffer(0, 0, size.x, size.y, rect.x, rect.y, rect.x + rect.z, rect.y + rect.w,
+                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glViewport(rect.x, rect.y, rect.z, rect.w);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect.x, rect.y, rect.z, rect.w);
+            DrawList(frame, view, opaque, serial, shadowed);
+            DrawList(frame, view, transparent, serial, shadowed);
+            if (!overlay.empty()) {
+                glDepthMask(GL_TRUE);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                state = {};
+                DrawList(frame, view, overlay, ++viewSerial, shadowed);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+    }
+    RenderTexture& scene = Scratch(slot, size, 24);
+    if (useCache) {
+        RenderTexture& kept = Scratch(slot + 1, size, 24);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.Framebuffer());
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y,
@@ -647,9 +712,7 @@ void FrameRenderer::DrawItemNow(const Frame& frame, const View& view, const Prep
                                 uint64_t serial, bool shadowed) {
     const DrawItem& item = *prepared.item;
     const Material& material = *item.material;
-    Mesh& mesh = const_cast<Mesh&>(*item.mesh);
-    const bool skinned = mesh.Skinned() && !item.bones.empty();
-    Shader* shader = Resolve(material, skinned, shadowed && item.receiveShadows);
+    Shader* shader = Resolve(material, render::IsSkinned(item), shadowed && item.receiveShadows);
     if (!shader) return;
 
     if (shader != lastShader) {
@@ -665,7 +728,6 @@ void FrameRenderer::DrawItemNow(const Frame& frame, const View& view, const Prep
         lastMaterial = item.overrides ? nullptr : &material;
     }
     const auto& at = shader->Locations();
-    if (at.model >= 0) glUniformMatrix4fv(at.model, 1, GL_FALSE, &item.world[0][0]);
     if (at.normalMatrix >= 0) {
         const Mat3 normal = glm::transpose(glm::inverse(linear));
         glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, &normal[0][0]);
@@ -691,13 +753,7 @@ void FrameRenderer::DrawItemNow(const Frame& frame, const View& view, const Prep
             glUniform4fv(at.lightSpot, count, &spot[0][0]);
         }
     }
-    if (skinned && at.bones >= 0) {
-        glUniformMatrix4fv(at.bones, static_cast<GLsizei>(std::min<size_t>(item.bones.size(), MaxBones)),
-                           GL_FALSE, &item.bones[0][0][0]);
-    }
-    mesh.Bind();
-    const uint32_t triangles = mesh.DrawSubMesh(item.subMesh);
-    stats.triangles += triangles;
+    stats.triangles += render::DrawItemMesh(item, at);
     ++stats.drawCalls;
 }
 

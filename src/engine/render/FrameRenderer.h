@@ -49,12 +49,16 @@ struct RenderStats {
     int staticCacheDrawn = 0;  // views whose kept static picture was drawn again this frame
     int staticCacheUsed = 0;   // views that drew from a kept static picture
     double cpuMilliseconds = 0;
+    // The first few views' own share of the draw calls and triangles, by their place in the frame (a
+    // headset's two eyes are views 0 and 1).
+    static constexpr size_t CountedViews = 4;
+    std::array<int, CountedViews> viewDrawCalls{};
+    std::array<uint64_t, CountedViews> viewTriangles{};
 };
 
 class FrameRenderer {
 public:
     static constexpr int MaxLights = 8;
-    static constexpr int MaxBones = 96;
 
     explicit FrameRenderer(ShaderLibrary& shaders);
     ~FrameRenderer();
@@ -111,6 +115,10 @@ private:
     void Bloom(RenderTexture& scene);
     uint32_t BindTarget(const RenderTarget& target);
     RenderTexture& Scratch(size_t slot, IVec2 size, int depthBits, bool hdr = false);
+    // The depth bits of a view's target, bound as `framebuffer`, in RenderTexture's terms (32 with
+    // stencil) when a kept picture can be copied into it with its depth; 0 when it cannot (no depth,
+    // multisampled).
+    int CopyableDepth(const RenderTarget& target, uint32_t framebuffer);
     void EnsureFullScreenTriangle();
 
     ShaderLibrary& shaders;
@@ -147,6 +155,10 @@ private:
                         int lightCount) const;
 
     std::vector<std::shared_ptr<RenderTexture>> scratch;
+    struct {
+        uint32_t generation = 0;
+        int bits = 0;
+    } windowDepth;
     struct ExternalTarget;
     std::vector<std::unique_ptr<ExternalTarget>> externals;
     GpuName emptyVertexArray;
