@@ -1,5 +1,7 @@
 #include "apps/game/GameSetup.h"
 
+#include <malloc.h>
+
 #include "content/Scenes.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioSystem.h"
@@ -23,6 +25,11 @@ void RegisterGame() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Pictures, meshes and the software renderer's buffers come and go with the scenes, a few hundred
+    // KiB to tens of MiB each. Left to itself the allocator soon keeps such blocks in its heap once freed
+    // (it raises its own threshold), and a scene change then leaves the process some 100 MiB larger;
+    // mapped on their own, they go back to the system when they are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     RegisterRenderAssetLoaders();
     RegisterAudioAssetLoaders();
     input::InputSystem::Main();  // steps itself in the frame loop from its first use

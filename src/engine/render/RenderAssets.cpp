@@ -8,7 +8,7 @@ void RegisterRenderAssetLoaders() {
     Assets::RegisterLoader<TextureAsset>(
         {".png"}, [](const std::string& address, std::vector<uint8_t> bytes) {
             std::string error;
-            auto texture = Texture::DecodePng(bytes, &error);
+            auto texture = Texture::DecodePngKept(std::move(bytes), &error);
             if (!texture) throw std::runtime_error(error.empty() ? "not a PNG picture" : error);
             auto asset = std::make_shared<TextureAsset>();
             asset->texture = std::move(texture);

@@ -47,6 +47,21 @@ void Drop(GpuName& name, Delete deleteFunction) {
     name = {};
 }
 
+// RGBA bytes with rows from the bottom; empty with the reason when the bytes are no picture.
+std::vector<uint8_t> DecodeRgba(std::span<const uint8_t> bytes, int& w, int& h, std::string* error) {
+    int channels = 0;
+    stbi_set_flip_vertically_on_load_thread(1);  // files start at the top row, textures at the bottom
+    stbi_uc* decoded =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!decoded) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
+        return {};
+    }
+    std::vector<uint8_t> rgba(decoded, decoded + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(decoded);
+    return rgba;
+}
+
 std::shared_ptr<Texture> OnePixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a, const char* name) {
     const uint8_t pixel[] = {r, g, b, a};
     auto texture = Texture::FromPixels(1, 1, TextureFormat::RGBA8, pixel);
@@ -75,17 +90,31 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, TextureForma
 }
 
 std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, std::string* error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_set_flip_vertically_on_load_thread(1);  // files start at the top row, textures at the bottom
-    stbi_uc* decoded =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!decoded) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
-        return nullptr;
-    }
-    auto result = FromPixels(w, h, TextureFormat::RGBA8, std::span(decoded, static_cast<size_t>(w) * h * 4));
-    stbi_image_free(decoded);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgba = DecodeRgba(bytes, w, h, error);
+    if (rgba.empty()) return nullptr;
+    return FromPixels(w, h, TextureFormat::RGBA8, rgba);
+}
+
+std::shared_ptr<Texture> Texture::DecodePngKept(std::vector<uint8_t> bytes, std::string* error) {
+    auto result = DecodePng(bytes, error);
+    if (result) result->png = std::move(bytes);
     return result;
+}
+
+std::span<const uint8_t> Texture::Pixels() const {
+    RestorePixels();
+    return pixels;
+}
+
+void Texture::RestorePixels() const {
+    if (!pixels.empty() || png.empty()) return;
+    int w = 0, h = 0;
+    std::string error;
+    pixels = DecodeRgba(png, w, h, &error);
+    // The PNG decoded once already; it can only fail now for want of memory.
+    if (pixels.empty() || w != width || h != height)
+        throw std::runtime_error(fmt::format("texture '{}' cannot be decoded again: {}", name, error));
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
@@ -119,6 +148,7 @@ void Texture::SetPixels(int newWidth, int newHeight, std::span<const uint8_t> bo
     width = newWidth;
     height = newHeight;
     pixels.assign(bottomRowFirst.begin(), bottomRowFirst.end());
+    png.clear();  // these pixels come from no file
     dirty = true;
     ++version;
 }
@@ -157,6 +187,7 @@ void Texture::Bind(int unit) {
     EnsureTexture();
     glBindTexture(GL_TEXTURE_2D, texture.name);
     if (dirty) {
+        RestorePixels();
         GlFormat gl = ToGl(format);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0, gl.format, gl.type,
@@ -168,6 +199,7 @@ void Texture::Bind(int unit) {
         }
         if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         dirty = false;
+        if (!png.empty()) std::vector<uint8_t>().swap(pixels);  // on the GPU now; the PNG stays
     }
     ApplySampling();
 }
@@ -207,9 +239,14 @@ void RenderTexture::Create() {
         depth = {0, generation};
         glGenRenderbuffers(1, &depth.name);
         glBindRenderbuffer(GL_RENDERBUFFER, depth.name);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+        const bool stencil = depthBits > 24;
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              stencil          ? GL_DEPTH24_STENCIL8
+                              : depthBits > 16 ? GL_DEPTH_COMPONENT24
+                                               : GL_DEPTH_COMPONENT16,
                               width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.name);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depth.name);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("render texture '{}' ({}x{}) is incomplete", name, width, height);

@@ -1,5 +1,6 @@
 // Pictures on the GPU. A texture keeps its pixels on the CPU as well (rows from the bottom, as texture
-// v = 0 is the bottom), so that it can be uploaded again into a new context and read back by tests.
+// v = 0 is the bottom), so that it can be uploaded again into a new context and read back by tests; one
+// decoded from a PNG keeps the PNG instead once it is on the GPU, and decodes it again when asked.
 // A render texture is drawn into: colour with an optional depth buffer.
 #pragma once
 
@@ -31,6 +32,9 @@ public:
                                                std::span<const uint8_t> bottomRowFirst);
     // Decodes a PNG (top row first, as files store it). Nothing, with the reason, when it is not one.
     static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // The same, keeping the PNG: the decoded pixels are let go once they are on the GPU (a picture costs
+    // its memory once, not twice), and decoded again for a new context or a reader of Pixels.
+    static std::shared_ptr<Texture> DecodePngKept(std::vector<uint8_t> bytes, std::string* error = nullptr);
     // Throws with the file's name when it is missing or damaged.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& path);
 
@@ -46,7 +50,7 @@ public:
 
     // Replaces the pixels (rows from the bottom), resizing when the size differs.
     void SetPixels(int newWidth, int newHeight, std::span<const uint8_t> bottomRowFirst);
-    std::span<const uint8_t> Pixels() const { return pixels; }
+    std::span<const uint8_t> Pixels() const;
     // Grows with every SetPixels.
     uint64_t Version() const { return version; }
 
@@ -66,9 +70,13 @@ protected:
     void EnsureTexture();
     void ApplySampling();
 
+    // The pixels again from the kept PNG, when they were let go.
+    void RestorePixels() const;
+
     int width, height;
     TextureFormat format;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels;
+    std::vector<uint8_t> png;  // what the pixels came from, when they may be let go
     GpuName texture;
     bool dirty = true;
     uint64_t instanceId;
@@ -86,7 +94,7 @@ protected:
 
 class RenderTexture : public Texture {
 public:
-    // depthBits: 0, 16 or 24.
+    // depthBits: 0, 16, 24, or 32 for 24 bits of depth with 8 of stencil (as windows often have).
     RenderTexture(int width, int height, int depthBits = 16, TextureFormat format = TextureFormat::RGBA8);
     ~RenderTexture() override;
 
