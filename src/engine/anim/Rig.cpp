@@ -103,7 +103,7 @@ void TwoBoneIKConstraint::RemapReferences(const CloneMap& map) {
 
 void Rig::Evaluate() {
     if (weight <= 0) return;
-    std::vector<RigConstraint*> constraints;
+    constraints.clear();
     Object& self = GetObject();
     for (size_t i = 0; i < self.ChildCount(); ++i) {
         Object& child = self.Child(i);

@@ -53,6 +53,9 @@ class Rig final : public Cloneable<Rig> {
 public:
     float weight = 1;
     void Evaluate();
+
+private:
+    std::vector<RigConstraint*> constraints;  // found anew each frame; kept for its memory
 };
 
 // On the animated root: evaluates its rigs after the animation each frame.

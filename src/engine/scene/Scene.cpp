@@ -139,7 +139,7 @@ int FrameLoop::AddHook(Phase phase, std::function<void()> hook, int order) {
     auto& hooks = system.hooks;
     auto at = std::upper_bound(hooks.begin(), hooks.end(), order,
                                [](int o, const SceneSystem::PhaseHook& h) { return o < h.order; });
-    hooks.insert(at, {id, phase, order, std::move(hook)});
+    hooks.insert(at, {id, phase, order, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
 

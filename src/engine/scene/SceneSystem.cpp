@@ -218,16 +218,21 @@ void SceneSystem::RunComponents(Hook hook) {
 
 void SceneSystem::RunHooks(FrameLoop::Phase phase) {
     // Copy the matching hooks: a hook may add or remove others.
-    std::vector<std::function<void()>> due;
+    if (dueHooks.size() <= hookDepth) dueHooks.resize(hookDepth + 1);
+    auto& due = dueHooks[hookDepth];
+    due.clear();
     for (const auto& h : hooks)
         if (h.phase == phase) due.push_back(h.hook);
-    for (auto& hook : due) {
+    ++hookDepth;
+    for (size_t i = 0; i < dueHooks[hookDepth - 1].size(); ++i) {
         try {
-            hook();
+            (*dueHooks[hookDepth - 1][i])();
         } catch (const std::exception& e) {
             Log::Error("frame hook: {}", e.what());
         }
     }
+    dueHooks[hookDepth - 1].clear();
+    --hookDepth;
 }
 
 void SceneSystem::Compact() {

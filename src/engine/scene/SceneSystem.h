@@ -67,9 +67,12 @@ public:
         int id;
         FrameLoop::Phase phase;
         int order;
-        std::function<void()> hook;
+        std::shared_ptr<const std::function<void()>> hook;  // shared, so that a phase's list copies cheaply
     };
     std::vector<PhaseHook> hooks;
+    // The hooks of the phase being run; kept for its memory, one list for each depth of nested phases.
+    std::vector<std::vector<std::shared_ptr<const std::function<void()>>>> dueHooks;
+    size_t hookDepth = 0;
     int nextHook = 1;
     float fixedAccumulator = 0;
 

@@ -57,17 +57,20 @@ Vec2 Canvas::ScreenSize() {
 }
 
 std::vector<Canvas*> Canvas::Roots() {
-    std::vector<std::pair<Canvas*, size_t>> ordered;
-    for (Canvas* canvas : Live())
-        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
-            ordered.emplace_back(canvas, ordered.size());
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        return a.first->sortingOrder != b.first->sortingOrder ? a.first->sortingOrder < b.first->sortingOrder
-                                                              : a.second < b.second;
-    });
     std::vector<Canvas*> roots;
-    for (auto& [canvas, age] : ordered) roots.push_back(canvas);
+    Roots(roots);
     return roots;
+}
+
+void Canvas::Roots(std::vector<Canvas*>& roots) {
+    roots.clear();
+    for (Canvas* canvas : Live())
+        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
+    // By sorting order, equal orders in the order in which the canvases came alive: an insertion sort,
+    // stable and with no memory of its own, over the handful of canvases a scene has.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
+            std::swap(roots[j - 1], roots[j]);
 }
 
 void Canvas::SetWorldSize(Vec2 size) {

@@ -41,6 +41,8 @@ public:
     static Vec2 ScreenSize();
     // Every enabled root canvas, by sorting order (then age).
     static std::vector<Canvas*> Roots();
+    // The same into a caller's list, which keeps its memory from call to call.
+    static void Roots(std::vector<Canvas*>& into);
 
     // World canvases: their size in canvas units (the rectangle's size, at first the reference
     // resolution; its pivot stays where the object is).

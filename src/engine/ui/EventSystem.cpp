@@ -28,10 +28,11 @@ bool Clipped(const Object& object, Vec3 world) {
 // Graphics of a canvas in draw order.
 void CollectGraphics(Object& object, std::vector<Graphic*>& out) {
     if (!object.ActiveInHierarchy()) return;
-    std::vector<Graphic*> here;
-    object.GetComponents(here);
-    for (Graphic* g : here)
-        if (g->IsActiveAndEnabled()) out.push_back(g);
+    const size_t first = out.size();
+    object.GetComponents(out);
+    out.erase(std::remove_if(out.begin() + static_cast<ptrdiff_t>(first), out.end(),
+                             [](Graphic* g) { return !g->IsActiveAndEnabled(); }),
+              out.end());
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         Object& child = object.Child(i);
         if (Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->IsActiveAndEnabled()) continue;
@@ -93,14 +94,23 @@ void EventSystem::SetSelected(Object* object) {
     if (object) Dispatch<SelectHandler>(object, data, &SelectHandler::OnSelect);
 }
 
+// Kept between the hit tests of every frame, so that a test that hits nothing allocates nothing.
+struct HitScratch {
+    std::vector<Canvas*> roots;
+    std::vector<Graphic*> graphics;
+};
+thread_local HitScratch screenScratch, rayScratch;
+
 std::vector<UiHit> EventSystem::RaycastAll(Vec2 screen) const {
     std::vector<UiHit> hits;
-    std::vector<Canvas*> roots = Canvas::Roots();
+    std::vector<Canvas*>& roots = screenScratch.roots;
+    Canvas::Roots(roots);
     // The overlay is in front of the world; a higher sorting order in front of a lower one.
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->mode != CanvasMode::Overlay) continue;
-        std::vector<Graphic*> graphics;
+        std::vector<Graphic*>& graphics = screenScratch.graphics;
+        graphics.clear();
         CollectGraphics(canvas->GetObject(), graphics);
         Vec3 world{screen.x, screen.y, 0.0f};
         for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
@@ -121,10 +131,12 @@ std::vector<UiHit> EventSystem::RaycastAll(Vec2 screen) const {
 
 std::vector<UiHit> EventSystem::RaycastAll(const Ray& ray, float maxDistance, bool trackedDevice) const {
     std::vector<UiHit> hits;
-    for (Canvas* canvas : Canvas::Roots()) {
+    Canvas::Roots(rayScratch.roots);
+    for (Canvas* canvas : rayScratch.roots) {
         if (canvas->mode != CanvasMode::World) continue;
         if (trackedDevice && !canvas->trackedDeviceRays) continue;
-        std::vector<Graphic*> graphics;
+        std::vector<Graphic*>& graphics = rayScratch.graphics;
+        graphics.clear();
         CollectGraphics(canvas->GetObject(), graphics);
         for (int i = 0; i < static_cast<int>(graphics.size()); ++i) {
             Graphic* g = graphics[i];
