@@ -1,14 +1,18 @@
 // korvamel-bench: the figures of the game and its service on this machine. Each figure is measured,
-// never checked against a limit; docs/performance.md records them with the machine they came from.
-//   korvamel-bench [service|match|relay|table|all]
+// never checked against a limit; docs/performance.md records them with the machine they came from, and
+// what `frames` prints is its table as it stands.
+//   korvamel-bench [service|match|relay|table|frames|all]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "engine/core/Version.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/OnlinePeer.h"
@@ -104,20 +108,90 @@ void Table() {
     for (auto& p : players) p->Send("quit");
 }
 
+// Runs a section of the frame figures in a program of its own and passes on its rows; the call stacks of
+// allocations it found are kept for after the table.
+void Section(const std::string& name, std::vector<std::string>& after) {
+    ChildProcess section;
+    section.Exec({std::filesystem::read_symlink("/proc/self/exe").string(), name});
+    for (;;) {
+        const std::string line = section.Expect("^(\\||allocation |section done)", 240);
+        if (line.empty()) {
+            std::printf("| %s | – | did not finish; its last lines follow the table | NOT met |\n",
+                        name.c_str());
+            const std::string seen = section.Seen();
+            after.push_back(name + " ended early:\n" +
+                            seen.substr(seen.size() > 3000 ? seen.size() - 3000 : 0));
+            return;
+        }
+        if (line == "section done") return;
+        if (line[0] == '|') {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        } else {
+            after.push_back(line);
+        }
+    }
+}
+
+// Every figure of docs/performance.md, as the rows of its table.
+void Frames() {
+    std::printf("Machine: %s\n\n", qz::bench::Machine().c_str());
+    std::printf("| Figure | Target | Measured: median (spread, runs) | |\n|---|---|---|---|\n");
+    std::fflush(stdout);
+    qz::bench::RunLaunchSection(5);
+    std::vector<std::string> after;
+    for (const char* name : {"frames-play", "frames-table", "frames-headset"}) Section(name, after);
+    std::printf("\nLoad at the end: %s\n", qz::bench::Load().c_str());
+    for (const std::string& line : after) std::printf("%s\n", line.c_str());
+}
+
+// A section of Frames in this program: its rows, then the line that says it is done.
+int RunSection(const std::function<int()>& body) {
+    try {
+        const int status = body();
+        std::printf("section done\n");
+        std::fflush(stdout);
+        return status;
+    } catch (const std::exception& error) {
+        std::printf("failed: %s\n", error.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "all";
     if (what == "--help" || what == "-h") {
-        std::printf("Usage: korvamel-bench [service|match|relay|table|all]\n");
+        std::printf(
+            "Usage: korvamel-bench [service|match|relay|table|frames|all]\n"
+            "  service, match, relay: the service under load; table: an online table's traffic;\n"
+            "  frames: the game's frame rates, launch, scene changes, longest frames, memory and the\n"
+            "  headset table's frame without drawing, as the table of docs/performance.md (under 3 min).\n"
+            "Pin it to a few cores (taskset -c) and run it on a quiet machine.\n");
         return 0;
     }
+    using namespace qz::bench;
+    if (what == "frames-play") return RunSection(RunPlaySection);
+    if (what == "frames-table") return RunSection([] { return RunOnlineSection(false); });
+    if (what == "frames-headset") return RunSection([] { return RunOnlineSection(true); });
+    if (what == "scene-cycles" && argc >= 3) {
+        // Ends without tidying up, so that a heap profiler sees what the changes left alive.
+        (void)TitleHeapAfterChanges(std::stoi(argv[2]), true);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (what == "guest" && argc == 6)
+        return RunGuest(static_cast<uint16_t>(std::stoi(argv[2])), argv[3], argv[4],
+                        std::string(argv[5]) == "1");
     if (what == "--version") {
         std::printf("%s\n", std::string(qz::engine::ProgramVersion()).c_str());
         return 0;
     }
-    if (what != "all" && what != "service" && what != "match" && what != "relay" && what != "table") {
-        std::fprintf(stderr, "korvamel-bench: unknown figure '%s'; use service, match, relay, table or all\n",
+    if (what != "all" && what != "service" && what != "match" && what != "relay" && what != "table" &&
+        what != "frames") {
+        std::fprintf(stderr,
+                     "korvamel-bench: unknown figure '%s'; use service, match, relay, table, frames or all\n",
                      what.c_str());
         return 2;
     }
@@ -125,5 +199,6 @@ int main(int argc, char** argv) {
     if (what == "all" || what == "match") Match();
     if (what == "all" || what == "relay") Relay();
     if (what == "all" || what == "table") Table();
+    if (what == "all" || what == "frames") Frames();
     return 0;
 }

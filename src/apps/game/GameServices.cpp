@@ -131,6 +131,10 @@ void BeginStartup() {
     SystemManager::CreateIfNeededAsync().Forget();
 }
 
+bool StartupDone() {
+    return SystemManager::IsInitialized();
+}
+
 void FinishApplication() {
     if (SystemManager* system = SystemManager::Current()) system->saveManager.FinishBeforeExit();
 }

@@ -51,6 +51,8 @@ void StartApplication(const GameOptions& options, const GameServices& services,
                       engine::desktop::DesktopPlatform* platform);
 // Starts the application's start-up, which the scenes await too.
 void BeginStartup();
+// Whether that start-up has finished (logged in and checked in).
+bool StartupDone();
 // After the last frame: lets the save under way reach the disk.
 void FinishApplication();
 

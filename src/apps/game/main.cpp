@@ -62,7 +62,34 @@ void SetWindowIcon(desktop::DesktopPlatform& platform) {
     platform.SetIcon(icon->Width(), icon->Height(), topFirst);
 }
 
-int Run(const apps::GameOptions& options) {
+// With --verbose, what a player waits for: the first frame, the end of the start-up, and each change of
+// scene, with the time of the frame that built the new scene (from its start to its picture shown).
+class WaitLog {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit WaitLog(Clock::time_point launched) : launched(launched) {}
+
+    void FrameShown(Clock::time_point frameStart) {
+        const auto now = Clock::now();
+        const double at = std::chrono::duration<double>(now - launched).count();
+        if (!shownOnce) Log::Info("[Game] first frame shown after {:.3f} s", at);
+        shownOnce = true;
+        if (!startedUp && apps::StartupDone()) Log::Info("[Game] start-up done after {:.3f} s", at);
+        startedUp = startedUp || apps::StartupDone();
+        const std::string& scene = SceneManager::ActiveName();
+        if (scene != shownScene)
+            Log::Info("[Game] scene {} shown after {:.3f} s; its first frame took {:.1f} ms", scene, at,
+                      std::chrono::duration<double, std::milli>(now - frameStart).count());
+        shownScene = scene;
+    }
+
+private:
+    Clock::time_point launched;
+    bool shownOnce = false, startedUp = false;
+    std::string shownScene;
+};
+
+int Run(const apps::GameOptions& options, std::chrono::steady_clock::time_point launched) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
     apps::RegisterGame();
     apps::GameServices services(options);
@@ -90,6 +117,7 @@ int Run(const apps::GameOptions& options) {
     SceneManager::Load(apps::FirstScene());
     apps::BeginStartup();
     auto last = std::chrono::steady_clock::now();
+    WaitLog waits(launched);
     int status = 0;
     while (platform.PumpEvents() && (!options.vr || xr::XrSystem::IsRunning())) {
         auto now = std::chrono::steady_clock::now();
@@ -101,6 +129,7 @@ int Run(const apps::GameOptions& options) {
         RenderSystem::SetPaused(!platform.ShouldDraw() && !options.vr);  // the headset sees it anyway
         FrameLoop::RunFrame(seconds);
         platform.Present();
+        waits.FrameShown(now);
         // A scene that could not be built leaves the game with nothing to go on with: say which file
         // failed and end, rather than stand there half built.
         if (std::optional<std::string> failure = TakeSceneBuildFailure()) {
@@ -121,10 +150,11 @@ int Run(const apps::GameOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     apps::GameOptions options;
     if (std::optional<int> status = apps::ParseOptions(argc, argv, options)) return *status;
     try {
-        return Run(options);
+        return Run(options, launched);
     } catch (const desktop::DesktopError& error) {
         std::fprintf(stderr, "korvamel: %s\n", error.what());
         return 1;

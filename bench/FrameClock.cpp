@@ -1,0 +1,84 @@
+#include "bench/FrameClock.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Scene.h"
+#include "shell/app/AppServices.h"
+
+namespace qz::bench {
+
+using engine::FrameLoop;
+
+FrameClock::FrameClock(bool finish) : finish(finish) {
+    begin = FrameLoop::AddHook(
+        FrameLoop::Phase::Input,
+        [this] {
+            start = Clock::now();
+            allocationsAtStart = Allocations();
+            if (recordSites) RecordAllocationSites(true);
+        },
+        -1'000'000);
+    end = FrameLoop::AddHook(
+        FrameLoop::Phase::EndOfFrame,
+        [this] {
+            RecordAllocationSites(false);
+            if (this->finish) glFinish();
+            last = Since(start);
+            lastAllocations = Allocations() - allocationsAtStart;
+            if (last > longest) {
+                longest = last;
+                during = phase;
+            }
+        },
+        1'000'000);
+}
+
+FrameClock::~FrameClock() {
+    FrameLoop::RemoveHook(begin);
+    FrameLoop::RemoveHook(end);
+}
+
+double FrameClock::Frame(const char* what) {
+    phase = what;
+    FrameLoop::RunFrame(1.0 / 60);
+    return last;
+}
+
+Spread FrameRate(FrameClock& clock, const char* what, int batches, int frames) {
+    std::vector<double> rates;
+    for (int b = 0; b < batches; ++b) {
+        double total = 0;
+        for (int i = 0; i < frames; ++i) total += clock.Frame(what);
+        rates.push_back(1000.0 * frames / total);
+    }
+    return SpreadOf(rates);
+}
+
+engine::FrameRenderer& Renderer() {
+    engine::FrameRenderer* renderer = engine::RenderSystem::Current();
+    if (!renderer) throw std::runtime_error("nothing draws");
+    return *renderer;
+}
+
+void HoldQuality(int level, float scale) {
+    MobilePerformanceGovernor::outputOverride =
+        MobilePerformanceGovernor::Output{[](float) {}, [](int) {}, [level] { return level; }};
+    Renderer().SetQualityLevel(level);
+    Renderer().SetRenderScale(scale);
+}
+
+void ReleaseQuality() {
+    MobilePerformanceGovernor::outputOverride.reset();
+}
+
+std::string DrawFigures() {
+    const engine::RenderStats& stats = Renderer().Stats();
+    return fmt::format("{} draw calls, {} triangles", stats.drawCalls, stats.triangles);
+}
+
+}  // namespace qz::bench
