@@ -118,13 +118,17 @@ private:
         void Remove(int id) {
             for (auto& e : entries)
                 if (e.id == id) e.removed = true;
+            // An event that is never raised must not keep what was taken off it.
+            if (raising == 0) Compact();
         }
+        // Drops what was taken off and the handlers whose owners are gone, with the memory they hold.
         void Compact() {
-            std::erase_if(entries, [](const Entry& e) { return e.removed; });
+            std::erase_if(entries, [](const Entry& e) { return e.removed || (e.hasOwner && !e.owner); });
         }
     };
 
     int Add(Handler handler, Ref<const Lifetime> owner) {
+        if (list->raising == 0) list->Compact();
         bool hasOwner = owner.Identity() != nullptr;
         list->entries.push_back({list->nextId, std::move(handler), owner, hasOwner});
         return list->nextId++;

@@ -118,6 +118,29 @@ TEST_F(SceneTest, DestroyIsDeferredAndSafeFromAnObjectsOwnStepHandlerAndTask) {
     EXPECT_TRUE(task.IsDone());
 }
 
+TEST_F(SceneTest, AnEventThatIsNeverRaisedLetsGoOfWhatWasTakenOffItAndOfGoneOwners) {
+    // Scenes subscribe to events of the whole game that single play never raises: what each scene
+    // subscribed must go with it, handler, captures and the owner's memory, not pile up.
+    Event<> never;
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> unsubscribed = captured, ownerGone;
+    const int id = never.Subscribe([captured] { ++*captured; });
+    captured.reset();
+    never.Unsubscribe(id);
+    EXPECT_TRUE(unsubscribed.expired());
+
+    Object& scene = Object::Create("Scene");
+    auto held = std::make_shared<int>(0);
+    ownerGone = held;
+    never.Subscribe(&scene.AddComponent<Recorder>("owner"), [held] { ++*held; });
+    held.reset();
+    scene.Destroy();
+    FrameLoop::RunFrame(0.016);
+    never.Subscribe([] {});  // the next subscription tidies up
+    EXPECT_TRUE(ownerGone.expired());
+    EXPECT_EQ(never.Count(), 1u);
+}
+
 TEST_F(SceneTest, ASceneLoadFromAHandlerDestroysTheOldSceneFirst) {
     SceneManager::Register("Title", [](Scene&) { Object::Create("Logo").AddComponent<Recorder>("title"); });
     SceneManager::Register("Game", [](Scene&) {
