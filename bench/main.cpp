@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
             "  service, match, relay: the service under load; table: an online table's traffic;\n"
             "  frames: the game's frame rates, launch, scene changes, longest frames, memory and the\n"
             "  headset table's frame without drawing, as the table of docs/performance.md (under 3 min).\n"
+            "korvamel-bench scene-cycles N: the title's heap after each of N changes to the free table and\n"
+            "  back, without drawing; it ends without tidying up, for a heap profiler.\n"
             "Pin it to a few cores (taskset -c) and run it on a quiet machine.\n");
         return 0;
     }
