@@ -230,7 +230,7 @@ int FrameRenderer::CopyableDepth(const RenderTarget& target, uint32_t framebuffe
     int bits = 0;
     if (samples == 0 && depthSize == 24) bits = stencilSize == 8 ? 32 : stencilSize == 0 ? 24 : 0;
     if (samples == 0 && depthSize == 16 && stencilSize == 0) bits = 16;
-    if (framebuffer == 0) windowDepth = {generation, bits};
+    if (framebuffer == 0) windowDepth = {generation, bits, false};
     return bits;
 }
 
@@ -503,6 +503,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     const size_t slot = ViewSlotBase + 3 * static_cast<size_t>(stats.views - 1);
     glDisable(GL_SCISSOR_TEST);
     int directDepth = 0;
+    bool refused = false;  // the window would not take the kept picture: this frame draws it all
     if (useCache && !scaled && !view.bloom && view.clear == ClearMode::ColorAndDepth)
         directDepth = CopyableDepth(view.target, BindTarget(view.target));
     if (useCache) {
@@ -540,10 +541,27 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         ++stats.staticCacheUsed;
         if (directDepth > 0) {
             const uint32_t framebuffer = BindTarget(view.target);
+            // A window's depth that reads like the kept picture's may still be stored otherwise: the
+            // first copy into it is checked, and a refused one sends the window the long way for good.
+            const bool firstIntoWindow = framebuffer == 0 && !windowDepth.tried;
+            if (firstIntoWindow)
+                while (glGetError() != GL_NO_ERROR) {
+                }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
             glBlitFramebuffer(0, 0, size.x, size.y, rect.x, rect.y, rect.x + rect.z, rect.y + rect.w,
                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            if (firstIntoWindow) {
+                windowDepth.tried = true;
+                if (glGetError() != GL_NO_ERROR) {
+                    windowDepth.bits = directDepth = 0;
+                    refused = true;
+                    cache.hash = 0;  // kept again next frame, with the depth of the long way
+                }
+            }
+        }
+        if (directDepth > 0) {
+            const uint32_t framebuffer = BindTarget(view.target);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glViewport(rect.x, rect.y, rect.z, rect.w);
             glEnable(GL_SCISSOR_TEST);
@@ -561,7 +579,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         }
     }
     RenderTexture& scene = Scratch(slot, size, 24);
-    if (useCache) {
+    if (useCache && !refused) {
         RenderTexture& kept = Scratch(slot + 1, size, 24);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.Framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.Framebuffer());
@@ -573,6 +591,7 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         glBindFramebuffer(GL_FRAMEBUFFER, scene.Framebuffer());
         glViewport(0, 0, size.x, size.y);
         clear(true);
+        if (refused) DrawList(frame, view, staticOpaque, serial, shadowed);
     }
     DrawList(frame, view, opaque, serial, shadowed);
     DrawList(frame, view, transparent, serial, shadowed);

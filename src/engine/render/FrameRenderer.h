@@ -158,6 +158,7 @@ private:
     struct {
         uint32_t generation = 0;
         int bits = 0;
+        bool tried = false;  // a kept picture has been copied into the window once
     } windowDepth;
     struct ExternalTarget;
     std::vector<std::unique_ptr<ExternalTarget>> externals;
