@@ -266,8 +266,17 @@ void DesktopPlatform::HandleWindowEvent(const SDL_Event& event) {
 }
 
 void DesktopPlatform::HandleKey(const SDL_Event& event) {
-    if (event.key.repeat) return;
     SDL_Scancode code = event.key.keysym.scancode;
+    if (event.key.repeat) {
+        // Held down, the erasing keys go on erasing at the system's repeat rate, as in any text field;
+        // every other key counts once however long it is held.
+        input::Key key = KeyFromScancode(code);
+        if (key == input::Key::Backspace || key == input::Key::Delete) {
+            input.KeyChanged(key, false);
+            input.KeyChanged(key, true);
+        }
+        return;
+    }
     bool down = event.type == SDL_KEYDOWN;
     bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
     bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <tuple>
 
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/QuitSignals.h"
@@ -166,6 +167,42 @@ TEST_F(Offscreen, InputMethodTextAndComposition) {
     input.StopTextInput();
     platform.PumpEvents();
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// Held, Backspace goes on erasing as the system repeats it; a held Escape is still one press.
+TEST_F(Offscreen, TheErasingKeysRepeatWhileHeldAndNoOtherKeyDoes) {
+    input.DeviceConnected(input::Device::Keyboard, true);
+    auto push = [](SDL_Scancode code, bool repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        event.key.keysym.scancode = code;
+        event.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&event);
+    };
+    // The presses the next two frames show, one frame at a time.
+    auto pressesOver = [&](input::Key key, int frames) {
+        int presses = 0;
+        for (int i = 0; i < frames; ++i) {
+            input.BeginFrame();
+            presses += input.GetKeyboard().Get(key).WasPressedThisFrame() ? 1 : 0;
+        }
+        return presses;
+    };
+    for (auto [code, key, repeats] : {std::tuple{SDL_SCANCODE_BACKSPACE, input::Key::Backspace, true},
+                                      std::tuple{SDL_SCANCODE_DELETE, input::Key::Delete, true},
+                                      std::tuple{SDL_SCANCODE_ESCAPE, input::Key::Escape, false}}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        push(code, false);
+        platform.PumpEvents();
+        EXPECT_EQ(pressesOver(key, 1), 1);
+        for (int i = 0; i < 3; ++i) {
+            push(code, true);
+            platform.PumpEvents();
+            EXPECT_EQ(pressesOver(key, 2), repeats ? 1 : 0);
+            EXPECT_TRUE(input.GetKeyboard().Get(key).IsPressed()) << "still held";
+        }
+    }
 }
 
 TEST_F(Offscreen, APadPluggedInDuringPlay) {
