@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int TextIdPause = 2029, TextIdContinue = 619, TextIdRetry = 403, TextIdSettings = 102,
+constexpr int TextIdPause = 2029, TextIdContinue = 619, TextIdRetry = 625, TextIdSettings = 102,
               TextIdExitToTitle = 2030, TextIdReplay = 620, TextIdTitle = 2083, TextIdScore = 401,
               TextIdHighScore = 402, TextIdNewRecord = 2082, TextIdConnecting = 2090, TextIdBonus = 621;
 
