@@ -39,6 +39,14 @@ bool GameManager::NetIsServer() {
     return framework && framework->IsServerStarted();
 }
 
+bool GameManager::ServerHasGuests() {
+    net::NetworkManager* framework = NetworkFrameworkManager();
+    if (!framework || !framework->IsServerStarted()) return false;
+    for (const auto& [id, connection] : framework->Server().Clients())
+        if (id != net::HostClientId && connection && connection->IsActive()) return true;
+    return false;
+}
+
 bool GameManager::NetIsClient() {
     net::NetworkManager* framework = NetworkFrameworkManager();
     return framework && framework->IsClientStarted();
@@ -265,7 +273,10 @@ void GameManager::OnStep() {
             ExitToTitle();
             return;
         }
-        if (OnlineModeSelected() && !NetIsRunning() && !isMatchWait) {
+    } else if (OnlineModeSelected() && (!NetIsRunning() || (NetIsServer() && !ServerHasGuests()))) {
+        // The table went away under this player, or every other player left the host alone at it: back to
+        // the title. A failure notice already on the status line shows its time first and leaves itself.
+        if (!(onlineTable && onlineTable->IsHandlingConnectFailure(*this))) {
             isDissconnect = true;
             ExitToTitle();
             return;

@@ -77,6 +77,8 @@ public:
     static bool NetIsServer();
     static bool NetIsClient();
     static bool NetIsRunning() { return NetIsServer() || NetIsClient(); }
+    // Whether this machine hosts and at least one other player's connection is still there.
+    static bool ServerHasGuests();
     static bool NetIsSinglePlayer();
     static bool IsStandaloneSession();
 

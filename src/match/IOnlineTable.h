@@ -26,6 +26,8 @@ public:
     virtual void FrameStep(GameManager& manager) = 0;
     // Whether the match-wait keys may leave now.
     virtual bool CanExitMatching(const GameManager& manager) const = 0;
+    // Whether a failed connection's notice is showing, which leaves for the title by itself.
+    virtual bool IsHandlingConnectFailure(const GameManager& manager) const = 0;
     // At game over: the host enters the game-over phase; every peer shows the online result.
     virtual void OnGameOver(GameManager& manager) = 0;
     // Leaves the lobby and stops the session; failures are logged only.

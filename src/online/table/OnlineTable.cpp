@@ -167,6 +167,11 @@ bool OnlineTable::CanExitMatching(const GameManager& manager) const {
     return state && state->GetComponent<MatchStarter>()->CanExitMatching();
 }
 
+bool OnlineTable::IsHandlingConnectFailure(const GameManager& manager) const {
+    const OnlineTableState* state = OnlineTableState::Find(manager);
+    return state && state->isConnectFailureHandling;
+}
+
 void OnlineTable::OnGameOver(GameManager& manager) {
     if (!GameManager::NetIsServer()) return;
     if (auto* battle = dynamic_cast<GameController_Net*>(manager.gameController.Get()))

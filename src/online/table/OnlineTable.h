@@ -15,6 +15,7 @@ public:
     engine::Task<> SpawnPlayersAsync(GameManager& manager, engine::CancellationToken token) override;
     void FrameStep(GameManager& manager) override;
     bool CanExitMatching(const GameManager& manager) const override;
+    bool IsHandlingConnectFailure(const GameManager& manager) const override;
     void OnGameOver(GameManager& manager) override;
     engine::Task<> LeaveAsync() override;
     void Unregister(GameManager& manager) override;

@@ -204,6 +204,7 @@ public:
     engine::Task<> SpawnPlayersAsync(GameManager&, engine::CancellationToken) override { co_return; }
     void FrameStep(GameManager&) override {}
     bool CanExitMatching(const GameManager&) const override { return canExit; }
+    bool IsHandlingConnectFailure(const GameManager&) const override { return false; }
     void OnGameOver(GameManager&) override {}
     engine::Task<> LeaveAsync() override { co_return; }
     void Unregister(GameManager&) override {}
@@ -214,6 +215,9 @@ TEST_F(MatchScreensTest, WhileWaitingForAMatchPlusMinusAndEscapeLeaveOnlyWhereLe
     GameManager::onlineTable = table;
     auto& input = engine::input::InputSystem::Main();
     input.GamepadConnected(1, "pad", engine::input::GamepadFamily::Xbox);
+    // Online tables are chosen at the title: a single-play table would leave when it found a mode set.
+    SceneManager::Load("Title");
+    ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
     Frames(2);
     enum class Press { Plus, Minus, Escape };
     const struct {
