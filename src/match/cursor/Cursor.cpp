@@ -270,7 +270,9 @@ void Cursor::RequestFlipHeldMeat() {
 }
 
 void Cursor::SetOverlayVisible(bool visible) {
+    // The whole pointer: the picture the skin sets and whatever else draws it beside that one.
     if (imageCursor) imageCursor->SetEnabled(visible);
+    for (Image* image : GetObject().GetComponentsInChildren<Image>(true)) image->SetEnabled(visible);
 }
 
 void Cursor::RefreshDisplay() {
