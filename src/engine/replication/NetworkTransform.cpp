@@ -85,6 +85,7 @@ void PoseMember::ReadDelta(Reader& r, ApplyContext& context) {
 
 void PoseMember::Sample() {
     if (!Samples()) return;  // the side that samples is the truth, and never gives way
+    if (!transform.Sends()) return;
     const Pose now = transform.Current();
     if (hasValue && Same(now, value, config)) return;
     value = now;

@@ -67,6 +67,10 @@ public:
     std::function<bool()> giveWayWhile;
     void SetGiveWay(bool value) { givingWay = value; }
     bool GivesWay() const { return givingWay || (giveWayWhile && giveWayWhile()); }
+    // On the side that samples: whether its poses go out. Off while every other peer poses the object
+    // itself from what it already has; the pose of the moment goes out again once it is back on.
+    void SetSending(bool value) { sending = value; }
+    bool Sends() const { return sending; }
 
     int ExecutionOrder() const override { return -1000; }
 
@@ -82,6 +86,7 @@ private:
     NetworkTransformSettings settings;
     PoseMember pose;
     bool givingWay = false;
+    bool sending = true;
     // Interpolation toward the last received pose.
     bool moving = false;
     Pose from, to;

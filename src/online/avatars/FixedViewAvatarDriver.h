@@ -67,6 +67,8 @@ public:
     float feedReleaseGrace = 0.5f;
 
     bool TryGetPose(AvatarPose& head, AvatarPose& leftHand, AvatarPose& rightHand) override;
+    // Every peer runs it on a flat-screen player's avatar, from the networked pointer.
+    bool DerivedAlikeByEveryPeer() const override { return true; }
     void SetTableHeight(float height) { tableHeight = height; }
     void SetSeatedScale(float scale);
     bool IsEatMotionActive() const { return eatMotionState != EatMotionState::Normal; }

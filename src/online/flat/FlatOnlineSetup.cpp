@@ -8,6 +8,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrSystem.h"
 #include "foundation/input/InputDeviceState.h"
 #include "match/GameManager.h"
 #include "match/cursor/Cursor.h"
@@ -118,8 +119,40 @@ bool PCAvatarDriver::TryGetPose(AvatarPose& head, AvatarPose& left, AvatarPose& 
 
 // ---- PC ----
 
+// ---- Other flat-screen players ----
+
+void RemoteFlatAvatars::Apply(PlayerAvatarSync& avatar, float tableHeight) {
+    auto* driver = avatar.GetComponent<FixedViewAvatarDriver>();
+    if (avatar.IsVRDevice()) {
+        if (driver) Object::Destroy(*driver);
+        return;
+    }
+    if (!driver) driver = FixedViewAvatarSetup::EnsureDriver(&avatar, tableHeight);
+    if (driver) driver->SetTableHeight(tableHeight);
+}
+
+void RemoteFlatAvatars::OnStart() {
+    if (!FlatOnlineSetupApplies(false) || xr::XrSystem::IsActive()) return;
+    PlayerAvatarSync::Spawned.Subscribe(this, [this](PlayerAvatarSync& a) { Follow(a); });
+    for (PlayerAvatarSync* avatar : PlayerAvatarSync::All())
+        if (avatar->IsSpawnedForPeer()) Follow(*avatar);
+}
+
+void RemoteFlatAvatars::Follow(PlayerAvatarSync& avatar) {
+    if (avatar.IsOwner() || avatar.IsBot()) return;
+    const Ref<PlayerAvatarSync> ref(avatar);
+    if (std::find(followed.begin(), followed.end(), ref) != followed.end()) return;
+    followed.push_back(ref);
+    const float height = tableHeight;
+    avatar.VRDeviceChanged.Subscribe(this, [height](PlayerAvatarSync& changed) { Apply(changed, height); });
+    Apply(avatar, height);
+}
+
+// ---- PC ----
+
 void PCNetBootstrap::OnStart() {
     if (!FlatOnlineSetupApplies(false)) return;
+    GetObject().GetOrAddComponent<RemoteFlatAvatars>().tableHeight = tableHeight;
     spawnedHandler = PlayerAvatarSync::Spawned.Subscribe(this, [this](PlayerAvatarSync& a) { OnSpawned(a); });
     subscribed = true;
 }
@@ -210,6 +243,7 @@ void PCNetBootstrap::OnDestroyed() {
 
 void MobileNetBootstrap::OnStart() {
     if (!FlatOnlineSetupApplies(false)) return;
+    GetObject().GetOrAddComponent<RemoteFlatAvatars>().tableHeight = tableHeight;
     spawnedHandler = PlayerAvatarSync::Spawned.Subscribe(this, [this](PlayerAvatarSync& a) { Handle(a); });
     isSubscribed = true;
     for (PlayerAvatarSync* avatar : PlayerAvatarSync::All())

@@ -66,6 +66,24 @@ private:
     engine::Ref<PlayerAvatarSync> connectedSync;
 };
 
+// The other flat-screen players' avatars as this peer shows them: posed here from each one's networked
+// pointer by the same fixed-view driver its owner runs, so that their heads and hands need not travel. A
+// headset player's avatar follows the tracked poses its owner sends; a headset peer poses the others itself.
+class RemoteFlatAvatars final : public engine::Component {
+public:
+    float tableHeight = 0.1f;
+
+    // Gives a remote flat-screen player's avatar its driver, or takes it from a headset player's.
+    static void Apply(PlayerAvatarSync& avatar, float tableHeight);
+
+protected:
+    void OnStart() override;
+
+private:
+    void Follow(PlayerAvatarSync& avatar);
+    std::vector<engine::Ref<PlayerAvatarSync>> followed;
+};
+
 class PCNetBootstrap final : public engine::Component {
 public:
     float tableHeight = 0.1f;

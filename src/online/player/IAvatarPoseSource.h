@@ -15,6 +15,9 @@ class IAvatarPoseSource {
 public:
     virtual ~IAvatarPoseSource() = default;
     virtual bool TryGetPose(AvatarPose& head, AvatarPose& leftHand, AvatarPose& rightHand) = 0;
+    // Whether every peer poses this player's avatar alike from what it already receives, so that the
+    // owner need not send the poses.
+    virtual bool DerivedAlikeByEveryPeer() const { return false; }
 };
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/replication/NetworkTransform.h"
 #include "engine/scene/Object.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/DisplayNameFilter.h"
@@ -184,6 +185,12 @@ void PlayerAvatarSync::OnStep() {
     if (!poseSource || !IsSpawned()) return;
     AvatarPose head, left, right;
     if (!poseSource->TryGetPose(head, left, right)) return;
+    // A pose every peer derives alike (a flat-screen player's, from the pointer) stays on the owner's peer.
+    const bool send = !poseSource->DerivedAlikeByEveryPeer();
+    for (Transform* anchor : {headAnchor.Get(), handLAnchor.Get(), handRAnchor.Get()})
+        if (anchor)
+            if (auto* synced = anchor->GetObject().GetComponent<net::NetworkTransform>())
+                synced->SetSending(send);
     if (headAnchor) headAnchor->SetPositionAndRotation(head.position, head.rotation);
     if (handLAnchor) handLAnchor->SetPositionAndRotation(left.position, left.rotation);
     if (handRAnchor) handRAnchor->SetPositionAndRotation(right.position, right.rotation);
