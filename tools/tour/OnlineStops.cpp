@@ -54,12 +54,8 @@ std::string LocaleOf(const std::string& language) {
 class OnlineTour {
 public:
     explicit OnlineTour(const Context& c, bool headset = false) {
-        server.Exec({Program("korvamel-server").string(), "--listen", "127.0.0.1:0", "--data-dir",
-                     (folder.Path() / "service").string()});
-        std::smatch match;
-        const std::string line = server.Expect("listening on https://127\\.0\\.0\\.1:(\\d+)", 30);
-        Require(std::regex_search(line, match, std::regex(":(\\d+)$")), "the service");
-        port = static_cast<uint16_t>(std::stoi(match[1]));
+        port = play::StartServiceProgram(server, folder.Path() / "service");
+        Require(port != 0, "the service");
         for (const char* name : {"Hinata", "Ren", "Mika"}) {
             auto& guest = guests.emplace_back(std::make_unique<play::ChildProcess>());
             guest->Exec({Program("korvamel-tour").string(), "--online-peer", std::to_string(port), name,
@@ -206,6 +202,13 @@ std::vector<Stop> OnlineStops() {
         OnlineStop("online-peek",
                    [](Context&, OnlineTour& t) {
                        t.HostAndSeat(OnlineMode::FreeMulti_Host, "free_client");
+                       // Tab once the table's peek listens for it.
+                       t.Until(
+                           [] {
+                               auto* peek = engine::World::FindFirst<PCViewPeekController>();
+                               return peek && peek->IsActiveAndEnabled();
+                           },
+                           30, "the peek's controller");
                        TapKey(t, engine::input::Key::Tab);
                        t.Until([] { return PCViewPeekController::IsPeekActive; }, 10, "the peek");
                        t.For(1.5);
