@@ -239,11 +239,12 @@ void OnlinePeer::Report() {
             rows += fmt::format("{}|{}|{}|{};", row.rank, row.name, row.score, row.isMine ? 1 : 0);
         if (rows != lastResult) {
             lastResult = rows;
-            // Other players' pointers still drawn over the board.
+            // Other players' pointers drawn over the board, which should show none.
             int pointers = 0;
-            for (Cursor* cursor : engine::World::FindAll<Cursor>())
-                if (!cursor->HasAuthority() && cursor->imageCursor && cursor->imageCursor->Enabled())
-                    ++pointers;
+            for (Cursor* cursor : World::FindAll<Cursor>())
+                if (!cursor->IsOwner())
+                    for (Image* image : cursor->GetObject().GetComponentsInChildren<Image>())
+                        if (image->IsActiveAndEnabled()) ++pointers;
             Say(fmt::format("result {} host={} pointers={}", rows,
                             parts->result_Net->ShowsHostButtons() ? 1 : 0, pointers));
         }
@@ -290,11 +291,28 @@ void OnlinePeer::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived
     }
     // The owner sends its pointer a few times a second: hold still until the host has the last place
     // (as far as this peer can see it), and a little longer.
-    if (arrived) RunUntil(arrived, 5);
+    if (arrived) RunUntil(arrived, 20);
     RunFor(0.3);
     player->Release();
     Frame();
     Frame();
+}
+
+namespace {
+
+// This peer's own spawned cursor, once the host has given it one.
+Cursor* OwnSpawnedCursor() {
+    for (Cursor* cursor : World::FindAll<Cursor>())
+        if (cursor->IsSpawned() && cursor->IsOwner()) return cursor;
+    return nullptr;
+}
+
+}  // namespace
+
+bool OnlinePeer::WaitForOwnCursor(double seconds) {
+    // The host spawns a joiner's cursor once that joiner is ready, so it may come a moment after the
+    // table shows; a press before it is there would go nowhere.
+    return RunUntil([] { return OwnSpawnedCursor() != nullptr; }, seconds);
 }
 
 Vec3 OnlinePeer::Spot() const {
@@ -309,9 +327,10 @@ bool OnlinePeer::LayOnePiece() {
     const auto dish = ScreenOf("Table/Dish_Beef");
     const auto grate = player->ScreenPoint(Spot());
     if (!dish || !grate) return false;
+    WaitForOwnCursor(30);
     const int before = MeatCount();
     DragTo(*dish, *grate);
-    if (RunUntil([&] { return MeatCount() > before; }, 5)) return true;
+    if (RunUntil([&] { return MeatCount() > before; }, 20)) return true;
     GameManager* manager = GameManager::Instance();
     int cursors = 0, owned = 0;
     for (Cursor* cursor : World::FindAll<Cursor>()) {
@@ -333,13 +352,24 @@ bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
     const SystemManager* system = SystemManager::Current();
     const int seat = system ? system->MySeatIndex() : 0;
     // The piece nearest the spot it was laid on, where the host's pose put it.
-    Meat* piece = nullptr;
-    float best = 1e9f;
-    for (Meat* meat : World::FindAll<Meat>()) {
-        const Vec3 at = meat->GetTransform().Position();
-        const float d = glm::distance(Vec2(at.x, at.z), Vec2(Spot().x, Spot().z));
-        if (meat->IsOnPan() && d < best) best = d, piece = meat;
-    }
+    const auto nearest = [&]() -> Meat* {
+        Meat* piece = nullptr;
+        float best = 1e9f;
+        for (Meat* meat : World::FindAll<Meat>()) {
+            const Vec3 at = meat->GetTransform().Position();
+            const float d = glm::distance(Vec2(at.x, at.z), Vec2(Spot().x, Spot().z));
+            if (meat->IsOnPan() && d < best) best = d, piece = meat;
+        }
+        return piece;
+    };
+    // A busy host may have grilled it for less of its own time meanwhile; a piece eaten raw scores nothing.
+    RunUntil(
+        [&] {
+            Meat* piece = nearest();
+            return piece && piece->CurrentGrade() != Meat::Grade::Grade_Raw;
+        },
+        30);
+    Meat* piece = nearest();
     // The seat's eat area: its cup slides away from the edge of the view, the area stays.
     const auto cup = ScreenOf(fmt::format("Table/SeatCup_{}/EatArea_{}", seat, seat + 1));
     const auto from = piece ? player->ScreenPoint(piece->GetTransform().Position()) : std::nullopt;
@@ -354,7 +384,7 @@ bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
         const Vec3 at = held->GetTransform().Position();
         return glm::distance(Vec2(at.x, at.z), Vec2(area.x, area.z)) < 0.08f;
     });
-    return RunUntil([&] { return MeatCount() < before; }, 5);
+    return RunUntil([&] { return MeatCount() < before; }, 20);
 }
 
 }  // namespace qz::play
@@ -545,6 +575,14 @@ void AskToLeave(OnlinePeer& peer) {
         return fmt::format("open={} canInput={} selected={}", FreeMultiExitDialog::IsOpen() ? 1 : 0,
                            manager && manager->CanInput() ? 1 : 0, dialog ? dialog->SelectedIndex() : -1);
     };
+    // Escape once the question is there to be asked and the table takes input, as a player presses it.
+    peer.RunUntil(
+        [] {
+            GameManager* manager = GameManager::Instance();
+            auto* dialog = World::FindFirst<FreeMultiExitDialog>(true);
+            return dialog && manager && manager->CanInput();
+        },
+        30);
     tapEscape();
     Say("asked " + state());
     Say(fmt::format("laid while asked {}", peer.LayOnePiece() ? 1 : 0));
@@ -563,7 +601,12 @@ void AskToLeave(OnlinePeer& peer) {
     const Vec3 at = yes->GetTransform().Position();
     // The pointer glides to where the mouse went; the button hears it come over it on the way.
     player.MoveTo({at.x, at.y});
-    peer.RunFor(0.3);
+    peer.RunUntil(
+        [] {
+            auto* shown = World::FindFirst<FreeMultiExitDialog>(true);
+            return shown && shown->SelectedIndex() == 0;
+        },
+        10);
     Say("pointed " + state());
     player.Press();
     peer.Frame();
@@ -657,11 +700,31 @@ void OnlinePeer::Run(const std::string& command) {
                         AvatarShareEndpoints::Client() ? 1 : 0,
                         now - AvatarShareEndpoints::LastTick() < 1 ? 1 : 0));
     } else if (verb == "steal") {
+        // Every other player's cursor first, as this peer sees the table.
+        RunUntil(
+            [] {
+                GameManager* manager = GameManager::Instance();
+                OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
+                size_t others = 0;
+                for (Cursor* cursor : World::FindAll<Cursor>())
+                    if (cursor->IsSpawned() && !cursor->IsOwner()) ++others;
+                return state && others + 1 >= state->host_connectDatas.size();
+            },
+            30);
         Say(fmt::format("stole {}", StealCursors()));
     } else if (verb == "nonsense") {
+        WaitForOwnCursor(30);
+        RunUntil(
+            [] {
+                for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+                    if (avatar->IsLocalPlayer() && avatar->IsSpawned()) return true;
+                return false;
+            },
+            30);
         SendNonsense();
         Say("sent nonsense");
     } else if (verb == "where") {
+        WaitForOwnCursor(30);
         const Cursor* own = OwnCursor();
         Say(own ? fmt::format("where {:.2f} {:.2f} {}", own->Position().x, own->Position().y,
                               own->IsPressSynced() ? 1 : 0)

@@ -56,6 +56,8 @@ public:
     bool GrillAndEatOne(double grillGameSeconds = 6.0);
     // Drags a piece from the dish to the grate and leaves it there.
     bool LayOnePiece();
+    // Frames until this peer's own cursor is spawned.
+    bool WaitForOwnCursor(double seconds);
 
     GamePlayer& Player() { return *player; }
     // The scripted hands of a headset player; none for a flat one.

@@ -101,7 +101,7 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesARestartOfTheService) {
+TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEndsForAHostLeftAlone) {
     StartServer();
     auto alice = Player("alice"), bruno = Player("bruno");
     alice->Send("play quick");
@@ -115,8 +115,10 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesA
         ExpectLine(*peer, "^ready (host|guest)$");
         peer->Send("eat");
     }
-    ExpectLine(*alice, "^ate$");
-    ExpectLine(*bruno, "^ate$");
+    // Each sees the other's avatar carry the piece to its mouth, posed on its own peer from the other's
+    // pointer.
+    ExpectAll(*alice, {"^ate$", "^reaction seat=1 eats$"});
+    ExpectAll(*bruno, {"^ate$", "^reaction seat=0 eats$"});
     std::string onHost = ExpectLine(*alice, "^result ", 120);
     std::string onGuest = ExpectLine(*bruno, "^result ", 120);
     EXPECT_EQ(Rows(onHost), Rows(onGuest));
@@ -157,6 +159,15 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeEverywhereIsPlayedAgainAndOutlivesA
     ExpectLine(*alice, "^ready host$", 90);
     bruno->Send("play quick");
     ExpectLine(*bruno, "^ready guest$", 90);
+
+    // Their battle starts (the guest may be in it already); the guest's program dies there, and the host,
+    // left alone at the table, goes back to the title and can host again.
+    ExpectLine(*alice, "^table GameNet_2p$");
+    ExpectLine(*alice, "^ready host$");
+    bruno->Kill();
+    ExpectLine(*alice, "^scene Title$", 90);
+    alice->Send("play quick");
+    ExpectLine(*alice, "^ready host$", 90);
 }
 
 TEST_F(OnlineTableTest, ALateJoinerOfAFreeTableSeesTheMeatOnTheGrateAndAKilledGuestLeavesIt) {
@@ -333,7 +344,7 @@ TEST_F(OnlineTableTest, TwoHostsStartedAfreshOpenRoomsOfDifferentNumbers) {
     EXPECT_NE(Room(*first), Room(*second));
 }
 
-TEST_F(OnlineTableTest, TheOverviewPeekNamesEveryDinerInTheTablesFont) {
+TEST_F(OnlineTableTest, ATableAtRestCostsNextToNothingAndThePeekNamesEveryDinerInTheTablesFont) {
     StartServer();
     auto host = Player("ida");
     host->Send("play free_host");
@@ -342,6 +353,12 @@ TEST_F(OnlineTableTest, TheOverviewPeekNamesEveryDinerInTheTablesFont) {
     guest->Send("play free_client " + Room(*host));
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, "^status 2/4");
+    // A table at rest costs next to nothing: an idle player's avatar looks around on every peer by itself.
+    guest->Send("measure 5 0");
+    std::smatch rate;
+    const std::string measured = ExpectLine(*guest, "^measured down ");
+    ASSERT_TRUE(std::regex_search(measured, rate, std::regex("down (\\d+) B/s"))) << measured;
+    EXPECT_LT(std::stoi(rate[1]), 40) << measured;
     guest->Send("peek 2");
     ExpectLine(*guest, "^peeked open=1 tags=ida;jo; unfonted=0$");
     ExpectLine(*guest, "^peek closed=1$");

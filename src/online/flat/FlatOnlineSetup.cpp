@@ -122,6 +122,8 @@ bool PCAvatarDriver::TryGetPose(AvatarPose& head, AvatarPose& left, AvatarPose& 
 // ---- Other flat-screen players ----
 
 void RemoteFlatAvatars::Apply(PlayerAvatarSync& avatar, float tableHeight) {
+    // Whether it is a headset player's is known once the owner has told its avatar.
+    if (avatar.AvatarId().empty()) return;
     auto* driver = avatar.GetComponent<FixedViewAvatarDriver>();
     if (avatar.IsVRDevice()) {
         if (driver) Object::Destroy(*driver);
@@ -141,11 +143,13 @@ void RemoteFlatAvatars::OnStart() {
 void RemoteFlatAvatars::Follow(PlayerAvatarSync& avatar) {
     if (avatar.IsOwner() || avatar.IsBot()) return;
     const Ref<PlayerAvatarSync> ref(avatar);
-    if (std::find(followed.begin(), followed.end(), ref) != followed.end()) return;
-    followed.push_back(ref);
-    const float height = tableHeight;
-    avatar.VRDeviceChanged.Subscribe(this, [height](PlayerAvatarSync& changed) { Apply(changed, height); });
-    Apply(avatar, height);
+    if (std::find(followed.begin(), followed.end(), ref) == followed.end()) followed.push_back(ref);
+}
+
+void RemoteFlatAvatars::OnStep() {
+    // A frame after the owner's avatar information came in whole: name, avatar, seat and headset together.
+    std::erase_if(followed, [](const Ref<PlayerAvatarSync>& avatar) { return !avatar; });
+    for (const auto& avatar : followed) Apply(*avatar, tableHeight);
 }
 
 // ---- PC ----

@@ -78,6 +78,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnStep() override;
 
 private:
     void Follow(PlayerAvatarSync& avatar);

@@ -188,7 +188,7 @@ void PlayerAvatarSync::OnStep() {
     // A pose every peer derives alike (a flat-screen player's, from the pointer) stays on the owner's peer.
     const bool send = !poseSource->DerivedAlikeByEveryPeer();
     for (Transform* anchor : {headAnchor.Get(), handLAnchor.Get(), handRAnchor.Get()})
-        if (anchor)
+        if (anchor && IsOwner())
             if (auto* synced = anchor->GetObject().GetComponent<net::NetworkTransform>())
                 synced->SetSending(send);
     if (headAnchor) headAnchor->SetPositionAndRotation(head.position, head.rotation);
