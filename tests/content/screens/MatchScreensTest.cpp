@@ -54,6 +54,12 @@ protected:
         ASSERT_TRUE(up);
         Frames(2);
     }
+    // Online tables are chosen at the title: a single-play table that found a mode set would leave.
+    static void LeaveForTheTitle() {
+        SceneManager::Load("Title");
+        ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
+        Frames(2);
+    }
 };
 
 TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAsItWas) {
@@ -215,10 +221,7 @@ TEST_F(MatchScreensTest, WhileWaitingForAMatchPlusMinusAndEscapeLeaveOnlyWhereLe
     GameManager::onlineTable = table;
     auto& input = engine::input::InputSystem::Main();
     input.GamepadConnected(1, "pad", engine::input::GamepadFamily::Xbox);
-    // Online tables are chosen at the title: a single-play table would leave when it found a mode set.
-    SceneManager::Load("Title");
-    ASSERT_TRUE(RunFramesUntil([] { return SceneManager::ActiveName() == "Title"; }));
-    Frames(2);
+    LeaveForTheTitle();
     enum class Press { Plus, Minus, Escape };
     const struct {
         OnlineMode mode;
@@ -309,6 +312,7 @@ TEST_F(MatchScreensTest, TheMatchingCancelButtonShowsOnlyWhileWaitingAndLeavesFo
     auto table = std::make_shared<ConnectedTable>();
     table->canExit = false;  // only the button may leave
     GameManager::onlineTable = table;
+    LeaveForTheTitle();
     for (OnlineMode mode : {OnlineMode::Quick, OnlineMode::Friend_Host, OnlineMode::FreeMulti_Host}) {
         SCOPED_TRACE(static_cast<int>(mode));
         SystemManager::Current()->onlineMode = mode;
