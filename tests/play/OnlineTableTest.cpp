@@ -486,5 +486,34 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
     }
 }
 
+TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
+    StartServer();
+    auto host = Player("jun"), guest = Player("kemal");
+    host->Send("play friend_host");
+    ExpectLine(*host, "^ready host$");
+    guest->Send("play friend_client " + Room(*host));
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*host, " 2 connected");
+    host->Send("start");
+    ExpectLine(*host, "^pressed start$");
+    for (auto* peer : {host.get(), guest.get()}) {
+        ExpectLine(*peer, "^table GameNet_2p$");
+        ExpectLine(*peer, "^ready (host|guest)$");
+    }
+    ExpectLine(*host, "^result ", 120);
+    ExpectLine(*guest, "^result ", 120);
+    host->Send("title");
+    ExpectLine(*host, "^pressed title$");
+    ExpectLine(*host, "^scene Title$", 60);
+    ExpectLine(*guest, "^scene Title$", 60);
+
+    // The same two open a new room: the old battle leaves nothing behind that keeps them apart.
+    host->Send("play friend_host");
+    ExpectLine(*host, "^ready host$");
+    guest->Send("play friend_client " + Room(*host));
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*host, " 2 connected");
+}
+
 }  // namespace
 }  // namespace qz::play

@@ -107,7 +107,11 @@ void NetworkManager::OnServerState(LocalConnectionState state) {
                 o->GetObject().Destroy();
             }
         for (auto& [id, c] : std::exchange(server.clients, {})) c->active = false;
+        // The next session starts with no global scene: a sequence left from this one would tell its
+        // first clients, the host's own among them, to load a scene without a name.
         scenes.globalScene.clear();
+        scenes.sequence = 0;
+        scenes.serverLoadedFrame = 0;
         scenes.serverLoading = false;
         scenes.pendingLoads.clear();
     }

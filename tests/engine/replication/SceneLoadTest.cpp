@@ -100,5 +100,35 @@ TEST_F(NetworkTest, AClientLoadsTheGlobalSceneItselfAndReportsOnceItHasStarted) 
     EXPECT_NE(a.Copy(piece.GetNetworkObject()->ObjectId()), nullptr);
 }
 
+TEST_F(NetworkTest, ASessionStartedAfterOneThatLoadedScenesBeginsInTheCurrentScene) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host"), a = MakePeer(network, "A");
+    Connect(host, {&a}, true);
+    host->Scenes().LoadGlobalScenes(std::make_shared<SceneLoadData>(SceneLoadData{"Hall"}));
+    host->Scenes().LoadGlobalScenes(std::make_shared<SceneLoadData>(SceneLoadData{"Hall"}));
+    Run(0.3);
+    host->Client().StopConnection();
+    host->Server().StopConnection();
+    Run(0.2);
+
+    // Back in a scene of its own, the same host opens a new session for a newcomer.
+    SceneManager::Load("Room");
+    Run(0.2);
+    Peer b = MakePeer(network, "B");
+    std::vector<std::string> asked;
+    b->Scenes().SetClientLoader([&](std::string name) {
+        asked.push_back(name);
+        return SceneManager::LoadAsync(name);
+    });
+    Connect(host, {&b}, true);
+    EXPECT_EQ(host->Scenes().GlobalSequence(), 0u);
+    EXPECT_TRUE(asked.empty()) << "asked to load '" << asked.front() << "'";
+    for (int id : {HostClientId, b.Id()}) {
+        ConnectionPtr c = host->Server().FindClient(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_TRUE(c->IsInScene(SceneManager::Active())) << id << " reported '" << c->SceneName() << "'";
+    }
+}
+
 }  // namespace
 }  // namespace qz::engine::net::testing
