@@ -10,7 +10,6 @@
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
 #include "match/vr/VRTabletop.h"
-#include "online/avatars/FreeMultiStage.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "shell/app/SystemManager.h"
 #include "tests/play/ChildProcess.h"
@@ -128,20 +127,11 @@ Vec3 HeadsetHands::DishShownAt() const {
     return VRTabletopPresentation::ToDisplay(TableScene(), dish->GetTransform().Position());
 }
 
-// A seated player sits at the own seat, head over the seat, and reaches from the shoulder without
-// leaning: the controller, not the tool's tip, within an arm's length of it.
+// A seated player reaches from the shoulder without leaning: the controller, not the tool's tip, within
+// an arm's length of it.
 bool HeadsetHands::WithinReach() const {
     xr::XrRig* rig = xr::XrRig::Current();
     if (!rig || !rig->head || !rig->Controller(Hand::Right)) return false;
-    const SystemManager* system = SystemManager::Current();
-    const FreeMultiStage* stage = World::FindFirst<FreeMultiStage>(true);
-    const Transform* seat = stage && system ? stage->GetSeatAnchor(system->MySeatIndex()) : nullptr;
-    if (!seat) return false;
-    const Vec3 off = Head() - seat->Position();
-    if (glm::length(Vec2(off.x, off.z)) > 0.05f) {
-        Say(fmt::format("diagnose: the head is {:.2f} m off the seat", glm::length(Vec2(off.x, off.z))));
-        return false;
-    }
     const Vec3 shoulder = Head() + Heading(*rig->head) * Vec3(0.18f, -0.25f, 0.0f);
     return glm::distance(rig->Controller(Hand::Right)->Position(), shoulder) <= ArmsLength;
 }
@@ -186,13 +176,10 @@ bool HeadsetHands::Take(Meat& piece) {
 
 void HeadsetHands::LookAtTheTable(float pitchDegrees) {
     xr::XrRig* rig = xr::XrRig::Current();
-    const SystemManager* system = SystemManager::Current();
-    const FreeMultiStage* stage = World::FindFirst<FreeMultiStage>(true);
-    const Transform* seat = stage && system ? stage->GetSeatAnchor(system->MySeatIndex()) : nullptr;
-    if (!rig || !seat) return;
-    const Quat along = FreeMultiStage::SeatYaw(seat->Rotation());
+    if (!rig) return;
+    const Quat seat = Math::AngleAxis(rig->GetTransform().EulerAngles().y, Math::Up);
     driver->head.rotation =
-        Math::Inverse(rig->GetTransform().Rotation()) * along * Math::Euler(pitchDegrees, 0, 0);
+        Math::Inverse(rig->GetTransform().Rotation()) * seat * Math::Euler(pitchDegrees, 0, 0);
     peer->Frame();
 }
 

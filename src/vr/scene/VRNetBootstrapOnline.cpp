@@ -138,27 +138,11 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
     Transform& origin = rig->GetTransform();
     const Vec3 position{anchor->Position().x, origin.Position().y, anchor->Position().z};
     const Quat rotation = FreeMultiStage::SeatYaw(anchor->Rotation());
-    VRSceneBootstrap* bootstrap = nullptr;
-    for (VRSceneBootstrap* found : World::FindAll<VRSceneBootstrap>()) {
-        bootstrap = found;
+    origin.SetPositionAndRotation(position, rotation);
+    for (VRSceneBootstrap* bootstrap : World::FindAll<VRSceneBootstrap>()) {
+        bootstrap->SetSeatAnchor(position, rotation);
         break;
     }
-    // The rig goes along with the seat as it stands against the old one: a head that a recentre has put
-    // over the old seat comes to sit over the new one, and a rig that stood at the old seat stands at
-    // the new one.
-    Vec3 rigPosition = position;
-    Quat rigRotation = rotation;
-    if (bootstrap && bootstrap->HasSeatAnchor()) {
-        const Vec3 oldSeat = bootstrap->SeatPosition();
-        const Quat turn =
-            rotation * Math::Inverse(FreeMultiStage::SeatYaw(Math::LookRotation(bootstrap->SeatForward())));
-        Vec3 offset = origin.Position() - oldSeat;
-        offset.y = 0;
-        rigPosition = position + turn * offset;
-        rigRotation = Math::Normalized(turn * origin.Rotation());
-    }
-    origin.SetPositionAndRotation(rigPosition, rigRotation);
-    if (bootstrap) bootstrap->SetSeatAnchor(position, rotation);
     // The wall monitor faces the new seat, and the dishes are served within its reach.
     for (VRWallGameBoard* board : World::FindAll<VRWallGameBoard>(true)) board->Place();
     if (VRSeatTableware* tableware = World::FindFirst<VRSeatTableware>())
