@@ -217,17 +217,6 @@ bool HeadsetHands::LayOnePiece() {
 }
 
 bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
-    if (!BiteOne(grillGameSeconds)) return false;
-    // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
-    // so that the other peers get the hand at the face however slowly a busy machine runs this one.
-    peer->RunFor(0.6);
-    for (int frame = 0; frame < 30; ++frame) peer->Frame();
-    return Swallow();
-}
-
-bool HeadsetHands::BiteOne(double grillGameSeconds) {
-    bitten = {};
-    biting = false;
     if (!LayOnePiece()) return false;
     // The piece nearest this seat's spot.
     const Vec3 spot = Spot();
@@ -240,7 +229,7 @@ bool HeadsetHands::BiteOne(double grillGameSeconds) {
         if (meat->IsOnPan() && d < best) best = d, piece = meat;
     }
     if (!piece || !Take(*piece)) return false;
-    countBeforeBite = peer->MeatCount();
+    const int before = peer->MeatCount();
     // Up from the grate, then to the mouth under the eyes, where the hand snaps to the own eat area.
     MoveTo(Right().tip + Vec3(0.0f, 0.15f, 0.0f), 15);
     MoveTo(Mouth(), 30);
@@ -250,18 +239,13 @@ bool HeadsetHands::BiteOne(double grillGameSeconds) {
         Grip(false);
         return false;
     }
-    bitten = Ref<Meat>(*piece);
-    biting = true;
-    return true;
-}
-
-bool HeadsetHands::Swallow() {
-    if (!biting) return false;
-    biting = false;
-    const Ref<Meat> held = bitten;  // gone already if it was eaten at the mouth meanwhile
-    bitten = {};
+    // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
+    // so that the other peers get the hand at the face however slowly a busy machine runs this one.
+    const Ref<Meat> held(*piece);
+    peer->RunFor(0.6);
+    for (int frame = 0; frame < 30; ++frame) peer->Frame();
     Grip(false);
-    const bool eaten = peer->RunUntil([&] { return !held || peer->MeatCount() < countBeforeBite; }, 5);
+    const bool eaten = peer->RunUntil([&] { return !held || peer->MeatCount() < before; }, 5);
     if (!eaten) Say("diagnose: let go at the mouth and not eaten");
     MoveTo(Head() + Heading(*xr::XrRig::Current()->head) * Vec3(0.35f, -0.38f, 0.1f), 10);
     return eaten;

@@ -36,10 +36,6 @@ public:
     void LookAtTheTable(float pitchDegrees);
     void HoverOverTheDish();
     bool GrillAndEatOne(double grillGameSeconds);
-    // The same in two steps: grills a piece and holds it at the mouth, and later lets go there to eat it,
-    // so that a test can wait between them for the others to see the hand at the face.
-    bool BiteOne(double grillGameSeconds);
-    bool Swallow();
     // A piece from the dish, flung so that it flies into the face of the first other seated player.
     bool ThrowAtAFace();
 
@@ -66,9 +62,6 @@ private:
     engine::xr::ScriptedDriver* driver = nullptr;
     testing::PlacedTips placed;
     bool placedAny = false;
-    engine::Ref<Meat> bitten;  // the piece held at the mouth between BiteOne and Swallow
-    int countBeforeBite = 0;
-    bool biting = false;
 };
 
 }  // namespace qz::play

@@ -264,10 +264,9 @@ void OnlinePeer::ReportReactions() {
         if (const auto* simulated = avatar->GetObject().GetComponent<FixedViewAvatarDriver>())
             eating = simulated->IsEatMotionActive();
         else if (avatar->IsVRDevice() && avatar->headAnchor && avatar->handRAnchor) {
-            // The anchors as the headset's owner sends them: the hand whose tool tips are at the mouth
-            // comes within about 0.35 m of the eyes, while at rest and over the table it is more than half
-            // a metre away.
-            eating = glm::distance(avatar->headAnchor->Position(), avatar->handRAnchor->Position()) < 0.45f;
+            // The anchors as the headset's owner sends them: its right hand comes up to the face, about
+            // a third of a metre from the eyes, while at rest and over the table it is half a metre and more.
+            eating = glm::distance(avatar->headAnchor->Position(), avatar->handRAnchor->Position()) < 0.38f;
         }
         bool& was = reacting[avatar->SeatIndex()];
         if (eating && !was) Say(fmt::format("reaction seat={} eats", avatar->SeatIndex()));
@@ -655,10 +654,6 @@ void OnlinePeer::Run(const std::string& command) {
         Say("grate" + pieces);
     } else if (verb == "eat") {
         Say((hands ? hands->GrillAndEatOne(6.0) : GrillAndEatOne()) ? "ate" : "missed");
-    } else if (verb == "bite") {
-        Say(hands && hands->BiteOne(6.0) ? "at mouth" : "missed");
-    } else if (verb == "swallow") {
-        Say(hands && hands->Swallow() ? "ate" : "missed");
     } else if (verb == "throw") {
         Say(hands && hands->ThrowAtAFace() ? "thrown" : "not thrown");
     } else if (verb == "start" || verb == "replay" || verb == "title") {

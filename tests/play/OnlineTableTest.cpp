@@ -438,12 +438,9 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         const int headsetSeat = headsetHosts ? 0 : 1, flatSeat = 1 - headsetSeat;
 
         // The headset player eats at the mouth; the flat player sees that hand come up to the face.
-        // The hand stays at the mouth until the flat player has seen it there, then lets go to eat.
-        headset.Send("bite");
-        ExpectLine(headset, "^at mouth$");
-        ExpectLine(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
-        headset.Send("swallow");
+        headset.Send("eat");
         ExpectAll(headset, {"^ate$", "^eaten area=" + std::to_string(headsetSeat + 1)});
+        ExpectLine(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
         // The flat player eats; the headset player sees that player's avatar carry it to its mouth.
         flat.Send("eat");
         ExpectLine(flat, "^ate$");
