@@ -9,6 +9,7 @@
 #include "match/vr/MeatHoverShape.h"
 #include "match/vr/VRGrabContact.h"
 #include "match/vr/VRTabletop.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz {
 namespace {
@@ -16,19 +17,11 @@ namespace {
 using namespace engine;
 using vr::MeatHoverShape;
 
-class VRGeometryTest : public ::testing::Test {
+class VRGeometryTest : public engine::testing::EmptySceneTest {
 protected:
     void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
         MeatHoverShape::ClearCache();
-        SceneManager::Register("Empty", [](Scene&) {});
-        SceneManager::Load("Empty");
-        FrameLoop::RunFrame(1.0 / 60);
-    }
-    void TearDown() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
+        EmptySceneTest::SetUp();
     }
 };
 

@@ -6,23 +6,14 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/audio/Signals.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz::engine {
 namespace {
 
 using testing::SineClip;
 
-class AudioSourceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FrameLoop::Shutdown();
-        Time::Reset();
-        SceneManager::Register("Room", [](Scene&) {});
-        SceneManager::Load("Room");
-        FrameLoop::RunFrame(1.0 / 60);
-    }
-    void TearDown() override { FrameLoop::Shutdown(); }
-};
+using AudioSourceTest = testing::EmptySceneTest;
 
 TEST_F(AudioSourceTest, TheFrameLoopEndsSoundsOnTimeWithoutADevice) {
     AudioSource& source = Object::Create("Speaker").AddComponent<AudioSource>();

@@ -13,6 +13,7 @@
 #include "online/avatars/AvatarRegistry.h"
 #include "online/avatars/AvatarShareCache.h"
 #include "online/avatars/GltfAvatar.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz::avatar {
 namespace {
@@ -248,20 +249,15 @@ TEST(GltfAvatarFileTest, ContentIsCheckedWholeBeforeItIsBuilt) {
     }
 }
 
-class AvatarLoaderSceneTest : public ::testing::Test {
+class AvatarLoaderSceneTest : public engine::testing::EmptySceneTest {
 protected:
     void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
         Assets::Reset();
-        SceneManager::Register("Empty", [](Scene&) {});
-        SceneManager::Load("Empty");
-        FrameLoop::RunFrame(1.0 / 60);
+        EmptySceneTest::SetUp();
         parent = &Object::Create("Player").GetTransform();
     }
     void TearDown() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
+        EmptySceneTest::TearDown();
         Assets::Reset();
     }
     AvatarInstancePtr Load(AvatarDescriptorPtr d, CancellationToken token = {}) {

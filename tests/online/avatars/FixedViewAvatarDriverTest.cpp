@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "online/avatars/FixedViewAvatarDriver.h"
 #include "online/player/PlayerAvatarSync.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz {
 namespace {
@@ -11,23 +12,14 @@ namespace {
 using namespace engine;
 using State = FixedViewAvatarDriver::EatMotionState;
 
-class FixedViewAvatarDriverTest : public ::testing::Test {
+class FixedViewAvatarDriverTest : public engine::testing::EmptySceneTest {
 protected:
     void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
-        Time::Reset();
-        SceneManager::Register("Table", [](Scene&) {});
-        SceneManager::Load("Table");
-        FrameLoop::RunFrame(1.0 / 60);
+        EmptySceneTest::SetUp();
         Object& o = Object::Create("PlayerAvatar");
         o.GetTransform().SetPositionAndRotation({0.4f, -0.15f, -0.7f}, Math::Identity);
         avatar = &o.AddComponent<PlayerAvatarSync>();
         driver = FixedViewAvatarSetup::EnsureDriver(avatar, 0.1f);
-    }
-    void TearDown() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
     }
     void Step(float seconds, AvatarPose* right = nullptr) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 100)); ++i) {

@@ -8,26 +8,14 @@
 #include "online/avatars/TongsVisual.h"
 #include "online/flat/CupProximitySlideDriver.h"
 #include "online/flat/FlatOnlineSetup.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz {
 namespace {
 
 using namespace engine;
 
-class FlatOnlineSetupTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
-        SceneManager::Register("Table", [](Scene&) {});
-        SceneManager::Load("Table");
-        FrameLoop::RunFrame(1.0 / 60);
-    }
-    void TearDown() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
-    }
-};
+using FlatOnlineSetupTest = engine::testing::EmptySceneTest;
 
 TEST_F(FlatOnlineSetupTest, TongsCloseOnlyToTheHoldingAngleAndFollowTheGripAtTheirSpeed) {
     Object& tongs = Object::Create("Tongs");

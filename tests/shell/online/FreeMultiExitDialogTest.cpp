@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/IMatch.h"
 #include "shell/online/FreeMultiExitDialog.h"
+#include "tests/engine/scene/EmptyScene.h"
 
 namespace qz {
 namespace {
@@ -23,20 +24,15 @@ public:
     void OnPause(bool, bool) override {}
 };
 
-class FreeMultiExitDialogTest : public ::testing::Test {
+class FreeMultiExitDialogTest : public engine::testing::EmptySceneTest {
 protected:
     void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
-        SceneManager::Register("Table", [](Scene&) {});
-        SceneManager::Load("Table");
-        FrameLoop::RunFrame(1.0 / 60);
+        EmptySceneTest::SetUp();
         IMatch::SetCurrent(&match);
     }
     void TearDown() override {
         IMatch::SetCurrent(nullptr);
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
+        EmptySceneTest::TearDown();
     }
     // The table's canvas with the cursors' root inside it.
     static void AddCanvas() {

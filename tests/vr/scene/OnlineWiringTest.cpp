@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "tests/engine/scene/EmptyScene.h"
 #include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRNetNameTags.h"
 
@@ -19,20 +20,12 @@ using namespace engine;
 
 namespace {
 
-class OnlineParts : public ::testing::Test {
+class OnlineParts : public engine::testing::EmptySceneTest {
 protected:
     void SetUp() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
         RenderTarget::SetScreen(0, {640, 360});
         Canvas::SetScreenSize({640, 360});
-        SceneManager::Register("Empty", [](Scene&) {});
-        SceneManager::Load("Empty");
-        FrameLoop::RunFrame(1.0 / 60);
-    }
-    void TearDown() override {
-        FrameLoop::Shutdown();
-        SceneManager::Reset();
+        EmptySceneTest::SetUp();
     }
 };
 
