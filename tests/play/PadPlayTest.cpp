@@ -31,6 +31,16 @@ Vec2 ScreenOf(const Object& object) {
 
 class PadPlayTest : public ::testing::Test {
 protected:
+    // Starts the game at its splash and leaves it with a press of A, which the splash takes at once.
+    void PadToTheTitle() {
+        content::RegisterScenes();
+        player.Load("Logo");
+        ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
+        player.PadTap(GamepadButton::South);
+        ASSERT_TRUE(
+            player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
+        player.Step(40);
+    }
     // Rests the pointer on a button and presses A.
     void PressButton(const Ref<Button>& button) {
         ASSERT_TRUE(button) << "no such button";
@@ -54,13 +64,7 @@ protected:
 };
 
 TEST_F(PadPlayTest, AScoreAttackFromTheTitleToTheResultAndBack) {
-    content::RegisterScenes();
-    player.Load("Logo");
-    ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
-    player.PadTap(GamepadButton::South);  // the splash leaves at once on a press
-    ASSERT_TRUE(
-        player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
-    player.Step(40);
+    ASSERT_NO_FATAL_FAILURE(PadToTheTitle());
     EXPECT_TRUE(Pointer().IsPad());
 
     Title& title = *Title::Instance();
@@ -118,13 +122,7 @@ TEST_F(PadPlayTest, AScoreAttackFromTheTitleToTheResultAndBack) {
 }
 
 TEST_F(PadPlayTest, ThePointerGlidesOntoAMenuButtonItComesNear) {
-    content::RegisterScenes();
-    player.Load("Logo");
-    ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
-    player.PadTap(GamepadButton::South);
-    ASSERT_TRUE(
-        player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
-    player.Step(40);
+    ASSERT_NO_FATAL_FAILURE(PadToTheTitle());
     ASSERT_TRUE(Pointer().IsPad());
 
     // Brought onto the button's right part and let go, the pointer moves on by itself to its middle.
@@ -147,14 +145,8 @@ TEST_F(PadPlayTest, ThePointerGlidesOntoAMenuButtonItComesNear) {
 }
 
 TEST_F(PadPlayTest, APressOnTheVolumeGaugeTakesThePadPointersPlace) {
-    content::RegisterScenes();
     player.MoveTo({1270, 360});  // the system's mouse rests at the screen's right edge
-    player.Load("Logo");
-    ASSERT_TRUE(testing::RunFramesUntil([] { return SystemManager::IsInitialized(); }));
-    player.PadTap(GamepadButton::South);
-    ASSERT_TRUE(
-        player.RunUntil([] { return SceneManager::ActiveName() == "Title" && Title::Instance(); }, 3));
-    player.Step(40);
+    ASSERT_NO_FATAL_FAILURE(PadToTheTitle());
     Title& title = *Title::Instance();
     PressButton(title.uiParam.buttonGameSettings);
     player.Step(30);
