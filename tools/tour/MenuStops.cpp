@@ -2,8 +2,6 @@
 // head looking straight at the canvas.
 #include <memory>
 
-#include "content/table/TableFlat.h"
-#include "content/vr/TableVR.h"
 #include "content/vr/title/TitleVR.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
@@ -11,13 +9,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/xr/ScriptedDriver.h"
 #include "engine/xr/XrRig.h"
-#include "engine/xr/XrSystem.h"
-#include "foundation/core/GameDeltaTime.h"
 #include "match/GameManager.h"
 #include "tests/play/GamePlayer.h"
 #include "tests/shell/ShellFixture.h"
+#include "tools/tour/SeatedHeadset.h"
 #include "tools/tour/Stops.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
@@ -32,25 +28,6 @@ namespace qz::tour {
 using namespace engine;
 
 namespace {
-
-xr::ScriptedDriver* headset = nullptr;
-
-void PutOnHeadset() {
-    auto driver = std::make_unique<xr::ScriptedDriver>(IVec2{640, 720});
-    driver->renderEyes = false;
-    driver->head.position = {0.0f, 1.2f, 0.0f};
-    driver->head.rotation = Math::Euler(8, 0, 0);
-    headset = driver.get();
-    xr::XrSystem::SetDriver(std::move(driver));
-    content::UseHeadsetTables();
-}
-
-void TakeOffHeadset() {
-    GameDeltaTime::ResetPause();
-    xr::XrSystem::SetDriver(nullptr);
-    content::SetTableAddOn(nullptr);
-    headset = nullptr;
-}
 
 vr::VRTitle& OpenHeadsetTitle(Context& c) {
     StartApplication(c);
@@ -87,7 +64,8 @@ void LookCloselyAt(Context& c, vr::VRTitle& title) {
     const Vec3 toward = shown.Center() - eye;
     const float distance = glm::length(toward);
     const float height = std::max(shown.Size().y, glm::length(Vec2(shown.Size().x, shown.Size().z)) * 9 / 16);
-    headset->head.rotation = Math::Inverse(rig->GetTransform().Rotation()) * Math::LookRotation(toward);
+    seated::Headset().head.rotation =
+        Math::Inverse(rig->GetTransform().Rotation()) * Math::LookRotation(toward);
     camera->fieldOfView = std::min(60.0f, glm::degrees(2 * std::atan(height * 0.56f / distance)));
     c.player.Step(2);
 }
@@ -95,13 +73,13 @@ void LookCloselyAt(Context& c, vr::VRTitle& title) {
 Stop MenuStop(std::string name, std::function<void(Context&, vr::VRTitle&)> visit, bool closeUp = true) {
     return {std::move(name),
             [visit = std::move(visit), closeUp](Context& c) {
-                PutOnHeadset();
+                seated::PutOn({640, 720}, Math::Euler(8, 0, 0));
                 vr::VRTitle& title = OpenHeadsetTitle(c);
                 visit(c, title);
                 if (closeUp) LookCloselyAt(c, title);
             },
             {},
-            TakeOffHeadset};
+            seated::TakeOff};
 }
 
 }  // namespace
@@ -154,16 +132,17 @@ std::vector<Stop> MenuStops() {
     const auto toResult = [](Context& c, vr::VRTitle& title, Quat look) {
         title.ChallengeButton()->Click();
         World::FindFirst<vr::VRChallengeMenu>()->ButtonFor("GameScore")->Click();
-        // The two minutes pass in long frames; then the board drops frame by frame.
-        for (int i = 0; i < 800 && !(GameManager::Instance() && GameManager::Instance()->IsGameOver()); ++i)
-            FrameLoop::RunFrame(0.25);
+        // The two minutes pass in the longest frames the game takes (a tenth of a second of play each);
+        // then the board drops frame by frame.
+        for (int i = 0; i < 2400 && !(GameManager::Instance() && GameManager::Instance()->IsGameOver()); ++i)
+            FrameLoop::RunFrame(0.1);
         c.player.RunUntil(
             [] {
                 auto* presenter = World::FindFirst<vr::VRResultPresenter>();
                 return presenter && presenter->Board() && presenter->Board()->Landed();
             },
             20);
-        headset->head.rotation = look;
+        seated::Headset().head.rotation = look;
         c.player.RunFor(4.0);  // the rankings arrive and the stand has landed
     };
     stops.push_back(MenuStop(
