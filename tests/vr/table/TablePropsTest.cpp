@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/table/Dish.h"
+#include "match/table/EatAreaCollider.h"
 #include "tests/vr/table/TableFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/throwing/MeatThrowController.h"
@@ -132,6 +133,107 @@ TEST_F(TableProps, APieceThrownIntoTheBinIsCaught) {
     Run(1.5f);
     for (Meat* left : Pieces()) EXPECT_NE(left, piece) << "the thrown piece ended in the bin";
     EXPECT_TRUE(mode->bites.empty());
+}
+
+// A piece sliding down the wall meets a ledge across it 10 cm below: a thin one it skims over and slides
+// on below, a deep shelf stops it in a floor rest, and a surface that pieces may rest on takes it as a
+// landing on the table, however thin.
+TEST_F(TableProps, ASlidingPieceSkimsAThinLedgeRestsOnADeepShelfAndLandsOnASupport) {
+    using Phase = vr::MeatThrowController::Phase;
+    Dish* dish = World::Find("Table/Dish_Tongue")->GetComponent<Dish>();
+    struct Case {
+        const char* name;
+        float depth;  // m out from the wall
+        bool support;
+    };
+    for (const Case& k : {Case{"thin ledge", 0.05f, false}, Case{"deep shelf", 0.2f, false},
+                          Case{"thin dish top", 0.05f, true}}) {
+        SCOPED_TRACE(k.name);
+        const Vec3 from{-0.6f, 0.9f, WallZ - 0.6f};
+        Meat* piece = dish->CreateMeat(DishPoint("Dish_Tongue"), from, true, false);
+        ASSERT_NE(piece, nullptr);
+        const Ref<Meat> thrown(*piece);
+        Tween::Cancel(piece->GetObject());
+        piece->GetTransform().SetPosition(from);
+        vr::MeatThrowController* launched = vr::MeatThrowController::Launch(piece, {0, 0, 3.0f}, nullptr, -1);
+        ASSERT_NE(launched, nullptr);
+        const Ref<vr::MeatThrowController> flight(*launched);
+        for (int i = 0; i < 600 && flight && flight->CurrentPhase() != Phase::WallSlide; ++i) Frames(1);
+        ASSERT_TRUE(flight && flight->CurrentPhase() == Phase::WallSlide);
+
+        const Vec3 at = piece->GetTransform().Position();
+        const float top = at.y - 0.09f;
+        Object& ledge = Object::Create(k.name);
+        ledge.SetLayer(k.support ? vr::VRShichirinLayout::SurfaceLayer : TableLayers::Room);
+        ledge.GetTransform().SetPosition({at.x, top - 0.01f, WallZ - k.depth / 2});
+        auto& box = ledge.AddComponent<BoxCollider>();
+        box.size = {0.4f, 0.02f, k.depth};
+        if (k.support) layout->supportSurfaces.emplace_back(box);
+        for (int i = 0; i < 900 && flight && flight->CurrentPhase() == Phase::WallSlide &&
+                        piece->GetTransform().Position().y > top - 0.08f;
+             ++i)
+            Frames(1);
+
+        if (k.support) {
+            EXPECT_FALSE(flight) << "the flight ended in a landing";
+            EXPECT_NEAR(piece->GetTransform().Position().y, top, 0.03f) << "on the dish top";
+        } else if (k.depth > vr::MeatThrowController::ThinLedgeDepth) {
+            ASSERT_TRUE(flight);
+            EXPECT_EQ(flight->CurrentPhase(), Phase::FloorRest);
+            EXPECT_GT(piece->GetTransform().Position().y, top - 0.01f) << "on the shelf";
+        } else {
+            ASSERT_TRUE(flight);
+            EXPECT_EQ(flight->CurrentPhase(), Phase::WallSlide);
+            EXPECT_LT(piece->GetTransform().Position().y, top - 0.08f) << "past the ledge";
+            EXPECT_NEAR(piece->GetTransform().Position().z, WallZ - 0.015f, 0.002f) << "back on the wall";
+        }
+        if (k.support) layout->supportSurfaces.pop_back();
+        ledge.Destroy();
+        if (flight) flight->Detach("test");
+        if (Meat* left = thrown.Get()) left->Done();
+        Frames(2);
+    }
+}
+
+// The layout's support rays, rest points and filtered sweep, with a dish top 6 cm above the tabletop.
+TEST_F(TableProps, TheLayoutFindsSupportsClampsRestPointsOntoTheTabletopAndFiltersItsSweep) {
+    using vr::VRShichirinLayout;
+    auto addBox = [](const char* name, int layer, Vec3 at, Vec3 size) -> BoxCollider& {
+        Object& object = Object::Create(name);
+        object.SetLayer(layer);
+        object.GetTransform().SetPosition(at);
+        auto& box = object.AddComponent<BoxCollider>();
+        box.size = size;
+        return box;
+    };
+    BoxCollider& dishTop =
+        addBox("DishTop", VRShichirinLayout::SurfaceLayer, {0.5f, 0.05f, 0.3f}, {0.1f, 0.02f, 0.1f});
+    addBox("Decor", VRShichirinLayout::SurfaceLayer, {-0.5f, 0.05f, 0.3f}, {0.1f, 0.02f, 0.1f});
+    layout->supportSurfaces.emplace_back(dishTop);
+    EXPECT_NEAR(layout->HighestSurfaceY(), 0.06f, 1e-5f);
+
+    Vec3 at;
+    ASSERT_TRUE(layout->TrySupportBelow({0.5f, 1.56f, 0.3f}, at));
+    EXPECT_NEAR(at.y, 0.06f, 1e-5f);
+    ASSERT_TRUE(layout->TrySupportBelow({0.5f, 0.05f, 0.3f}, at)) << "probed from 2 m above the point";
+    EXPECT_NEAR(at.y, 0.06f, 1e-5f);
+    EXPECT_FALSE(layout->TrySupportDirectlyBelow({0.5f, 0.05f, 0.3f}, at) && at.y > 0.05f)
+        << "a support above the point is not below it";
+    EXPECT_FALSE(layout->TrySupportBelow({0.5f, 3.2f, 0.3f}, at)) << "beyond the 5 m ray";
+
+    // Let go beyond the table's edge: onto the tabletop, 9 cm inside the nearest edge.
+    ASSERT_TRUE(layout->TryResolveRestSurface({1.3f, 0.3f, 0.1f}, at));
+    EXPECT_NEAR(at.x, 0.9f - 0.09f, 1e-5f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.z, 0.1f, 1e-5f);
+
+    // The sweep never sees what it starts in, the logical table or a surface that is not a support.
+    RaycastHit hit;
+    ASSERT_TRUE(layout->SphereCast({0.5f, -0.01f, 0.3f}, 0.01f, Math::Up, 1.0f, 1280, hit));
+    EXPECT_EQ(hit.collider.Get(), &dishTop);
+    ASSERT_TRUE(layout->SphereCast({-0.5f, 0.5f, 0.3f}, 0.01f, -Math::Up, 1.0f, 1280, hit));
+    EXPECT_EQ(hit.collider->GetObject().Name(), VRShichirinLayout::TabletopName);
+    layout->supportSurfaces.pop_back();
 }
 
 TEST_F(TableProps, APieceThrownAgainstTheBinsSideDropsBesideIt) {

@@ -473,7 +473,8 @@ void MeatThrowController::UpdateWallSlide(float dt) {
     if (auto ahead = Sweep(start, dir, step + tuning.castRadius);
         ahead && ahead->distance > 0 && ahead->normal.y >= GroundNormalMinY && ahead->collider) {
         const Collider& ledge = *ahead->collider;
-        if (IsTableSurface(ledge)) {
+        const VRShichirinLayout* table = layout.Get();
+        if (IsTableSurface(ledge) || (table && table->IsSupport(&ledge))) {
             LandOnTable(*ahead);
             return;
         }
