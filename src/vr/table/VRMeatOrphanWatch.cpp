@@ -15,6 +15,7 @@
 #include "match/meat/Meat.h"
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/throwing/MeatThrowController.h"
+#include "vr/minigames/pachinko/VRPachinkoBoard.h"
 #include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTrashCan.h"
 
@@ -144,8 +145,12 @@ void VRMeatOrphanWatch::StopSettlingGrabbed() {
 }
 
 void VRMeatOrphanWatch::CollectManaged() {
-    // No board on this table carries pieces of its own.
+    // A piece riding a pachinko puck stays hidden and untouched until its puck is done with it.
     managed.clear();
+    for (const VRPachinkoBoard* board : VRPachinkoBoard::Boards())
+        for (const auto& puck : board->Pucks())
+            if (puck && !puck->Finished)
+                if (const Meat* meat = puck->meat.Get()) managed.insert(meat);
 }
 
 void VRMeatOrphanWatch::OnStep() {

@@ -27,6 +27,7 @@
 #include "vr/scene/wall/VRGuideContent.h"
 #include "vr/scene/wall/VRWallGuidePoster.h"
 #include "vr/scene/wall/VRWallScoreboard.h"
+#include "vr/table/VRMeatOrphanWatch.h"
 
 namespace qz::testing {
 
@@ -204,6 +205,23 @@ TEST_F(PachinkoScene, ThrownMeatBecomesAPuckThatFallsToAScoreOnTheSheet) {
     EXPECT_FALSE(thrown.Get()) << "the piece ended with its puck";
     EXPECT_LE(game->Sheet().Count(), 1);
     EXPECT_EQ(mode->Score(), game->Sheet().Total());
+}
+
+// A thrown piece rides its puck hidden and still marked as moved by the hand; the table's watchdog for
+// stray pieces must leave it to the board however long the puck takes.
+TEST_F(PachinkoScene, APieceRidingAPuckIsLeftToTheBoardByTheStrayMeatWatchdog) {
+    LoadPachinko();
+    ASSERT_NE(World::FindFirst<vr::VRMeatOrphanWatch>(), nullptr) << "the solo table watches its pieces";
+    Meat* piece = TakeFromDish();
+    ASSERT_NE(piece, nullptr);
+    const Ref<Meat> riding(*piece);
+    Throw(0.05f, 0.09f, 0.0f);
+    Fly();
+    ASSERT_EQ(board->Pucks().size(), 1u);
+    board->Pucks().back()->State.Hold = 60;  // caught high on the board for a minute
+    Run(5.0f);                               // past both the orphan's 2 s and the stuck piece's 4 s
+    EXPECT_TRUE(riding.Get()) << "the piece is still the board's";
+    EXPECT_FALSE(board->Pucks().back()->Finished);
 }
 
 TEST_F(PachinkoScene, TheTulipOpensOnOnePuckAndClosesOnTheNext) {
