@@ -5,8 +5,10 @@
 
 #include "content/table/TableFlat.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "match/cursor/Cursor.h"
@@ -111,6 +113,91 @@ TEST_F(NetCursorDriver, APieceLetGoAtTheMouthIsEatenAtTheSnapPoint) {
     Run(1.5f);
     ASSERT_EQ(mode->bites.size(), 1u) << "eaten, not dropped where the hand was";
     EXPECT_EQ(mode->bites[0].eatPos, 1);
+}
+
+TEST_F(NetCursorDriver, ASnapStartsWithin18cmOfTheMouthLastsTo26cmAndDithersOnTheEatArea) {
+    ASSERT_NE(TakeFromDish(), nullptr);
+    MoveTip(Hand::Right, {0.1f, 0.15f, -0.3f}, 0.5f);
+    const Vec3 mouth = Mouth();
+    const Vec3 away = glm::normalize(Tip(Hand::Right) - mouth);
+    const auto holdAt = [&](float distance) {
+        PlaceTip(Hand::Right, mouth + away * distance, Turn(Hand::Right));
+        Frames(2);
+        EXPECT_NEAR(glm::length(hands.right->AttachPoint()->Position() - mouth), distance, 1e-3f);
+    };
+    holdAt(0.20f);
+    EXPECT_FALSE(driver->IsSnapping()) << "20 cm is not at the mouth yet";
+    holdAt(0.17f);
+    ASSERT_TRUE(driver->IsSnapping());
+    holdAt(0.25f);
+    EXPECT_TRUE(driver->IsSnapping()) << "a snap holds until the hand is 26 cm away";
+
+    // Snapped, the cursor stands on the eat area, its x swapping between two points 0.003 of the screen
+    // apart every 0.05 s.
+    PollLog log(*driver);
+    cursor->SetInputSource(&log);
+    Frames(15);
+    cursor->SetInputSource(driver);
+    float low = INFINITY, high = -INFINITY;
+    for (const Cursor::PollData& poll : log.polls) {
+        low = std::min(low, poll.mousePosition.x);
+        high = std::max(high, poll.mousePosition.x);
+        EXPECT_EQ(poll.mousePosition.y, log.polls.front().mousePosition.y);
+        EXPECT_TRUE(poll.isPress);
+    }
+    const float width = static_cast<float>(RenderTarget::ScreenSize().x);
+    EXPECT_NEAR(high - low, 0.003f * width, 0.01f);
+    int swaps = 0;
+    for (size_t i = 1; i < log.polls.size(); ++i) {
+        const float x = log.polls[i].mousePosition.x;
+        EXPECT_TRUE(std::abs(x - low) < 0.01f || std::abs(x - high) < 0.01f) << x;
+        if (x != log.polls[i - 1].mousePosition.x) ++swaps;
+    }
+    EXPECT_GE(swaps, 4) << "15 frames span five steps of 0.05 s";
+    holdAt(0.27f);
+    EXPECT_FALSE(driver->IsSnapping());
+}
+
+TEST_F(NetCursorDriver, ALetGoJustAfterASnapPressesForTheDwellAndAFlickAtTheMouthNeverThrows) {
+    ASSERT_NE(TakeFromDish(), nullptr);
+    MoveTip(Hand::Right, {0.1f, 0.15f, -0.3f}, 0.5f);
+    const Vec3 mouth = Mouth();
+    PlaceTip(Hand::Right, mouth, Turn(Hand::Right));
+    Frames(1);
+    ASSERT_TRUE(driver->IsSnapping());
+    const double snapped = Time::RealSinceStart();
+    Frames(3);  // 0.05 s
+    PollLog log(*driver);
+    cursor->SetInputSource(&log);
+    Grip(Hand::Right, false);
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        if (!log.polls.empty() && !log.polls.back().isPress) break;
+    }
+    cursor->SetInputSource(driver);
+    ASSERT_GE(log.polls.size(), 2u);
+    EXPECT_TRUE(log.polls.front().isPress) << "let go at 0.05 s, still pressed";
+    EXPECT_FALSE(log.polls.back().isPress);
+    const double released = Time::RealSinceStart() - snapped;
+    EXPECT_GE(released, 0.12 - 1e-6);
+    EXPECT_LT(released, 0.12 + 2 * Frame) << "released once the dwell is over";
+    Run(1.5f);
+    ASSERT_EQ(mode->bites.size(), 1u);
+
+    // A second piece, snapped at the mouth and flung away fast: a press that snapped never throws.
+    ASSERT_NE(TakeFromDish(), nullptr);
+    MoveTip(Hand::Right, {0.1f, 0.15f, -0.3f}, 0.5f);
+    MoveTip(Hand::Right, Mouth(), 0.3f);
+    ASSERT_TRUE(driver->IsSnapping());
+    cursor->SetInputSource(&log);
+    log.polls.clear();
+    for (int i = 0; i < 6; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.03f, 0.1f), Turn(Hand::Right));
+        if (i == 4) Grip(Hand::Right, false);
+        Frames(1);
+    }
+    cursor->SetInputSource(driver);
+    for (const Cursor::PollData& poll : log.polls) EXPECT_EQ(poll.throwVelocity, Vec3(0.0f));
 }
 
 TEST_F(NetCursorDriver, OneHandPressesAtATimeAndAGoneDriverLeavesTheCursorAlone) {
