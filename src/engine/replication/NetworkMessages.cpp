@@ -195,9 +195,11 @@ void NetworkManager::ApplyUpdate(NetworkObject& o, Reader& r, ApplyAs as, Channe
         SyncMember& m = *it->second;
         if (fromOwner && !m.OwnerSends()) throw MalformedMessage("an owner may not send this value");
         ApplyContext context{as, true, channel == Channel::Reliable, notify};
-        // An owner keeps its own values; an older unreliable value never overwrites a newer one.
+        // An owner keeps its own values; an older unreliable value never overwrites a newer one. The
+        // ticks are the sender's: a host's own client, which applies nothing, hears the server's ticks,
+        // and must leave the order of the owner's values alone.
         if (!fromOwner && iOwn && m.OwnerSends()) context.apply = false;
-        if (m.Settings().channel == Channel::Unreliable) {
+        if (m.Settings().channel == Channel::Unreliable && as != ApplyAs::HostClient) {
             if (m.hasTick && tick < m.lastTick) context.apply = false;
             if (context.apply) {
                 m.lastTick = tick;

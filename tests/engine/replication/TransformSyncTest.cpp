@@ -196,5 +196,34 @@ TEST_F(TransformSyncTest, AnObserverThatMovesTheObjectItselfIsLeftAloneUntilItLe
     EXPECT_TRUE(Near(copy->GetTransform().LocalPosition(), Vec3(-1, 0, 0)));
 }
 
+// A host that has been up a while counts more ticks than a client that joins: the host's own client,
+// which sees the values the server passes on, must not make the server take the owner's later poses
+// for older ones.
+TEST_F(TransformSyncTest, AHostFollowsAJoinersHandWhileItMoves) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    ASSERT_TRUE(host->Server().StartConnection());
+    ASSERT_TRUE(host->Client().StartConnection());
+    Run(1);
+    Peer a = MakePeer(network, "A");
+    Connect(host, {&a});
+    ASSERT_TRUE(RunUntil([&] { return host->Client().IsAuthenticated(); }));
+    Object& moving = SpawnMoving(host, a.Id());
+    ASSERT_TRUE(RunUntil([&] { return CopyOf(a, moving) != nullptr; }));
+    Transform& mine = CopyOf(a, moving)->Find("Hand")->GetTransform();
+    const Transform& seen = moving.Find("Hand")->GetTransform();
+    mine.SetLocalPosition(Vec3(0.0f));
+    Run(0.5);
+
+    // Half a metre a second for a second: the host keeps within a few sends of the hand all the way.
+    float worst = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        mine.SetLocalPosition(Vec3(0.5f * static_cast<float>(frame) / 60, 0, 0));
+        FrameLoop::RunFrame(1.0 / 60);
+        if (frame > 20) worst = std::max(worst, glm::length(seen.LocalPosition() - mine.LocalPosition()));
+    }
+    EXPECT_LT(worst, 0.15f);
+}
+
 }  // namespace
 }  // namespace qz::engine::net::testing
