@@ -378,6 +378,17 @@ const std::vector<Stop>& Stops() {
                      "the result's boards");
              c.player.Step(30);
          }},
+        {"table-result-time",
+         [](Context& c) {
+             // A slow time attack: the longest time the board shows beside the meat counts.
+             PlayOnePiece(c, "GameTimeAttack", EatWhenDone);
+             Result& result = *engine::World::FindAll<Result>(true).at(0);
+             result.Show("timeattack", 725086, {30, 12, 6, 28}, true, 61);
+             Require(testing::RunFramesUntil(
+                         [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30),
+                     "the result's boards");
+             c.player.Step(30);
+         }},
     };
     static const std::vector<Stop> all = [] {
         std::vector<Stop> joined = stops;

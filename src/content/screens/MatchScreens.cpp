@@ -86,6 +86,9 @@ Result& AddResultBoard(Object& canvas) {
     ui.textWorldMeat =
         Ref<Label>(AddLabel(s, "WorldMeat_Text", {500, 40}, {620, -45}, 28, 0, "", Palette::Paper));
     ui.textMyMeat = Ref<Label>(AddLabel(s, "MyMeat_Text", {500, 40}, {620, -90}, 28, 0, "", Palette::Paper));
+    // Flush right under the record mark, clear of a long best time.
+    for (Label* meat : {ui.textWorldMeat.Get(), ui.textMyMeat.Get()})
+        meat->SetAlignment(text::HorizontalAlign::Right, text::VerticalAlign::Middle);
 
     // The three boards around the player.
     Object& boards = AddRoot(root, "Ranking_Root", {1800, 660}, {0, -80});
