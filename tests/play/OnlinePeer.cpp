@@ -14,6 +14,7 @@
 #include "apps/game/GameServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/replication/NetworkTransform.h"
 #include "engine/replication/Protocol.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/xr/XrSystem.h"
+#include "match/Beer.h"
 #include "match/GameManager.h"
 #include "match/GameTimer.h"
 #include "match/MatchServices.h"
@@ -554,9 +556,20 @@ void Peek(OnlinePeer& peer, size_t diners) {
     for (const std::string& name : names) joined += name + ";";
     Say(fmt::format("peeked open={} tags={} unfonted={}", PCViewPeekController::IsPeekActive ? 1 : 0, joined,
                     unfonted));
+    // The beer mug on the table: how many of its parts draw, and whether it heeds its button.
+    const auto beer = [] {
+        Beer* mug = World::FindFirst<Beer>(true);
+        int drawn = 0;
+        if (mug)
+            for (Renderer* r : mug->GetObject().GetComponentsInChildren<Renderer>(true))
+                drawn += r->Enabled();
+        return fmt::format("beer={} drawn={} deaf={}", mug ? 1 : 0, drawn, Beer::InputSuppressed ? 1 : 0);
+    };
+    Say("peek " + beer());
     tapTab();
     peer.RunUntil([] { return !PCViewPeekController::IsPeekActive; }, 10);
     Say(fmt::format("peek closed={}", PCViewPeekController::IsPeekActive ? 0 : 1));
+    Say("peek " + beer());
 }
 
 // Asks to leave the table with Escape, answers No with the pad's A, asks again and clicks Yes: each step

@@ -361,7 +361,10 @@ TEST_F(OnlineTableTest, ATableAtRestCostsNextToNothingAndThePeekNamesEveryDinerI
     EXPECT_LT(std::stoi(rate[1]), 100) << measured;
     guest->Send("peek 2");
     ExpectLine(*guest, "^peeked open=1 tags=ida;jo; unfonted=0$");
+    // The beer mug stands in the overview's way: hidden while it shows, and its button does nothing.
+    ExpectLine(*guest, "^peek beer=1 drawn=0 deaf=1$");
     ExpectLine(*guest, "^peek closed=1$");
+    ExpectLine(*guest, "^peek beer=1 drawn=[1-9]\\d* deaf=0$");
 }
 
 TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "foundation/input/InputDeviceState.h"
 #include "foundation/input/InputManager.h"
+#include "match/Beer.h"
 #include "match/GameManager.h"
 #include "match/cursor/NetProjection.h"
 #include "online/avatars/AvatarDrivers.h"
@@ -129,6 +130,7 @@ void PCViewPeekController::TryEnterPeek() {
     if (!anchor) return;
 
     EnsureRig();
+    HideBeer();
     holdSource.frozenNormalized = localCursor->DisplayedNormalizedPosition();
     localCursor->SetInputSource(&holdSource);
     didSetInputSource = true;
@@ -308,6 +310,35 @@ void PCViewPeekController::ExitPeek() {
             didSetInputSource = false;
         }
     }
+    RestoreBeer();
+}
+
+void PCViewPeekController::HideBeer() {
+    if (!beerSearched) {
+        beerSearched = true;
+        if (Beer* found = World::FindFirst<Beer>(true)) {
+            beer = found;
+            for (Renderer* r : found->GetObject().GetComponentsInChildren<Renderer>(true))
+                beerRenderers.emplace_back(r);
+        }
+    }
+    if (!beer) return;
+    Beer::InputSuppressed = true;
+    didSuppressBeerInput = true;
+    beerRendererPrevEnabled.assign(beerRenderers.size(), false);
+    for (size_t i = 0; i < beerRenderers.size(); ++i)
+        if (Renderer* r = beerRenderers[i].Get()) {
+            beerRendererPrevEnabled[i] = r->Enabled();
+            r->SetEnabled(false);
+        }
+}
+
+void PCViewPeekController::RestoreBeer() {
+    for (size_t i = 0; i < beerRenderers.size() && i < beerRendererPrevEnabled.size(); ++i)
+        if (Renderer* r = beerRenderers[i].Get()) r->SetEnabled(beerRendererPrevEnabled[i]);
+    beerRendererPrevEnabled.clear();
+    if (didSuppressBeerInput) Beer::InputSuppressed = false;
+    didSuppressBeerInput = false;
 }
 
 void PCViewPeekController::OnDisabled() {
@@ -319,6 +350,8 @@ void PCViewPeekController::OnDestroyed() {
     IsPeekActive = false;
     if (mapperInstalled) Cursor::WorldMapper = nullptr;
     if (didSetInputSource && localCursor) localCursor->SetInputSource(nullptr);
+    if (didSuppressBeerInput) Beer::InputSuppressed = false;
+    didSuppressBeerInput = false;
 }
 
 }  // namespace qz

@@ -19,6 +19,7 @@ namespace qz {
 
 class PlayerAvatarSync;
 class FixedViewAvatarDriver;
+class Beer;
 class PCFirstPersonRig;
 
 class PCViewPeekController final : public engine::Component {
@@ -72,6 +73,8 @@ private:
     void CreateNameTag(PlayerAvatarSync& avatar);
     static bool AnyPressHeld();
     static void RefreshAllCursors();
+    void HideBeer();
+    void RestoreBeer();
 
     engine::Ref<PlayerAvatarSync> sync;
     engine::Ref<FixedViewAvatarDriver> fixedDriver;
@@ -83,6 +86,12 @@ private:
     engine::Ref<engine::Camera> peekCamera;
     engine::Ref<PCFirstPersonRig> rig;
     engine::Ref<Cursor> localCursor;
+    // The beer mug stands between the overview camera and the grill: hidden, and deaf to its button.
+    engine::Ref<Beer> beer;
+    bool beerSearched = false;
+    std::vector<engine::Ref<engine::Renderer>> beerRenderers;
+    std::vector<bool> beerRendererPrevEnabled;
+    bool didSuppressBeerInput = false;
     bool didLockOsCursor = false, prevLockState = false, prevCursorVisible = true;
     bool didSetInputSource = false, releaseGateActive = false;
     PeekHoldInputSource holdSource;
