@@ -315,7 +315,9 @@ bool FixedViewAvatarDriver::TryGetPose(AvatarPose& headPose, AvatarPose& leftPos
         target = VRTabletopPresentation::ToLogical(scene, MouthOf(*avatarSync, true));
     } else {
         const float hover = holding ? holdHoverHeight : (pressing ? pressHoverHeight : idleHoverHeight);
-        target = landingPoint + Math::Up * (landing ? hover : 0.0f);
+        // Without a landing point the hand rests at the neutral point: the fallback lies an idle hover
+        // below it.
+        target = landingPoint + Math::Up * hover;
         if (eatMotionState == EatMotionState::FeedServe)
             if (PlayerAvatarSync* fed = AvatarAtSeat(feedTargetSeat)) {
                 Vec3 mouth = VRTabletopPresentation::ToLogical(scene, MouthOf(*fed, false));

@@ -55,7 +55,7 @@ TEST_F(FixedViewAvatarDriverTest, WithoutACursorTheHandRestsAtTheNeutralPoint) {
     ASSERT_TRUE(driver->TryGetPose(head, left, right));
     const Vec3 origin = avatar->GetTransform().Position();
     EXPECT_LT(glm::length(head.position - (origin + Vec3(0, 0.44f, 0.05f))), 1e-5f);
-    EXPECT_LT(glm::length(right.position - (origin + Vec3(0.2f, 0.28f - 0.04f, 0.35f))), 1e-5f);
+    EXPECT_LT(glm::length(right.position - (origin + Vec3(0.2f, 0.28f, 0.35f))), 1e-5f);
     EXPECT_LT(glm::length(left.position - (origin + Vec3(-0.2f, 0.19f, 0.42f))), 0.01f);  // a slight wander
     // The head looks down toward the hand, within its limits.
     const Vec3 euler = Math::EulerAngles(head.rotation);
