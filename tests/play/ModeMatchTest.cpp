@@ -5,8 +5,11 @@
 #include <cmath>
 #include <map>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/platform/PlatformServices.h"
 #include "match/Beer.h"
 #include "match/MatchServices.h"
@@ -257,6 +260,49 @@ TEST_F(ModeMatchTest, BestFriendFeedsEveryGuestTheirNineOrders) {
     for (const auto& cup : mode.friendCups) EXPECT_TRUE(cup->IsFinished());
     EXPECT_NE(std::find(achievements->keys.begin(), achievements->keys.end(), "best_friend"),
               achievements->keys.end());
+}
+
+// The player must see where each guest's cup stands to serve it: none hides under its order card.
+TEST_F(ModeMatchTest, EveryGuestsCupShowsBesideItsOrderCard) {
+    auto& mode = Start<GameController_BestFriend>("GameBestFriend");
+    // Once every guest has an order, its card has popped up to its full size.
+    ASSERT_TRUE(player.RunUntil(
+        [&] {
+            for (const auto& cup : mode.friendCups)
+                if (!cup->GetCurrentOrder()) return false;
+            return true;
+        },
+        5));
+    player.RunFor(0.5);
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    for (int guest = 1; guest <= 3; ++guest) {
+        Object* cup = World::Find("Table/GuestCup_" + std::to_string(guest));
+        ASSERT_NE(cup, nullptr) << guest;
+        auto* renderer = cup->GetComponentInChildren<Renderer>();
+        ASSERT_NE(renderer, nullptr) << guest;
+        // The cup on the screen: the box round its corners as the camera sees them.
+        const Bounds bounds = renderer->WorldBounds();
+        Vec2 low(INFINITY), high(-INFINITY);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 e = bounds.Extents();
+            const Vec3 at = bounds.Center() +
+                            Vec3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
+            const Vec2 p(camera->WorldToScreenPoint(at));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        // The guest's order card, in the same pixels.
+        Object* card = mode.friendCups[static_cast<size_t>(guest - 1)]->uiParam.objRoot.Get();
+        ASSERT_NE(card, nullptr) << guest;
+        const auto corners = RectOf(*card)->WorldCorners();
+        const Vec2 cardLow = glm::min(Vec2(corners[0]), Vec2(corners[2]));
+        const Vec2 cardHigh = glm::max(Vec2(corners[0]), Vec2(corners[2]));
+        const Vec2 overlap = glm::max(glm::min(high, cardHigh) - glm::max(low, cardLow), Vec2(0.0f));
+        const Vec2 size = high - low;
+        EXPECT_LT(overlap.x * overlap.y, 0.25f * size.x * size.y)
+            << "guest " << guest << "'s cup lies under its order card";
+    }
 }
 
 TEST_F(ModeMatchTest, AtTheFreeTableTheBeerIsDrunkByHoldingB) {
