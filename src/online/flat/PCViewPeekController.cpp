@@ -1,5 +1,6 @@
 #include "online/flat/PCViewPeekController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -113,6 +114,8 @@ void PCViewPeekController::EnsureRig() {
     rigRoot = &root;
     peekCamera = &camera;
     rig = &look;
+    // The fixed camera is switched off while the peek shows; its sway goes on from where it was.
+    if (auto* sway = fixedCamera->GetObject().GetComponent<Animator>()) sway->restartOnEnable = false;
 }
 
 void PCViewPeekController::TryEnterPeek() {

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/replication/NetworkTemplates.h"
+#include "match/meat/Meat.h"
+#include "online/avatars/AvatarDrivers.h"
+#include "online/avatars/SeatedAvatarRig.h"
+#include "online/player/PlayerAvatarSync.h"
+#include "tests/engine/replication/NetworkFixture.h"
+
+namespace qz {
+namespace {
+
+using namespace engine;
+using namespace engine::net;
+using engine::net::testing::Peer;
+using engine::net::testing::TestNetwork;
+using Reaction = AvatarReactionDriver::ReactionState;
+
+constexpr const char* AvatarAddress = "test/ReactingAvatar";
+
+// A guest seated at seat 1, as the guest's own peer shows it, with a rig whose reactions can be read.
+class AvatarDriversTest : public engine::net::testing::NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
+            Object& o = Object::Create("PlayerAvatar", parent);
+            o.AddComponent<NetworkObject>();
+            auto& sync = o.AddComponent<PlayerAvatarSync>();
+            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
+            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
+            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
+            return o;
+        });
+        NetworkTemplates::Register(AvatarAddress);
+    }
+    void TearDown() override {
+        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;
+        NetworkTest::TearDown();
+    }
+    PlayerAvatarSync* SeatGuest(Peer& host, Peer& guest) {
+        const int guestId = guest.Id();
+        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [guestId](int32_t connection, int& seat,
+                                                                  std::string& name) {
+            if (connection != guestId) return false;
+            seat = 1;
+            name = "Guest";
+            return true;
+        };
+        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
+        auto& sync = *o.GetComponent<PlayerAvatarSync>();
+        sync.ConfigureServerProfile(1, "Guest");
+        EXPECT_TRUE(host->Server().Spawn(o, host->Server().FindClient(guestId)));
+        const int id = sync.GetNetworkObject()->ObjectId();
+        if (!RunUntil([&] {
+                PlayerAvatarSync* copy = guest.Copy<PlayerAvatarSync>(id);
+                return copy && copy->SeatIndex() == 1 && copy->GetComponent<AvatarReactionDriver>();
+            }))
+            return nullptr;
+        return guest.Copy<PlayerAvatarSync>(id);
+    }
+};
+
+TEST_F(AvatarDriversTest, AFedDinerBitesForAMomentAndOnlyAtItsOwnCup) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer guest = MakePeer(network, "Guest");
+    Connect(host, {&guest}, true);
+    PlayerAvatarSync* avatar = SeatGuest(host, guest);
+    ASSERT_NE(avatar, nullptr);
+    auto& rig = Object::Create("Model", &avatar->GetObject()).AddComponent<SeatedAvatarRig>();
+    auto* reactions = avatar->GetComponent<AvatarReactionDriver>();
+    Run(0.6);  // the driver finds the rig on its next search
+    EXPECT_EQ(reactions->State(), Reaction::None);
+
+    // Eaten at another seat's cup, or with no cup at all: no bite here.
+    Meat::Eaten().Raise(nullptr, 1);
+    Meat::Eaten().Raise(nullptr, 0);
+    Run(0.05);
+    EXPECT_EQ(reactions->State(), Reaction::None);
+
+    // Fed at its own cup (seat 1, area 2): a bite that nods the head down, for 0.45 s.
+    Meat::Eaten().Raise(nullptr, 2);
+    Run(0.3);
+    EXPECT_EQ(reactions->State(), Reaction::Bite);
+    EXPECT_GT(rig.ExternalHeadPitch(), 3.0f);
+    Run(0.25);
+    EXPECT_EQ(reactions->State(), Reaction::None);
+    Run(1.0);
+    EXPECT_NEAR(rig.ExternalHeadPitch(), 0.0f, 0.05f);
+
+    // Switched off, it neither bites nor holds a reaction.
+    reactions->SetReactionEnabled(false);
+    Meat::Eaten().Raise(nullptr, 2);
+    Run(0.3);
+    EXPECT_NEAR(rig.ExternalHeadPitch(), 0.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace qz
