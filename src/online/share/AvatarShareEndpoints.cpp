@@ -33,8 +33,6 @@ void AvatarShareEndpoints::OnConnectionStopped(int32_t connectionId) {
 
 void AvatarShareEndpoints::Dispose() {
     client.reset();
-    server.reset();  // the old one lets go of its handlers before the new one takes them
-    client.reset();
     server.reset();
 }
 
