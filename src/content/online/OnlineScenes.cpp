@@ -28,7 +28,7 @@ using screens::Palette::Paper;
 
 namespace {
 
-constexpr int TextIdReplay = 620, TextIdTitle = 2083, TextIdBack = 155;
+constexpr int TextIdReplay = 620, TextIdTitle = 2083, TextIdBack = 155, TextIdBonus = 621;
 constexpr int PerfectBonus = 20;
 
 // Every dish's pieces carry the id of their networked template, so that a host can spawn them.
@@ -117,6 +117,8 @@ Result_Net& AddOnlineResultBoard(Object& canvas) {
         Ref<Button>(screens::AddButton(menu, "Button_Replay", {360, 96}, {-220, 0}, TextIdReplay));
     board.uiParam.buttonTitle = Ref<Button>(screens::AddButton(
         menu, "Button_Title", {360, 96}, {220, 0}, TextIdTitle, "", screens::ButtonStyle::Lacquer));
+    board.uiParam.buttonReward = Ref<Button>(screens::AddButton(
+        menu, "Button_Reward", {360, 96}, {680, 0}, TextIdBonus, "", screens::ButtonStyle::Gold, 36));
     board.BindButtons();
     root.SetActive(false);
     return board;

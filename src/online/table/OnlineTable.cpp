@@ -115,6 +115,8 @@ Task<> OnlineTable::ConnectAsync(GameManager& manager, CancellationToken token) 
             }
             co_await state.Host().ConnectAsHostAsync(token);
         } else {
+            if (!state.parts || !state.parts->textNetStats)
+                Log::Error("[GameManager] The online status label of this scene is not assigned.");
             state.Status().Write(NetStatusLine::GetNetworkStatusText(2000));
             co_await state.Joiner().ConnectAsClientAsync(token);
         }

@@ -6,6 +6,7 @@
 #include "foundation/platform/PlatformServices.h"
 #include "match/GameManager.h"
 #include "net/SessionManager.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -47,6 +48,8 @@ void Result_Net::BindButtons() {
                 if (GameManager* manager = GameManager::Instance()) manager->ExitToTitle();
             });
         });
+    // The poster bonus is every player's own, the guests' too.
+    if (Button* reward = uiParam.buttonReward.Get()) GameUtils::SetupResultRewardButton(*reward);
 }
 
 void Result_Net::Show(const std::vector<ResultData>& results) {

@@ -58,8 +58,8 @@ public:
     void Show(const std::vector<ResultData>& results);
     void UpdateMeatTexts();
     engine::Task<> SyncMeatTotalsAsync(engine::CancellationToken token);
-    // Replay reloads the scene for every connection; Title leaves after the interstitial. Called once by
-    // the scene's builder when the buttons are set.
+    // Replay reloads the scene for every connection; Title leaves after the interstitial; the bonus, when
+    // the board has one, plays a rewarded ad. Called once by the scene's builder when the buttons are set.
     void BindButtons();
 
 private:
