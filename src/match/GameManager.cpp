@@ -21,6 +21,7 @@
 #include "shell/menus/Result.h"
 #include "shell/online/FreeMultiExitDialog.h"
 #include "shell/title/Title.h"
+#include "shell/util/GameUtils.h"
 
 namespace qz {
 
@@ -340,8 +341,9 @@ void GameManager::TogglePause() {
 void GameManager::BackMenu() {
     while (!menuStacks.empty() && !menuStacks.back()) menuStacks.pop_back();
     if (!menuStacks.empty()) {
+        // Only a close button the player could reach: nothing else lies over it.
         Button& top = *menuStacks.back();
-        if (top.GetObject().ActiveInHierarchy()) top.Click();
+        if (top.GetObject().ActiveInHierarchy() && GameUtils::CanPushButton(top)) top.Click();
         return;
     }
     TogglePause();

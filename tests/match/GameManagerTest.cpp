@@ -6,6 +6,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "match/MatchServices.h"
 #include "match/table/Dish.h"
 #include "tests/match/TableFixture.h"
@@ -80,7 +83,11 @@ TEST_F(GameManagerTest, ADishGivesItsCutsInTurnAndShowsBackTheLastHiddenViewPiec
 
 TEST_F(GameManagerTest, EscapePressesTheTopOfTheBackStackAndWithAnEmptyStackTogglesThePause) {
     LoadTable();
-    Object& closeObject = Object::Create("Close");
+    Object* canvas = World::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Object& closeObject = Object::Create("Close", canvas);
+    AddRect(closeObject).Place({0.5f, 0.5f}, {200, 100}, {0, 0});
+    closeObject.AddComponent<Image>();
     auto& close = closeObject.AddComponent<Button>();
     int pressed = 0;
     close.onClick.AddListener([&pressed] { ++pressed; });
@@ -94,6 +101,16 @@ TEST_F(GameManagerTest, EscapePressesTheTopOfTheBackStackAndWithAnEmptyStackTogg
     escape();
     EXPECT_EQ(pressed, 1);
     EXPECT_FALSE(MatchServices::IsPause());
+    // With a panel over it the player cannot reach the button, and Escape presses nothing.
+    Object& cover = Object::Create("Cover", canvas);
+    AddRect(cover).Place({0.5f, 0.5f}, {400, 300}, {0, 0});
+    cover.AddComponent<Image>();
+    escape();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(MatchServices::IsPause());
+    cover.SetActive(false);
+    escape();
+    EXPECT_EQ(pressed, 2);
     manager->PopMenu();
     escape();
     EXPECT_TRUE(MatchServices::IsPause());
