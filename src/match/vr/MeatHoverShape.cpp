@@ -1,6 +1,7 @@
 #include "match/vr/MeatHoverShape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -253,7 +254,18 @@ float MeatHoverShape::Instance::UnitSurfaceDistanceImpl(Vec3 center, const std::
     Vec3 ignored;
     if (SurfaceDistance(center, ignored) <= 1e-7f) return 0.0f;
     const int n = ColumnCount();
-    std::vector<Vec3> tops(static_cast<size_t>(n)), bottoms(static_cast<size_t>(n));
+    // Hulls keep 16 corners or so: their columns fit on the stack, and only an outline that would not
+    // simplify needs room of its own.
+    std::array<Vec3, 64> topsOnStack, bottomsOnStack;
+    std::vector<Vec3> topsBig, bottomsBig;
+    std::span<Vec3> tops(topsOnStack.data(), static_cast<size_t>(n)),
+        bottoms(bottomsOnStack.data(), static_cast<size_t>(n));
+    if (n > static_cast<int>(topsOnStack.size())) {
+        topsBig.resize(static_cast<size_t>(n));
+        bottomsBig.resize(static_cast<size_t>(n));
+        tops = topsBig;
+        bottoms = bottomsBig;
+    }
     for (int i = 0; i < n; ++i) {
         Vec3 top, bottom;
         GetWorldColumn(i, top, bottom);

@@ -46,6 +46,10 @@ public:
                             engine::Vec3 forward);
     static bool TouchesDish(const Dish* dish, const engine::Collider* collider, const Volume& volume,
                             engine::Vec3& contactPoint);
+    static bool TouchesDish(const Dish* dish, const engine::Collider* collider, engine::Vec3 point,
+                            engine::Vec3 forward, engine::Vec3& contactPoint) {
+        return TouchesDish(dish, collider, Volume(point, forward), contactPoint);
+    }
     static engine::Transform& MeatFrame(const Meat& meat);
     static VRGrabRequest CreateRequest(engine::Component* target, engine::Vec3 worldPoint,
                                        engine::Vec3 worldForward);

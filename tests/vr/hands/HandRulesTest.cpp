@@ -2,6 +2,7 @@
 // released piece lies.
 #include <gtest/gtest.h>
 
+#include "engine/scene/Object.h"
 #include "vr/hands/interaction/MeatVRGrabAdapter.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/interaction/WristRollFlip.h"
@@ -201,6 +202,17 @@ TEST(ThrowTuning, AimingAndAssist) {
         EXPECT_NEAR(Math::Angle(v, out), turned, 0.05f) << off;
     }
     EXPECT_EQ(MeatThrowAimAssist::ApplyToward(Vec3(0.0f), {0, 0, 3}, 3, 25, 0, {1, 0, 2}), Vec3(0, 0, 3));
+    // The general tuning's own form: off by default, else bent by the tuning's strength within its cone.
+    auto& tuning = Object::Create("Tuning").AddComponent<MeatThrowSettings>();
+    const Vec3 aside = Math::AngleAxis(10, Math::Up) * Vec3(0, 0, 3), ahead{0, 0, 20};
+    EXPECT_EQ(MeatThrowAimAssist::ApplyToward(Vec3(0.0f), aside, tuning, ahead), aside);
+    tuning.aimAssistStrength = 0.5f;
+    tuning.gravity = 0;
+    EXPECT_NEAR(Math::Angle(aside, MeatThrowAimAssist::ApplyToward(Vec3(0.0f), aside, tuning, ahead)), 5.0f,
+                0.05f);
+    tuning.aimAssistConeAngle = 8;
+    EXPECT_EQ(MeatThrowAimAssist::ApplyToward(Vec3(0.0f), aside, tuning, ahead), aside);
+    EXPECT_EQ(MeatThrowAimAssist::Apply(Vec3(0.0f), aside, tuning, nullptr), aside) << "no board, no bend";
     Vec3 direction;
     EXPECT_FALSE(MeatThrowAimAssist::TrySolveLaunchDirection(Vec3(0.0f), {0, 0, 10}, 1.0f, 9.81f, direction));
     const Vec3 kept = MeatThrowAimAssist::IdealDirection(Vec3(0.0f), {10, 0, 0}, {0, 0.6f, 0.8f}, 9.81f);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "match/meat/Meat.h"
+#include "vr/table/VRPanPlacementAssist.h"
 
 namespace qz::vr {
 
@@ -122,19 +122,8 @@ float MeatVRGrabAdapter::HandSideReach(Vec3 forward) const {
     const Meat* piece = meat.Get();
     const Vec3 h = Horizontal(forward);
     if (!piece || glm::dot(h, h) < 0.000001f) return 0.0f;
-    return RadialExtent(*piece, -glm::normalize(h));
-}
-
-float MeatVRGrabAdapter::RadialExtent(const Meat& piece, Vec3 direction) {
-    const Vec3 pivot = piece.GetTransform().Position();
-    float extent = 0.0f;
-    for (Renderer* renderer : piece.GetObject().GetComponentsInChildren<Renderer>()) {
-        const Bounds bounds = renderer->WorldBounds();
-        const Vec3 c = bounds.Center() - pivot, e = bounds.Extents();
-        extent = std::max(extent, glm::dot(c, direction) + std::abs(direction.x) * e.x +
-                                      std::abs(direction.y) * e.y + std::abs(direction.z) * e.z);
-    }
-    return extent;
+    const Vec3 towardHand = -glm::normalize(h);
+    return VRPanPlacementAssist::GetRadialExtent(*piece, towardHand.x, towardHand.z);
 }
 
 Vec3 MeatVRGrabAdapter::ResolvePinchLocal(Vec3 forward, const Quat& meatRotation, float reach) {

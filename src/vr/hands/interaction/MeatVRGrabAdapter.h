@@ -49,8 +49,6 @@ public:
     // Where in the piece the tool grips it: near its edge on the hand's side.
     static engine::Vec3 ResolvePinchLocal(engine::Vec3 forward, const engine::Quat& meatRotation,
                                           float reach);
-    // How far the piece reaches from its pivot along a direction.
-    static float RadialExtent(const Meat& meat, engine::Vec3 direction);
 
     // After the hands' frame steps: a grab made this frame is pinched this frame.
     int ExecutionOrder() const override { return 10; }

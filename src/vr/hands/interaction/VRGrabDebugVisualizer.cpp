@@ -129,6 +129,22 @@ void VRGrabDebugVisualizer::Collect() {
         }
         if (entry.state == State::Hovered) Segment(at, entry.closestPoint, HoverColor);
     }
+    // The far ray: as far as it hit, or its whole length faded when it found nothing. The online hand
+    // points no far ray of its own.
+    const VRMeatInteractor::RayDebugInfo& ray = hand->RayDebug();
+    if (onlineDriver || !ray.executed || !VRGrabContact::IsDirection(ray.direction)) return;
+    const bool hit = ray.hitDistance >= 0;
+    const Vec3 direction = glm::normalize(ray.direction);
+    const float length = hit ? ray.hitDistance : ray.maxDistance;
+    const Vec4 color = hit ? RayColor : RayMissColor;
+    const Vec3 end = ray.origin + direction * length;
+    Segment(ray.origin, end, color);
+    const float radius = hand->RaySphereRadius();
+    if (radius <= 0) return;
+    Vec3 u, v;
+    Across(direction, u, v);
+    for (Vec3 side : {u, -u, v, -v}) Segment(ray.origin + side * radius, end + side * radius, color);
+    Circle(end, u, v, radius, radius, color);
 }
 
 void VRGrabDebugVisualizer::Upload() {

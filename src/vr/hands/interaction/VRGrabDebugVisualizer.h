@@ -1,5 +1,6 @@
 // A developer's view of a hand's grab search, drawn as coloured lines over everything: the sweep
-// capsule, the grab sphere and ellipsoid, the tool's axis, every piece examined with its verdict.
+// capsule, the grab sphere and ellipsoid, the tool's axis, every piece examined with its verdict, and
+// the pointing ray's reach.
 // Off unless `Enabled` is set; nothing in the game sets it.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     static inline const engine::Vec4 InRangeColor{1, 0.9f, 0.1f, 1};
     static inline const engine::Vec4 OutOfRangeColor{0.6f, 0.6f, 0.6f, 0.6f};
     static inline const engine::Vec4 ExcludedColor{1, 0.2f, 0.2f, 1};
+    static inline const engine::Vec4 RayColor{0.2f, 0.8f, 1, 1};
+    static inline const engine::Vec4 RayMissColor{0.2f, 0.8f, 1, 0.35f};
     static constexpr int SphereSegments = 24;
     static constexpr float AxisForwardLength = 0.12f;
     static constexpr float LineWidth = 0.0015f;  // m
@@ -31,6 +34,11 @@ public:
     // Draws the online hand's entries instead of the interactor's.
     void SetOnlineSource(engine::Component* driver,
                          const std::vector<VRMeatInteractor::MeatHoverDebugEntry>* entries);
+    struct Line {
+        engine::Vec3 a, b;
+        engine::Vec4 color;
+    };
+    const std::vector<Line>& Lines() const { return lines; }
     size_t LineCount() const { return lines.size(); }
 
     int ExecutionOrder() const override { return 200; }
@@ -42,10 +50,6 @@ protected:
     void OnDestroyed() override;
 
 private:
-    struct Line {
-        engine::Vec3 a, b;
-        engine::Vec4 color;
-    };
     void Collect();
     void Segment(engine::Vec3 a, engine::Vec3 b, engine::Vec4 color) { lines.push_back({a, b, color}); }
     void Circle(engine::Vec3 center, engine::Vec3 u, engine::Vec3 v, float ru, float rv, engine::Vec4 color,

@@ -19,6 +19,7 @@
 #include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/minigames/VRDartsHanger.h"
 #include "vr/minigames/guests/VRBestFriendGuests.h"
+#include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRHeatControlBox.h"
 #include "vr/table/VRPanPlacementAssist.h"
@@ -489,6 +490,10 @@ bool VRMeatInteractor::ShouldThrow(const Meat& meat, Vec3 v, const MeatThrowSett
 
 Vec3 VRMeatInteractor::ThrowForward(const Component* context) {
     if (Camera* camera = Camera::Main()) return camera->GetTransform().Forward();
+    // Without a head, the way the seat faces.
+    for (VRSceneBootstrap* bootstrap : World::FindAll<VRSceneBootstrap>())
+        if (!context || bootstrap->GetObject().GetScene() == context->GetObject().GetScene())
+            return bootstrap->SeatForward();
     if (context) return context->GetTransform().Forward();
     return Math::Forward;
 }

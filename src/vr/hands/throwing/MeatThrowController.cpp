@@ -226,6 +226,12 @@ void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3 from) {
     const Collider* collider = hit.collider.Get();
     if (!collider) return;
     const Vec3 n = hit.normal;
+    if (VRPachinkoBoard* pachinko = VRPachinkoBoard::FromCollider(collider); pachinko && pachinko->Game()) {
+        if (pachinko->Game()->TryCapture(meat.Get(), hit.point, velocity, settings.Get())) {
+            Log("Enter pachinko board at " + Show(hit.point));
+            return;
+        }
+    }
     if (VRDartBoard* board = VRDartBoard::FromCollider(collider); board && board->Game()) {
         VRDartsGame* game = board->Game();
         if (game->TryCapture(meat.Get(), hit)) {
@@ -256,12 +262,6 @@ void MeatThrowController::HandleHit(const RaycastHit& hit, Vec3 from) {
         away = glm::dot(away, away) < 1e-10f ? Vec3(0.0f) : glm::normalize(away);
         velocity = away * TrashCanBounceSpeed + Math::Up * std::min(velocity.y, 0.0f);
         return;
-    }
-    if (VRPachinkoBoard* pachinko = VRPachinkoBoard::FromCollider(collider); pachinko && pachinko->Game()) {
-        if (pachinko->Game()->TryCapture(meat.Get(), hit.point, velocity, settings.Get())) {
-            Log("Entered pachinko board at " + Show(hit.point));
-            return;
-        }
     }
     const VRShichirinLayout* table = layout.Get();
     if (table && table->IsSupport(collider) && std::abs(n.y) < GroundNormalMinY) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Object.h"
+#include "vr/minigames/VRDartBoard.h"
 
 namespace qz::vr {
 
@@ -138,6 +139,18 @@ Vec3 MeatThrowAimAssist::ApplyToward(Vec3 origin, Vec3 velocity, float gravity, 
                                      float strength, Vec3 target) {
     if (strength <= 0) return velocity;
     return Steer(velocity, IdealDirection(origin, target, velocity, gravity), coneAngle, strength);
+}
+
+Vec3 MeatThrowAimAssist::ApplyToward(Vec3 origin, Vec3 velocity, const MeatThrowSettings& settings,
+                                     Vec3 target) {
+    return ApplyToward(origin, velocity, settings.gravity, settings.aimAssistConeAngle,
+                       settings.aimAssistStrength, target);
+}
+
+Vec3 MeatThrowAimAssist::Apply(Vec3 origin, Vec3 velocity, const MeatThrowSettings& settings,
+                               const VRDartBoard* board) {
+    if (!board) return velocity;
+    return ApplyToward(origin, velocity, settings, board->AimPoint());
 }
 
 }  // namespace qz::vr

@@ -13,6 +13,8 @@
 
 namespace qz::vr {
 
+class VRDartBoard;
+
 // The flight of throws at one board, in place of the general tuning.
 struct VRThrowProfile {
     float gravity = 3.0f;  // m/s²
@@ -145,6 +147,12 @@ public:
                                         engine::Vec3& direction);
     static engine::Vec3 Steer(engine::Vec3 velocity, engine::Vec3 idealDirection, float coneAngleDegrees,
                               float strength);
+    // The same bend by the general tuning's own strength, cone and gravity (off by default), toward a
+    // point or a dart board's aim point.
+    static engine::Vec3 ApplyToward(engine::Vec3 origin, engine::Vec3 velocity,
+                                    const MeatThrowSettings& settings, engine::Vec3 target);
+    static engine::Vec3 Apply(engine::Vec3 origin, engine::Vec3 velocity, const MeatThrowSettings& settings,
+                              const VRDartBoard* board);
 };
 
 }  // namespace qz::vr
