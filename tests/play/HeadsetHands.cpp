@@ -10,6 +10,7 @@
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
 #include "match/vr/VRTabletop.h"
+#include "online/avatars/FreeMultiStage.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "shell/app/SystemManager.h"
 #include "tests/play/ChildProcess.h"
@@ -17,6 +18,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/scene/VRSceneBootstrap.h"
 
 namespace qz::play {
 
@@ -46,6 +48,16 @@ Quat Heading(const Transform& head) {
     return Math::AngleAxis(head.EulerAngles().y, Math::Up);
 }
 
+const Transform* SeatOf(int seat) {
+    const FreeMultiStage* stage = World::FindFirst<FreeMultiStage>(true);
+    return stage ? stage->GetSeatAnchor(seat) : nullptr;
+}
+
+float OffTheSeat(Vec3 head, const Transform& seat) {
+    const Vec3 d = head - seat.Position();
+    return glm::length(Vec2(d.x, d.z));
+}
+
 }  // namespace
 
 // Wherever the player's room put the head: the table's recentre seats it.
@@ -58,6 +70,9 @@ void HeadsetHands::BeforeFrame(float gameSeconds) {
         placedAny = false;
         return;
     }
+    const Transform& origin = rig->GetTransform();
+    if (rigSeen.Get() != rig) placedAny = false;  // a new scene's rig
+    rigSeen = Ref<xr::XrRig>(*rig);
     if (!placedAny) {
         // Hands rest low at the sides until a move needs them.
         const Transform& head = *rig->head;
@@ -65,7 +80,18 @@ void HeadsetHands::BeforeFrame(float gameSeconds) {
         placed[Hand::Left] = {head.Position() + heading * Vec3(-0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
         Right() = {head.Position() + heading * Vec3(0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
         placedAny = true;
+    } else if (origin.Position() != rigAt || origin.Rotation() != rigTurn) {
+        // The player's hands are the rig's: a recentre or a seat that moves it carries them along.
+        const Quat turn = origin.Rotation() * Math::Inverse(rigTurn);
+        for (Hand hand : {Hand::Left, Hand::Right}) {
+            auto& p = placed[hand];
+            p.tip = origin.Position() + turn * (p.tip - rigAt);
+            p.rotation = Math::Normalized(turn * p.rotation);
+            p.velocity = turn * p.velocity;
+        }
     }
+    rigAt = origin.Position();
+    rigTurn = origin.Rotation();
     for (Hand hand : {Hand::Left, Hand::Right}) placed[hand].tip += placed[hand].velocity * gameSeconds;
     Repose();
 }
@@ -176,10 +202,12 @@ bool HeadsetHands::Take(Meat& piece) {
 
 void HeadsetHands::LookAtTheTable(float pitchDegrees) {
     xr::XrRig* rig = xr::XrRig::Current();
-    if (!rig) return;
-    const Quat seat = Math::AngleAxis(rig->GetTransform().EulerAngles().y, Math::Up);
+    const SystemManager* system = SystemManager::Current();
+    const Transform* seat = system ? SeatOf(system->MySeatIndex()) : nullptr;
+    if (!rig || !seat) return;
+    const Quat along = FreeMultiStage::SeatYaw(seat->Rotation());
     driver->head.rotation =
-        Math::Inverse(rig->GetTransform().Rotation()) * seat * Math::Euler(pitchDegrees, 0, 0);
+        Math::Inverse(rig->GetTransform().Rotation()) * along * Math::Euler(pitchDegrees, 0, 0);
     peer->Frame();
 }
 
@@ -217,6 +245,16 @@ bool HeadsetHands::LayOnePiece() {
 }
 
 bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
+    if (!Bite(grillGameSeconds)) return false;
+    // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
+    // so that the other peers get the hand at the face however slowly a busy machine runs this one.
+    peer->RunFor(0.6);
+    for (int frame = 0; frame < 30; ++frame) peer->Frame();
+    return Swallow();
+}
+
+bool HeadsetHands::Bite(double grillGameSeconds) {
+    biting = {};
     if (!LayOnePiece()) return false;
     // The piece nearest this seat's spot.
     const Vec3 spot = Spot();
@@ -229,7 +267,7 @@ bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
         if (meat->IsOnPan() && d < best) best = d, piece = meat;
     }
     if (!piece || !Take(*piece)) return false;
-    const int before = peer->MeatCount();
+    piecesBeforeBite = peer->MeatCount();
     // Up from the grate, then to the mouth under the eyes, where the hand snaps to the own eat area.
     MoveTo(Right().tip + Vec3(0.0f, 0.15f, 0.0f), 15);
     MoveTo(Mouth(), 30);
@@ -239,11 +277,14 @@ bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
         Grip(false);
         return false;
     }
-    // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
-    // so that the other peers get the hand at the face however slowly a busy machine runs this one.
-    const Ref<Meat> held(*piece);
-    peer->RunFor(0.6);
-    for (int frame = 0; frame < 30; ++frame) peer->Frame();
+    biting = Ref<Meat>(*piece);
+    return true;
+}
+
+// Lets go of the piece held at the mouth.
+bool HeadsetHands::Swallow() {
+    const Ref<Meat> held = std::exchange(biting, {});
+    const int before = piecesBeforeBite;
     Grip(false);
     const bool eaten = peer->RunUntil([&] { return !held || peer->MeatCount() < before; }, 5);
     if (!eaten) Say("diagnose: let go at the mouth and not eaten");
@@ -294,6 +335,56 @@ bool HeadsetHands::ThrowAtAFace() {
     Repose();
     Say(fmt::format("threw at seat {}", target->SeatIndex()));
     return true;
+}
+
+std::string HeadsetHands::SeatReport() const {
+    const xr::XrRig* rig = xr::XrRig::Current();
+    const SystemManager* system = SystemManager::Current();
+    const Transform* seat = system ? SeatOf(system->MySeatIndex()) : nullptr;
+    if (!rig || !rig->head || !seat) return "seat unknown";
+    Vec3 look = rig->head->Forward(), along = seat->Forward();
+    look.y = along.y = 0;
+    return fmt::format("seat {} head-off={:.3f} look={:.4f}", system->MySeatIndex(),
+                       OffTheSeat(Head(), *seat), glm::dot(Math::Normalized(look), Math::Normalized(along)));
+}
+
+std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& verb) {
+    HeadsetHands* hands = peer.Headset();
+    if (verb == "bite") return hands && hands->Bite(6.0) ? "biting" : "no bite";
+    if (verb == "swallow") return hands && hands->Swallow() ? "ate" : "missed";
+    if (verb == "seat") {
+        if (!hands) return "seat unknown";
+        // Once the host has seated this player: the seat that the headset's seat follows is its own.
+        peer.RunUntil(
+            [] {
+                const SystemManager* system = SystemManager::Current();
+                const Transform* seat = system ? SeatOf(system->MySeatIndex()) : nullptr;
+                vr::VRSceneBootstrap* bootstrap = vr::VRSceneBootstrap::Find();
+                if (!seat || !bootstrap || !bootstrap->HasSeatAnchor()) return false;
+                const Vec3 d = bootstrap->SeatPosition() - seat->Position();
+                return glm::length(Vec2(d.x, d.z)) < 1e-3f;
+            },
+            20);
+        return hands->SeatReport();
+    }
+    if (verb == "headsets") {
+        // Every other headset player as this peer sees its avatar: the head against that player's seat,
+        // and the right hand against the head.
+        std::string seen = "headsets";
+        for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>()) {
+            if (avatar->IsLocalPlayer() || !avatar->IsVRDevice() || !avatar->headAnchor ||
+                !avatar->handRAnchor)
+                continue;
+            const Transform* seat = SeatOf(avatar->SeatIndex());
+            if (!seat) continue;
+            const Vec3 head = avatar->headAnchor->Position();
+            seen +=
+                fmt::format(" seat={} head-off={:.3f} hand-head={:.3f}", avatar->SeatIndex(),
+                            OffTheSeat(head, *seat), glm::distance(head, avatar->handRAnchor->Position()));
+        }
+        return seen;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qz::play

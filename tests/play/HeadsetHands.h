@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/XrRig.h"
 #include "tests/vr/ScriptedHeadset.h"
 
 namespace qz {
@@ -36,6 +38,11 @@ public:
     void LookAtTheTable(float pitchDegrees);
     void HoverOverTheDish();
     bool GrillAndEatOne(double grillGameSeconds);
+    // The same in two steps: grill a piece and hold it at the mouth, then let go of it there.
+    bool Bite(double grillGameSeconds);
+    bool Swallow();
+    // The head against the own seat: how far off it, and how well it looks along it.
+    std::string SeatReport() const;
     // A piece from the dish, flung so that it flies into the face of the first other seated player.
     bool ThrowAtAFace();
 
@@ -62,6 +69,15 @@ private:
     engine::xr::ScriptedDriver* driver = nullptr;
     testing::PlacedTips placed;
     bool placedAny = false;
+    engine::Ref<engine::xr::XrRig> rigSeen;
+    engine::Vec3 rigAt{0.0f};
+    engine::Quat rigTurn = engine::Math::Identity;
+    engine::Ref<Meat> biting;
+    int piecesBeforeBite = 0;
 };
+
+// The commands of a player in a headset, and what any peer reports of the headset players it sees;
+// nothing for another command.
+std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& verb);
 
 }  // namespace qz::play

@@ -750,6 +750,8 @@ void OnlinePeer::Run(const std::string& command) {
         AskToLeave(*this);
     } else if (verb == "measure") {
         Measure(std::stod(argument), room == "1");
+    } else if (const auto said = HeadsetCommand(*this, verb)) {
+        Say(*said);
     } else {
         throw std::runtime_error("no command " + verb);
     }

@@ -138,11 +138,26 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
     Transform& origin = rig->GetTransform();
     const Vec3 position{anchor->Position().x, origin.Position().y, anchor->Position().z};
     const Quat rotation = FreeMultiStage::SeatYaw(anchor->Rotation());
-    origin.SetPositionAndRotation(position, rotation);
-    for (VRSceneBootstrap* bootstrap : World::FindAll<VRSceneBootstrap>()) {
-        bootstrap->SetSeatAnchor(position, rotation);
+    VRSceneBootstrap* bootstrap = nullptr;
+    for (VRSceneBootstrap* found : World::FindAll<VRSceneBootstrap>()) {
+        bootstrap = found;
         break;
     }
+    // The rig keeps its stand against the seat it had, turned and moved along to the new one: a head
+    // that a recentre put over the old seat sits over the new one, looking along it, and the hands,
+    // which the rig carries, stay where they are against the head. The height stays.
+    Vec3 rigPosition = position;
+    Quat rigRotation = rotation;
+    if (bootstrap) {
+        const Vec3 oldSeat = bootstrap->SeatPosition();
+        const Quat turn = rotation * Math::Inverse(Math::LookRotation(bootstrap->SeatForward(), Math::Up));
+        Vec3 offset = origin.Position() - oldSeat;
+        offset.y = 0;
+        rigPosition = position + turn * offset;
+        rigRotation = Math::Normalized(turn * origin.Rotation());
+    }
+    origin.SetPositionAndRotation(rigPosition, rigRotation);
+    if (bootstrap) bootstrap->SetSeatAnchor(position, rotation);
     // The wall monitor faces the new seat, and the dishes are served within its reach.
     for (VRWallGameBoard* board : World::FindAll<VRWallGameBoard>(true)) board->Place();
     if (VRSeatTableware* tableware = World::FindFirst<VRSeatTableware>())
