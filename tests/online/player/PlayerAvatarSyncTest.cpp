@@ -117,6 +117,41 @@ TEST_F(PlayerAvatarSyncTest, AnAvatarWhoseSeatNeverComesIsNeverAnnounced) {
     EXPECT_TRUE(despawns.empty());
 }
 
+TEST_F(PlayerAvatarSyncTest, AComputerPlayerIsPublishedAsABotOnAValidSeat) {
+    TestNetwork& network = Network();
+    Peer host = MakePeer(network, "Host");
+    Peer guest = MakePeer(network, "Guest");
+    Connect(host, {&guest}, true);
+    struct Case {
+        int seat;
+        std::string avatar;
+        int published;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {7, "", 0, "builtin/00"},  // no such seat: the first, with a warning
+        {2, "builtin/03\x01" + std::string(70, 'x'), 2, "builtin/03" + std::string(54, 'x')},
+    };
+    for (const Case& c : cases) {
+        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
+        auto& server = *o.GetComponent<PlayerAvatarSync>();
+        server.ConfigureServerBot(c.seat, c.avatar);
+        ASSERT_TRUE(host->Server().Spawn(o, nullptr));
+        const int id = server.GetNetworkObject()->ObjectId();
+        ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
+        Run(0.3);
+        PlayerAvatarSync* copy = guest.Copy<PlayerAvatarSync>(id);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsBot());
+        EXPECT_FALSE(copy->IsLocalPlayer());
+        EXPECT_EQ(copy->SeatIndex(), c.published) << c.seat;
+        EXPECT_EQ(copy->PlayerName(), "BOT");
+        EXPECT_EQ(copy->AvatarId(), c.shown) << c.seat;
+        EXPECT_EQ(std::count(spawns.begin(), spawns.end(), copy), 1);
+    }
+    EXPECT_TRUE(Warned("[PlayerAvatarSync] Botの席番号が不正です(seatIndex=7)。0にクランプします"));
+}
+
 TEST(PlayerAvatarSyncRulesTest, LocalIdsAndFaceDistances) {
     EXPECT_EQ(PlayerAvatarSync::NormalizeLocalAvatarId("mod/alice.vrm#0123abcd"), "builtin/00");
     EXPECT_EQ(PlayerAvatarSync::NormalizeLocalAvatarId("builtin/03"), "builtin/03");

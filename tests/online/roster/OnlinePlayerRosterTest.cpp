@@ -36,6 +36,29 @@ TEST(OnlinePlayerRosterTest, SeatsAreReservedConfirmedAndReleasedAsPlayersComeAn
     EXPECT_TRUE(roster.HasFreeSeat());
 }
 
+TEST(OnlinePlayerRosterTest, BotSeatsAreNamedByTheirSeatAndListedAsBots) {
+    OnlinePlayerRoster roster(3);
+    roster.ReserveHost("Host", 1);
+    int seat = -1;
+    ASSERT_TRUE(roster.TryReserveConnection(9, 0.0f, seat));  // seat 1, waiting for its name
+    ASSERT_TRUE(roster.TryReserveBotSeat(seat));
+    EXPECT_EQ(seat, 2);
+    EXPECT_EQ(roster.SlotAt(2).DisplayName, "Bot 3");
+    EXPECT_EQ(roster.SlotAt(2).ConnectionId, -1);
+    EXPECT_FALSE(roster.TryReserveBotSeat(seat));
+    EXPECT_EQ(seat, -1);
+    EXPECT_EQ(roster.ConfirmedCount(), 1);  // bots are no confirmed players
+    EXPECT_EQ(roster.ToJson(), R"([{"SeatIndex":0,"ConnectionId":1,"DisplayName":"Host","IsBot":false},)"
+                               R"({"SeatIndex":2,"ConnectionId":-1,"DisplayName":"Bot 3","IsBot":true}])");
+    // Only a bot's seat is given back as one, and never the host's.
+    for (int other : {0, 1, 3, -1}) roster.ReleaseBotSeat(other);
+    EXPECT_EQ(roster.SlotAt(0).State, OnlinePlayerRoster::SlotState::Confirmed);
+    EXPECT_EQ(roster.SlotAt(1).State, OnlinePlayerRoster::SlotState::PendingProfile);
+    roster.ReleaseBotSeat(2);
+    EXPECT_EQ(roster.SlotAt(2).State, OnlinePlayerRoster::SlotState::Empty);
+    EXPECT_TRUE(roster.HasFreeSeat());
+}
+
 TEST(OnlinePlayerRosterTest, NamesAreCleanedAndNeverSplitACharacter) {
     struct Case {
         const char* raw;
