@@ -81,4 +81,10 @@ void OnlineResult::ShowResult_Net() {
     manager->EnterOnlineResult();
 }
 
+void OnlineResult::AddScoreReceive(int id, int add, int gradeInt) {
+    GameManager* manager = GetComponent<OnlineTableState>()->manager.Get();
+    if (auto* battle = manager ? dynamic_cast<GameController_Net*>(manager->gameController.Get()) : nullptr)
+        battle->AddScoreReceive(id, add, gradeInt);
+}
+
 }  // namespace qz

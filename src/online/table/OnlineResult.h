@@ -22,6 +22,9 @@ public:
     static std::optional<std::vector<std::string>> ParseNames(const std::string& json);
 
     void ShowResult_Net();
+    // Hands a score received for a seat to the battle's controller. Scores travel inside the
+    // controller's own calls today, so nothing comes this way yet.
+    void AddScoreReceive(int id, int add, int gradeInt);
 };
 
 }  // namespace qz
