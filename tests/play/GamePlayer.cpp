@@ -20,6 +20,7 @@ GamePlayer::GamePlayer(Options chosen) : options(chosen) {
     FrameLoop::Shutdown();
     Time::Reset();
     apps::RegisterGame();
+    apps::RunStartupHooks();
     // The frame loop's shutdown forgets the scenes; a second player in one process (the tour) needs them.
     if (!SceneManager::IsRegistered("GameFree")) content::RegisterScenes();
     if (options.draw) context = std::make_unique<HeadlessContext>(options.size);

@@ -5,7 +5,11 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "match/GameManager.h"
+#include "match/GameTimer.h"
 #include "match/meat/Meat.h"
+#include "match/modes/GameController_Score.h"
 #include "tests/play/GamePlayer.h"
 #include "tests/play/MatchDriver.h"
 
@@ -77,6 +81,33 @@ TEST(TableTest, PiecesCastTheirOwnShadowsAndOnlyTheyAreDrawnAgainWhenTheyMove) {
     pieces[2]->GetObject().Destroy();
     player.Step(2);
     EXPECT_FALSE(gone);
+}
+
+// A game left paused, with a piece's snap slowed, hands the next game in the process nothing of it: the
+// next table's clock runs and its pieces settle at the usual speed.
+TEST(TableTest, ANewGameStartsUnpausedWhateverTheLastOneLeft) {
+    {
+        GamePlayer first;
+        first.Load("GameFree");
+        ASSERT_TRUE(first.RunUntil(
+            [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 5));
+        first.KeyDown(engine::input::Key::Escape);
+        first.Step();
+        first.KeyUp(engine::input::Key::Escape);
+        first.Step();
+        ASSERT_TRUE(GameDeltaTime::IsPause);
+        Meat::SetPanSnapDurationOverride(2.0f);
+    }
+    GamePlayer second;
+    second.Load("GameScore");
+    ASSERT_TRUE(second.RunUntil(
+        [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 5));
+    EXPECT_FALSE(GameDeltaTime::IsPause);
+    EXPECT_FLOAT_EQ(Meat::PanSnapDuration(), Meat::DefaultPanSnapDuration);
+    auto* mode = dynamic_cast<GameController_Score*>(GameManager::Instance()->gameController.Get());
+    ASSERT_NE(mode, nullptr);
+    second.RunFor(1.0);
+    EXPECT_LT(mode->gameTimer->RemainingTime(), GameTimer::TIME_MAX - 0.5f);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/core/GameDeltaTime.h"
+#include "foundation/ui/AspectCamera.h"
+#include "foundation/ui/AtlasManager.h"
+#include "foundation/ui/Billboard.h"
+#include "foundation/ui/UIMenuBase.h"
+#include "match/meat/Meat.h"
 
 namespace qz::apps {
 
@@ -40,6 +46,15 @@ void RegisterGame() {
         if (!camera) return std::nullopt;
         return camera->ScreenPointToRay(pixel);
     });
+}
+
+void RunStartupHooks() {
+    GameDeltaTime::ResetPause();
+    Meat::ResetPanSnapDurationOverride();
+    core::UIMenuBase::ClearMenuStack();
+    core::AspectCamera::ClearBackgroundCameraCache();
+    core::Billboard::ClearCameraCache();
+    core::AtlasManager::Clear();
 }
 
 GameRenderer::GameRenderer(bool hasContext) : hasContext(hasContext) {

@@ -92,6 +92,7 @@ private:
 int Run(const apps::GameOptions& options, std::chrono::steady_clock::time_point launched) {
     Log::SetFilter(options.verbose ? LogLevel::Info : LogLevel::Warning);
     apps::RegisterGame();
+    apps::RunStartupHooks();
     apps::GameServices services(options);
 
     input::InputSystem& input = input::InputSystem::Main();
