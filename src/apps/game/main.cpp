@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OpenXrDriver.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -19,7 +20,10 @@
 #include "engine/scene/SceneFailure.h"
 #include "engine/ui/Canvas.h"
 #include "engine/xr/SimulatorDriver.h"
+#include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
+#include "match/meat/Meat.h"
+#include "match/table/EatAreaCollider.h"
 #include "shell/menus/Settings.h"
 #include "shell/title/Title.h"
 #include "vr/hands/interaction/VRHandRig.h"
@@ -41,6 +45,38 @@ void OpenHeadset(desktop::DesktopPlatform& platform) {
     // The headset's frame wait paces the loop; the window's refresh must not hold it back.
     platform.SetVSync(false);
     platform.SetFrameRateLimit(240);
+}
+
+// The headset in a window: the pointer carries the tools' tips, which rest on the table top, on what
+// stands on it for meat to lie on and on pieces lying on a dish, wherever the pointer meets them, and
+// reach a little past it: the grate lies a few centimetres under the table's top. A piece in hand is
+// no surface: the tips would chase it toward the eyes.
+void OpenSimulator() {
+    auto simulator = std::make_unique<xr::SimulatorDriver>();
+    simulator->toolReach = vr::VRHandRig::ToolTip.z;
+    simulator->surfaceDepth = -Meat::PAN_Y;
+    simulator->surfaceDistance = [](Vec3 origin, Vec3 direction, float maxDistance) {
+        const xr::XrRig* rig = xr::XrRig::Current();
+        if (!rig) return INFINITY;
+        const Transform& tracking = rig->GetTransform();
+        const uint32_t surfaces = Physics::LayerBit(TableLayers::Table) |
+                                  Physics::LayerBit(TableLayers::VRSupports) |
+                                  Physics::LayerBit(TableLayers::Meat);
+        std::array<RaycastHit, 16> hits;
+        const int count =
+            Physics::RaycastAll(Ray(tracking.TransformPoint(origin), tracking.TransformDirection(direction)),
+                                hits, maxDistance, surfaces, TriggerQuery::Ignore);
+        float nearest = INFINITY;
+        for (int i = 0; i < count; ++i) {
+            const Collider* collider = hits[static_cast<size_t>(i)].collider.Get();
+            if (!collider) continue;
+            if (const Meat* meat = collider->GetObject().GetComponentInParent<Meat>())
+                if (meat->MoveStateValue() == static_cast<int>(MoveState::MoveStart)) continue;
+            nearest = std::min(nearest, hits[static_cast<size_t>(i)].distance);
+        }
+        return nearest;
+    };
+    xr::XrSystem::SetDriver(std::move(simulator));
 }
 
 // The game's icon on its window; a window without one is no reason to stop.
@@ -104,11 +140,7 @@ int Run(const apps::GameOptions& options, std::chrono::steady_clock::time_point 
     apps::GameRenderer renderer(platform.HasOpenGL());
     apps::GameSound sound;
     if (options.vr) OpenHeadset(platform);
-    if (options.vrSim) {
-        auto simulator = std::make_unique<xr::SimulatorDriver>();
-        simulator->toolReach = vr::VRHandRig::ToolTip.z;  // the pointer carries the tools' tips
-        xr::XrSystem::SetDriver(std::move(simulator));
-    }
+    if (options.vrSim) OpenSimulator();
 
     apps::StartApplication(options, services, &platform);
     SetWindowIcon(platform);

@@ -37,7 +37,7 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
     }
     if (keys.Get(input::Key::Tab).WasPressedThisFrame())
         active = active == Hand::Left ? Hand::Right : Hand::Left;
-    reach = std::clamp(reach + mouse.scroll.y * 0.03f, 0.15f, 0.9f);
+    reach = std::clamp(reach + mouse.scroll.y * 0.05f, NearestReach, FarthestReach);
     int a = static_cast<int>(active);
     if (keys.Get(input::Key::Q).IsPressed()) roll[a] += 220.0f * dt;
     if (keys.Get(input::Key::E).IsPressed()) roll[a] -= 220.0f * dt;
@@ -56,6 +56,12 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
     float tanHalf = std::tan(fieldOfView * 0.5f * Math::Deg2Rad);
     Vec3 local = Math::Normalized(Vec3(ndc.x * tanHalf * size.x / size.y, ndc.y * tanHalf, 1.0f));
     Vec3 aim = frame.head.pose.rotation * local;
+    // The tips rest on what the pointer meets, within their reach.
+    float tips = keys.Get(input::Key::F).IsPressed() ? NearestReach : reach;
+    if (surfaceDistance && tips > NearestReach) {
+        float surface = surfaceDistance(frame.head.pose.position, aim, tips);
+        if (std::isfinite(surface)) tips = std::clamp(surface + surfaceDepth, NearestReach, tips);
+    }
 
     for (int i = 0; i < HandCount; ++i) {
         HandState& hand = frame.hands[i];
@@ -68,7 +74,7 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
             hand.pose.rotation = Math::LookRotation(aim, frame.head.pose.rotation * Math::Up) *
                                  Math::AngleAxis(roll[i], Math::Forward);
             // A resting hand keeps its tool's tips at the resting point.
-            hand.pose.position = isActive ? frame.head.pose.position + aim * (reach - toolReach)
+            hand.pose.position = isActive ? frame.head.pose.position + aim * (tips - toolReach)
                                           : resting - hand.pose.rotation * Math::Forward * toolReach;
         }
         Vec3 moved = seen[i] ? hand.pose.position - lastPosition[i] : Vec3(0.0f);

@@ -156,5 +156,40 @@ TEST(SimulatorTest, AHandWithAToolStandsItsLengthNearer) {
     FrameLoop::Shutdown();
 }
 
+// The tips rest on the surface the pointer meets, a set depth past it, never beyond their reach; F
+// brings them to the mouth.
+TEST(SimulatorTest, TheTipsRestOnTheSurfaceUnderThePointerAndFBringsThemToTheMouth) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    float surface = 0.5f;
+    auto simulator = std::make_unique<SimulatorDriver>();
+    simulator->surfaceDepth = 0.03f;
+    simulator->surfaceDistance = [&surface](Vec3, Vec3, float maxDistance) {
+        return surface <= maxDistance ? surface : INFINITY;
+    };
+    XrSystem::SetDriver(std::move(simulator));
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Mouse, true);
+    input.DeviceConnected(input::Device::Keyboard, true);
+    input.MouseMoved({640, 360}, {0, 0});
+    const auto reach = [] {
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        return glm::length(XrSystem::GetHand(Hand::Right).pose.position);
+    };
+    EXPECT_NEAR(reach(), 0.53f, 1e-3f);
+    surface = 2.0f;  // nothing within reach: the tips stand at it
+    EXPECT_NEAR(reach(), SimulatorDriver::FarthestReach, 1e-3f);
+    surface = 0.05f;  // never nearer than the nearest reach
+    EXPECT_NEAR(reach(), SimulatorDriver::NearestReach, 1e-3f);
+    surface = 0.5f;
+    input.KeyChanged(input::Key::F, true);
+    EXPECT_NEAR(reach(), SimulatorDriver::NearestReach, 1e-3f);
+    input.KeyChanged(input::Key::F, false);
+    EXPECT_NEAR(reach(), 0.53f, 1e-3f);
+    XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
+}
+
 }  // namespace
 }  // namespace qz::engine::xr
