@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
@@ -263,7 +264,7 @@ TEST_F(ModeMatchTest, BestFriendFeedsEveryGuestTheirNineOrders) {
 }
 
 // The player must see where each guest's cup stands to serve it: none hides under its order card.
-TEST_F(ModeMatchTest, EveryGuestsCupShowsBesideItsOrderCard) {
+TEST_F(ModeMatchTest, EveryGuestsCupShowsBesideItsOrderCardAndServesClearOfTheGrate) {
     auto& mode = Start<GameController_BestFriend>("GameBestFriend");
     // Once every guest has an order, its card has popped up to its full size.
     ASSERT_TRUE(player.RunUntil(
@@ -302,6 +303,16 @@ TEST_F(ModeMatchTest, EveryGuestsCupShowsBesideItsOrderCard) {
         const Vec2 size = high - low;
         EXPECT_LT(overlap.x * overlap.y, 0.25f * size.x * size.y)
             << "guest " << guest << "'s cup lies under its order card";
+        // Nor does the place where a piece counts as served reach over the grate, where it is laid.
+        Object* area =
+            World::Find("Table/GuestCup_" + std::to_string(guest) + "/EatArea_" + std::to_string(guest));
+        Object* pan = World::Find("Table/PanArea");
+        ASSERT_TRUE(area && pan) << guest;
+        const Bounds served = area->GetComponent<Collider>()->WorldBounds();
+        const Bounds grate = pan->GetComponent<Collider>()->WorldBounds();
+        const bool apart =
+            glm::any(glm::lessThan(served.max, grate.min)) || glm::any(glm::lessThan(grate.max, served.min));
+        EXPECT_TRUE(apart) << "guest " << guest << "'s serving area reaches over the grate";
     }
 }
 

@@ -263,7 +263,7 @@ void BuildGameBestFriend(Scene&) {
     // The guests sit across the table: left, centre, right. The vegetables move to the near side.
     if (Object* veggies = World::Find("Table/Plate_veggies"))
         veggies->GetTransform().SetLocalPosition({-0.22f, 0, -0.33f});
-    const Vec3 cups[] = {{-0.34f, 0, 0.28f}, {0.0f, 0, 0.28f}, {0.34f, 0, 0.28f}};
+    const Vec3 cups[] = {{-0.34f, 0, 0.28f}, {0.0f, 0, 0.29f}, {0.34f, 0, 0.28f}};
     const Vec2 displays[] = {{-500, 415}, {0, 415}, {500, 415}};
     for (int i = 0; i < 3; ++i) {
         AddGuestCup(*base.tableRoot, i + 1, cups[i]);
