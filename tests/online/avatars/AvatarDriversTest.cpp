@@ -6,6 +6,7 @@
 #include "online/avatars/SeatedAvatarRig.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "tests/engine/replication/NetworkFixture.h"
+#include "tests/online/player/TestAvatar.h"
 
 namespace qz {
 namespace {
@@ -23,16 +24,7 @@ class AvatarDriversTest : public engine::net::testing::NetworkTest {
 protected:
     void SetUp() override {
         NetworkTest::SetUp();
-        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("PlayerAvatar", parent);
-            o.AddComponent<NetworkObject>();
-            auto& sync = o.AddComponent<PlayerAvatarSync>();
-            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
-            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
-            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
-            return o;
-        });
-        NetworkTemplates::Register(AvatarAddress);
+        qz::testing::RegisterTestAvatar(AvatarAddress);
     }
     void TearDown() override {
         PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;

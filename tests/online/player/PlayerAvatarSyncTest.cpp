@@ -5,6 +5,7 @@
 #include "online/avatars/FreeMultiStage.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "tests/engine/replication/NetworkFixture.h"
+#include "tests/online/player/TestAvatar.h"
 
 namespace qz {
 namespace {
@@ -20,16 +21,7 @@ class PlayerAvatarSyncTest : public engine::net::testing::NetworkTest {
 protected:
     void SetUp() override {
         NetworkTest::SetUp();
-        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("PlayerAvatar", parent);
-            o.AddComponent<NetworkObject>();
-            auto& sync = o.AddComponent<PlayerAvatarSync>();
-            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
-            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
-            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
-            return o;
-        });
-        NetworkTemplates::Register(AvatarAddress);
+        qz::testing::RegisterTestAvatar(AvatarAddress);
         spawned = PlayerAvatarSync::Spawned.Subscribe([this](PlayerAvatarSync& a) { spawns.push_back(&a); });
         despawned =
             PlayerAvatarSync::Despawned.Subscribe([this](PlayerAvatarSync& a) { despawns.push_back(&a); });

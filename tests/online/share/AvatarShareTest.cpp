@@ -10,6 +10,7 @@
 #include "online/share/AvatarShareEndpoints.h"
 #include "online/share/AvatarShareServer.h"
 #include "tests/engine/replication/NetworkFixture.h"
+#include "tests/online/player/TestAvatar.h"
 
 namespace qz::network::avatarshare {
 namespace {
@@ -76,16 +77,7 @@ protected:
         Log::SetConsole(false);
         root = fs::temp_directory_path() / ("avatar-share-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("PlayerAvatar", parent);
-            o.AddComponent<NetworkObject>();
-            auto& sync = o.AddComponent<PlayerAvatarSync>();
-            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
-            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
-            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
-            return o;
-        });
-        NetworkTemplates::Register(AvatarAddress);
+        qz::testing::RegisterTestAvatar(AvatarAddress);
         PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [this](int32_t connection, int& seat,
                                                                std::string& name) {
             auto it = seats.find(connection);
