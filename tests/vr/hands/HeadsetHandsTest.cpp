@@ -58,12 +58,7 @@ TEST_F(HeadsetHands, TheGrabDebugViewDrawsTheFarRayToWhatItFoundOrItsWholeLength
     vr::VRMeatInteractor* hand = RightHand();
     ASSERT_NE(hand, nullptr);
     VRGrabDebugVisualizer& view = VRGrabDebugVisualizer::Install(*hand);
-    Object* veggie = World::Find("Table/Plate_veggies/Onion");
-    ASSERT_NE(veggie, nullptr);
-    const Vec3 at = veggie->GetTransform().Position();
-    const Vec3 from = at + Vec3(-0.05f, 0.45f, -0.45f);
-    PlaceTip(Hand::Right, from, Math::LookRotation(at - from));
-    Frames(2);
+    ASSERT_NE(PointFromAfarAtAnOnion(), nullptr);
     ASSERT_TRUE(hand->IsRayHover());
     const auto& ray = hand->RayDebug();
     const Vec3 direction = glm::normalize(ray.direction);

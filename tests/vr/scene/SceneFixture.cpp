@@ -74,6 +74,16 @@ xr::XrRig& VRSceneTest::Rig() const {
     return *rig;
 }
 
+Object* VRSceneTest::PointFromAfarAtAnOnion() {
+    Object* onion = World::Find("Table/Plate_veggies/Onion");
+    if (!onion) return nullptr;
+    const Vec3 at = onion->GetTransform().Position();
+    const Vec3 from = at + Vec3(-0.05f, 0.45f, -0.45f);
+    PlaceTip(Hand::Right, from, Math::LookRotation(at - from));
+    Frames(2);
+    return onion;
+}
+
 void VRSceneTest::PlaceTip(Hand hand, Vec3 tip, Quat rotation) {
     tips[hand] = {tip, rotation};
     Repose();

@@ -47,6 +47,9 @@ protected:
     Meat* TakeFromDish();
     engine::Vec3 DishPoint(const char* name) const;
     engine::Vec3 HeadPosition() const;
+    // The right hand held well above and before the free table's onion plate, pointing at an onion out
+    // of the tool's reach; the onion, or none when the table has no such plate.
+    engine::Object* PointFromAfarAtAnOnion();
 
     engine::xr::ScriptedDriver* driver = nullptr;
     GameManager* manager = nullptr;

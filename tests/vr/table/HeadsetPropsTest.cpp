@@ -122,12 +122,8 @@ TEST_F(HeadsetProps, EachDishGivesAPieceToAHandReachingFromTheSeatWithoutLeaning
 TEST_F(HeadsetProps, APointingHandFindsAVegetableFromAfarButNoDish) {
     vr::VRMeatInteractor* hand = RightHand();
     ASSERT_NE(hand, nullptr);
-    Object* veggie = World::Find("Table/Plate_veggies/Onion");
+    Object* veggie = PointFromAfarAtAnOnion();
     ASSERT_NE(veggie, nullptr);
-    const Vec3 at = veggie->GetTransform().Position();
-    const Vec3 from = at + Vec3(-0.05f, 0.45f, -0.45f);
-    PlaceTip(Hand::Right, from, Math::LookRotation(at - from));
-    Frames(2);
     auto* found = dynamic_cast<Veggy*>(hand->CurrentHoverTarget());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetObject().Parent(), veggie->Parent()) << "one of the plate's vegetables";
