@@ -127,6 +127,18 @@ std::optional<int> EatWhenDone(const Meat& meat) {
     return play::MatchDriver::BothDone(meat) ? std::optional<int>(0) : std::nullopt;
 }
 
+// A mode's end after one eaten piece: the result board with `result` on leaderboard `board`, its boards
+// filled.
+void ShowResult(Context& c, const char* scene, const char* board, int32_t result, bool isTime) {
+    PlayOnePiece(c, scene, EatWhenDone);
+    Result& shown = *engine::World::FindAll<Result>(true).at(0);
+    shown.Show(board, result, {30, 12, 6, 28}, isTime, isTime ? 61 : 42);
+    Require(
+        testing::RunFramesUntil([&] { return shown.Data().Phase == Result::BoardData::State::Ready; }, 30),
+        "the result's boards");
+    c.player.Step(30);
+}
+
 }  // namespace
 
 const std::vector<Stop>& Stops() {
@@ -367,28 +379,11 @@ const std::vector<Stop>& Stops() {
              engine::World::FindAll<MenuPause>(true).at(0)->uiParam.buttonGameSettings->Click();
              c.player.Step(20);
          }},
-        {"table-result",
-         [](Context& c) {
-             // A score attack's end, with the mode's score and timer panels under the board.
-             PlayOnePiece(c, "GameScore", EatWhenDone);
-             Result& result = *engine::World::FindAll<Result>(true).at(0);
-             result.Show("highscores", 2480, {30, 12, 6, 28}, false, 42);
-             Require(testing::RunFramesUntil(
-                         [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30),
-                     "the result's boards");
-             c.player.Step(30);
-         }},
+        // A score attack's end, with the mode's score and timer panels under the board.
+        {"table-result", [](Context& c) { ShowResult(c, "GameScore", "highscores", 2480, false); }},
+        // A slow time attack: the longest time the board shows beside the meat counts.
         {"table-result-time",
-         [](Context& c) {
-             // A slow time attack: the longest time the board shows beside the meat counts.
-             PlayOnePiece(c, "GameTimeAttack", EatWhenDone);
-             Result& result = *engine::World::FindAll<Result>(true).at(0);
-             result.Show("timeattack", 725086, {30, 12, 6, 28}, true, 61);
-             Require(testing::RunFramesUntil(
-                         [&] { return result.Data().Phase == Result::BoardData::State::Ready; }, 30),
-                     "the result's boards");
-             c.player.Step(30);
-         }},
+         [](Context& c) { ShowResult(c, "GameTimeAttack", "timeattack", 725086, true); }},
     };
     static const std::vector<Stop> all = [] {
         std::vector<Stop> joined = stops;
