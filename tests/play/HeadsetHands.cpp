@@ -18,6 +18,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
 #include "vr/hands/throwing/ThrowTuning.h"
+#include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
 
 namespace qz::play {
@@ -205,7 +206,7 @@ void HeadsetHands::LookAtTheTable(float pitchDegrees) {
     const SystemManager* system = SystemManager::Current();
     const Transform* seat = system ? SeatOf(system->MySeatIndex()) : nullptr;
     if (!rig || !seat) return;
-    const Quat along = FreeMultiStage::SeatYaw(seat->Rotation());
+    const Quat along = vr::VRNetBootstrap::SeatFacing(*seat);
     driver->head.rotation =
         Math::Inverse(rig->GetTransform().Rotation()) * along * Math::Euler(pitchDegrees, 0, 0);
     peer->Frame();
@@ -342,7 +343,7 @@ std::string HeadsetHands::SeatReport() const {
     const SystemManager* system = SystemManager::Current();
     const Transform* seat = system ? SeatOf(system->MySeatIndex()) : nullptr;
     if (!rig || !rig->head || !seat) return "seat unknown";
-    Vec3 look = rig->head->Forward(), along = seat->Forward();
+    Vec3 look = rig->head->Forward(), along = vr::VRNetBootstrap::SeatFacing(*seat) * Math::Forward;
     look.y = along.y = 0;
     return fmt::format("seat {} head-off={:.3f} look={:.4f}", system->MySeatIndex(),
                        OffTheSeat(Head(), *seat), glm::dot(Math::Normalized(look), Math::Normalized(along)));

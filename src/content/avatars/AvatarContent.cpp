@@ -183,18 +183,21 @@ std::shared_ptr<AnimatorController> SeatedController() {
     return controller;
 }
 
+// A seat in the middle of a long side sits 0.70 m from the grill; one toward a corner sits a little
+// nearer the middle and the table's edge, so that a diner turned toward the grill reaches the grate
+// with both hands.
 Vec3 SeatPosition(int playerNum, int seat) {
-    constexpr float Near = -0.70f, Far = 0.70f, Side = 0.40f;
+    constexpr float Near = -0.70f, Far = 0.70f, CornerNear = -0.66f, CornerFar = 0.66f, Side = 0.36f;
     switch (playerNum <= 2 ? 2 : (playerNum == 3 ? 3 : 4)) {
         case 2: return seat == 0 ? Vec3(0, SeatAnchorHeight, Near) : Vec3(0, SeatAnchorHeight, Far);
         case 3:
             return seat == 0 ? Vec3(0, SeatAnchorHeight, Near)
-                             : Vec3(seat == 1 ? -Side : Side, SeatAnchorHeight, Far);
+                             : Vec3(seat == 1 ? -Side : Side, SeatAnchorHeight, CornerFar);
         default: {
-            const Vec3 seats[] = {{Side, SeatAnchorHeight, Near},
-                                  {-Side, SeatAnchorHeight, Near},
-                                  {-Side, SeatAnchorHeight, Far},
-                                  {Side, SeatAnchorHeight, Far}};
+            const Vec3 seats[] = {{Side, SeatAnchorHeight, CornerNear},
+                                  {-Side, SeatAnchorHeight, CornerNear},
+                                  {-Side, SeatAnchorHeight, CornerFar},
+                                  {Side, SeatAnchorHeight, CornerFar}};
             return seats[std::clamp(seat, 0, 3)];
         }
     }

@@ -59,6 +59,9 @@ public:
 
     // Whether this is online play: the application's online mode once it is up, else a running network.
     static bool IsOnline();
+    // How a headset player sits at an online seat: facing the grill, which a corner seat has off to one
+    // side, so that both hands reach the grate; the seat's own facing without a grill in its scene.
+    static engine::Quat SeatFacing(const engine::Transform& seatAnchor);
     // The table top's world bounds, from the table's collider in this scene.
     bool TryResolveTabletopBounds(engine::Bounds& bounds) const;
     // The interface's root canvas, once it hangs in the room.

@@ -25,6 +25,7 @@
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/table/VRSeatTableware.h"
+#include "vr/table/VRShichirinLayout.h"
 
 namespace qz::vr {
 
@@ -122,6 +123,16 @@ void VRNetBootstrap::OnMenuPerformed() {
     if (VRNetQuitDialog* dialog = quitDialog.Get()) dialog->Toggle();
 }
 
+Quat VRNetBootstrap::SeatFacing(const Transform& seatAnchor) {
+    const Quat along = FreeMultiStage::SeatYaw(seatAnchor.Rotation());
+    const VRShichirinLayout* layout = VRShichirinLayout::ForScene(seatAnchor.GetObject().GetScene());
+    if (!layout) return along;
+    Vec3 toGrill = layout->GrateCenter() - seatAnchor.Position();
+    toGrill.y = 0;
+    if (glm::dot(toGrill, toGrill) < 1e-6f || glm::dot(toGrill, along * Math::Forward) <= 0) return along;
+    return Math::LookRotation(Math::Normalized(toGrill), Math::Up);
+}
+
 void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
     if (!sync.IsLocalPlayer() || seatMoveSubscription < 0) return;
     // Once a scene: a later spawn of the same player (a reconnect) leaves the rig where the player is.
@@ -137,7 +148,7 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
     }
     Transform& origin = rig->GetTransform();
     const Vec3 position{anchor->Position().x, origin.Position().y, anchor->Position().z};
-    const Quat rotation = FreeMultiStage::SeatYaw(anchor->Rotation());
+    const Quat rotation = SeatFacing(*anchor);
     VRSceneBootstrap* bootstrap = nullptr;
     for (VRSceneBootstrap* found : World::FindAll<VRSceneBootstrap>()) {
         bootstrap = found;

@@ -98,7 +98,6 @@ std::vector<std::optional<SeatDishLayout::Spot>> SeatDishLayout::Place(const std
                                                                        Turns turns) const {
     std::vector<std::optional<Spot>> spots;
     std::vector<Box> taken = keepFree;
-    const Vec2 shoulders[] = {{-shoulderHalfWidth, 0.0f}, {shoulderHalfWidth, 0.0f}};
     for (const Vec2& half : halfSizes) {
         std::optional<Spot> best;
         Box bestBox;
@@ -200,9 +199,13 @@ VRTabletopProp* VRSeatTableware::CopyOf(const Dish& dish) const {
 void VRSeatTableware::ServeAt(Vec3 seat, Vec3 forward) {
     forward.y = 0;
     if (glm::dot(forward, forward) < 1e-8f) return;
+    forward = Math::Normalized(forward);
+    // The dishes stand square to the table's edges, which run along the world's axes, even where the seat
+    // is turned toward the grill; the player reaches from the shoulders as seated.
     SeatFrame frame;
     frame.seat = {seat.x, 0.0f, seat.z};
-    frame.forward = Math::Normalized(forward);
+    frame.forward = std::abs(forward.z) >= std::abs(forward.x) ? Vec3(0, 0, forward.z < 0 ? -1.0f : 1.0f)
+                                                               : Vec3(forward.x < 0 ? -1.0f : 1.0f, 0, 0);
     frame.right = glm::cross(Math::Up, frame.forward);
     const Scene* scene = GetObject().GetScene();
 
@@ -212,6 +215,8 @@ void VRSeatTableware::ServeAt(Vec3 seat, Vec3 forward) {
     if (!slab) return;
     const Bounds top = slab->WorldBounds();
     SeatDishLayout layout;
+    const Vec3 shoulder = glm::cross(Math::Up, forward) * 0.18f;
+    layout.shoulders = {frame.ToSeat(frame.seat - shoulder), frame.ToSeat(frame.seat + shoulder)};
     layout.table = frame.ToSeat(top);
     layout.table.min += Vec2(Margin);
     layout.table.max -= Vec2(Margin);

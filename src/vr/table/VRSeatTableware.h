@@ -5,6 +5,7 @@
 // back onto the dish, so the host takes the piece from the dish it knows.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -18,8 +19,9 @@ class VRTabletopProp;
 
 namespace qz::vr {
 
-// Where dishes go for one seat, on the table plane, in the seat's own frame: x to the seat's right,
-// z forward from the seat toward the table. Boxes are axis-aligned in that frame.
+// Where dishes go for one seat, on the table plane, in the seat's frame squared to the table: x to the
+// seat's right, z forward from the seat toward the table, along the table's edges. Boxes are axis-aligned
+// in that frame.
 struct SeatDishLayout {
     struct Box {
         engine::Vec2 min{0.0f}, max{0.0f};
@@ -28,7 +30,8 @@ struct SeatDishLayout {
     engine::Vec2 grill{0.0f};   // the grill's centre
     float grillClearance = 0;   // how far the dishes keep from the grill's centre
     std::vector<Box> keepFree;  // cups, plates and eat areas
-    float shoulderHalfWidth = 0.18f;
+    // The player's shoulders; a seat turned toward the grill has them turned against the table's edge.
+    std::array<engine::Vec2, 2> shoulders{engine::Vec2(-0.18f, 0.0f), engine::Vec2(0.18f, 0.0f)};
     float reach = 0.5f;  // from a shoulder to the middle of a dish, across the table
 
     // Sizes a served dish may be shown at, the first that finds room: a smaller one fits between the

@@ -21,6 +21,7 @@
 #include "vr/menus/VRResultBoard.h"
 #include "vr/menus/VRResultBoardLayout.h"
 #include "vr/menus/VRResultPresenter.h"
+#include "vr/scene/VRNetBootstrap.h"
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/hud/VRHudLock.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
@@ -208,7 +209,7 @@ protected:
             Transform* anchor = stage->GetSeatAnchor(seat);
             ASSERT_NE(anchor, nullptr) << scene << " seat " << seat;
             const Vec3 at{anchor->Position().x, 0, anchor->Position().z};
-            bootstrap->SetSeatAnchor(at, FreeMultiStage::SeatYaw(anchor->Rotation()));
+            bootstrap->SetSeatAnchor(at, vr::VRNetBootstrap::SeatFacing(*anchor));
             bootstrap->Recenter();
             Frames(2);
             ExpectInViewAndClear(scene + " seat " + std::to_string(seat));

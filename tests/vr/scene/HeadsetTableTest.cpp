@@ -23,6 +23,7 @@
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
 #include "tests/vr/scene/SceneFixture.h"
+#include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
 #include "vr/hands/throwing/MeatThrowController.h"
@@ -35,6 +36,7 @@
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/hud/VRLazyHud.h"
 #include "vr/table/VRSeatTableware.h"
+#include "vr/table/VRShichirinLayout.h"
 
 namespace qz::testing {
 
@@ -356,9 +358,10 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
         for (int seat = 0; seat < static_cast<int>(stage->seatAnchors.size()); ++seat) {
             const Transform* anchor = stage->GetSeatAnchor(seat);
             ASSERT_NE(anchor, nullptr);
-            tableware->ServeAt(anchor->Position(), anchor->Forward());
+            tableware->ServeAt(anchor->Position(), vr::VRNetBootstrap::SeatFacing(*anchor) * Math::Forward);
             Frames(1);
-            const Vec3 right = anchor->Right(), forward = anchor->Forward();
+            const Vec3 right = vr::VRNetBootstrap::SeatFacing(*anchor) * Math::Right;
+            const Bounds top = World::FindWithTag("table")->GetComponent<Collider>()->WorldBounds();
             for (size_t i = 0; i < dishes.size(); ++i) {
                 EXPECT_EQ(dishes[i]->GetTransform().Position(), logical[i]) << "the dish itself stays";
                 VRTabletopProp* copy = tableware->CopyOf(*dishes[i]);
@@ -372,7 +375,57 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
                 }
                 EXPECT_LE(nearest, Reach + 0.01f) << "seat " << seat << " " << dishes[i]->GetObject().Name()
                                                   << " at " << shown.Center().x << ", " << shown.Center().z;
-                EXPECT_GT(glm::dot(shown.Center() - anchor->Position(), forward), 0.2f) << "on the table";
+                EXPECT_TRUE(shown.min.x >= top.min.x && shown.max.x <= top.max.x &&
+                            shown.min.z >= top.min.z && shown.max.z <= top.max.z)
+                    << "seat " << seat << " " << dishes[i]->GetObject().Name() << " off the table";
+            }
+        }
+    }
+    SceneManager::Load("Title");
+    Frames(1);
+    SystemManager::ResetForTests();
+}
+
+// Wherever the host seats a headset player, a corner of the table of four as much as the middle of a long
+// side, both hands reach the middle of the grate from the shoulders without leaning: the grip within an
+// arm's length of its shoulder, the tool held along the reach.
+TEST_F(HeadsetTable, AtEveryOnlineSeatBothHandsReachTheMiddleOfTheGrate) {
+    Object& systemObject = Object::Create("SystemManager");
+    systemObject.KeepAcrossLoads();
+    auto& system = systemObject.AddComponent<SystemManager>();
+    system.SaveData = std::make_shared<save::SaveDataContainer>();
+    system.SaveData->settings.emplace();
+    system.onlineMode = OnlineMode::FreeMulti_Host;
+    SystemManager::isInitialized = true;
+    constexpr float ArmsLength = 0.6f;  // m, from a shoulder to the hand's grip
+    const float tool = glm::length(vr::VRHandRig::ToolTip);
+
+    for (const char* scene : {"GameFree", "GameNet_2p", "GameNet_3p", "GameNet_4p"}) {
+        SCOPED_TRACE(scene);
+        SceneManager::Load(scene);
+        Frames(2);
+        auto* stage = World::FindFirst<FreeMultiStage>(true);
+        auto* bootstrap = vr::VRSceneBootstrap::Find();
+        auto* layout = vr::VRShichirinLayout::ForScene(&SceneManager::Active());
+        ASSERT_TRUE(stage && bootstrap && layout);
+        const Vec3 grate = layout->GrateCenter();
+        for (int seat = 0; seat < static_cast<int>(stage->seatAnchors.size()); ++seat) {
+            const Transform* anchor = stage->GetSeatAnchor(seat);
+            ASSERT_NE(anchor, nullptr);
+            bootstrap->SetSeatAnchor(anchor->Position(), vr::VRNetBootstrap::SeatFacing(*anchor));
+            bootstrap->Recenter();
+            Frames(1);
+            const Transform& head = *Rig().head;
+            const Quat heading = Math::AngleAxis(head.EulerAngles().y, Math::Up);
+            for (const float side : {-0.18f, 0.18f}) {
+                const Vec3 shoulder = head.Position() + heading * Vec3(side, -0.25f, 0.0f);
+                const Vec3 along = Math::Normalized(grate - shoulder);
+                PlaceTip(side < 0 ? Hand::Left : Hand::Right, grate, Math::LookRotation(along, Math::Up));
+                Frames(1);
+                const Vec3 grip = Rig().Controller(side < 0 ? Hand::Left : Hand::Right)->Position();
+                EXPECT_LE(glm::distance(grip, shoulder), ArmsLength)
+                    << "seat " << seat << (side < 0 ? " left" : " right") << " hand: the grip "
+                    << glm::distance(grip, shoulder) << " m from the shoulder, the tool " << tool << " m";
             }
         }
     }
