@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -9,6 +11,7 @@
 #include "engine/xr/XrSystem.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
 #include "online/avatars/FreeMultiStage.h"
 #include "online/player/PlayerAvatarSync.h"
@@ -293,6 +296,54 @@ bool HeadsetHands::Swallow() {
     return eaten;
 }
 
+// A vegetable touched where this seat is served it, heard as the host tells this peer it crunched.
+bool HeadsetHands::CrunchAVegetable() {
+    Veggy* vegetable = nullptr;
+    const VRTabletopProp* copy = nullptr;
+    for (Veggy* veggy : World::FindAll<Veggy>())
+        if ((copy = VRTabletopProp::For(veggy->GetComponent<Collider>()))) {
+            vegetable = veggy;
+            break;
+        }
+    if (!vegetable || !copy || !copy->ContactCollider()) {
+        Say("diagnose: no vegetable is served at the seat");
+        return false;
+    }
+    const Vec3 at = copy->ContactCollider()->WorldBounds().Center();
+    MoveTo(at + Vec3(0.0f, 0.12f, 0.0f), 20);
+    Place(at + Vec3(0.0f, 0.02f, 0.0f), Down);
+    peer->Frame();
+    if (!WithinReach()) {
+        Say(fmt::format("diagnose: the vegetable stands out of reach, at {:.2f} {:.2f} {:.2f}", at.x, at.y,
+                        at.z));
+        return false;
+    }
+    auto* hands = World::FindFirst<vr::VRNetCursorDriver>();
+    const auto hovered = [&] {
+        for (const auto& hand : hands->Hands())
+            if (!hand->isLeft && hand->CurrentHoverTarget() == vegetable) return true;
+        return false;
+    };
+    if (!hands || !peer->RunUntil(hovered, 5)) {
+        Say("diagnose: the hand does not find the served vegetable");
+        return false;
+    }
+    Grip(true);
+    const bool crunched = peer->RunUntil(
+        [] {
+            for (AudioSource* source : World::FindAll<AudioSource>())
+                if (source->IsPlaying() && source->clip &&
+                    source->clip->Name().find("veggy") != std::string::npos)
+                    return true;
+            return false;
+        },
+        5);
+    Grip(false);
+    MoveTo(at + Vec3(0.0f, 0.15f, 0.0f), 10);
+    if (!crunched) Say("diagnose: no crunch came back");
+    return crunched;
+}
+
 PlayerAvatarSync* HeadsetHands::OtherPlayer() const {
     for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
         if (!avatar->IsLocalPlayer() && !avatar->IsBot() && avatar->SeatIndex() >= 0 && avatar->HeadAnchor())
@@ -353,6 +404,7 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
     HeadsetHands* hands = peer.Headset();
     if (verb == "bite") return hands && hands->Bite(6.0) ? "biting" : "no bite";
     if (verb == "swallow") return hands && hands->Swallow() ? "ate" : "missed";
+    if (verb == "crunch") return hands && hands->CrunchAVegetable() ? "crunched" : "no crunch";
     if (verb == "seat") {
         if (!hands) return "seat unknown";
         // Once the host has seated this player: the seat that the headset's seat follows is its own.

@@ -41,6 +41,8 @@ public:
     // The same in two steps: grill a piece and hold it at the mouth, then let go of it there.
     bool Bite(double grillGameSeconds);
     bool Swallow();
+    // Touches a vegetable where the seat is served it, and hears it crunch.
+    bool CrunchAVegetable();
     // The head against the own seat: how far off it, and how well it looks along it.
     std::string SeatReport() const;
     // A piece from the dish, flung so that it flies into the face of the first other seated player.

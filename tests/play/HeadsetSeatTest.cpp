@@ -58,7 +58,7 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(HeadsetSeatTest, TheHostSeatsTheHeadOverTheSeatAndSeesTheHandComeToTheFace) {
+TEST_F(HeadsetSeatTest, TheHostSeatsTheHeadOverTheSeatSeesTheHandAtTheFaceAndAServedVegetableCrunches) {
     auto host = Player("eiko", false);
     host->Send("play friend_host");
     ExpectLine(*host, "^ready host$");
@@ -99,6 +99,11 @@ TEST_F(HeadsetSeatTest, TheHostSeatsTheHeadOverTheSeatAndSeesTheHandComeToTheFac
     guest->Send("swallow");
     ExpectLine(*guest, "^eaten area=2");
     ExpectLine(*guest, "^ate$");
+
+    // The vegetables are served within reach too: a touch there is a touch on the host's vegetable, which
+    // crunches for the one who touched it.
+    guest->Send("crunch");
+    ExpectLine(*guest, "^crunched$");
 
     for (auto* peer : {guest.get(), host.get()}) {
         peer->Send("quit");

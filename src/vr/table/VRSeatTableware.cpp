@@ -6,11 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
 #include "match/table/EatAreaCollider.h"
+#include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
 #include "vr/table/VRPanPlacementAssist.h"
 
@@ -155,7 +157,8 @@ VRSeatTableware& VRSeatTableware::Attach(Object& host) {
 }
 
 // Every renderer of a dish, the plate and the pieces shown on it, gets a copy that stands where the
-// dish is served; the plate's copy carries a collider like the dish's own.
+// dish is served; the plate's copy carries a collider like the dish's own. The vegetables go with their
+// plate, each copy with a collider like the vegetable's own.
 void VRSeatTableware::MakeCopies() {
     const Scene* scene = GetObject().GetScene();
     for (Dish* dish : World::FindAll<Dish>(true)) {
@@ -163,7 +166,7 @@ void VRSeatTableware::MakeCopies() {
         auto* plate = dish->GetComponent<MeshRenderer>();
         auto* collider = dish->GetComponent<BoxCollider>();
         if (!plate || !collider) continue;
-        Served entry{Ref<Dish>(*dish), {}};
+        Served entry{Ref<Object>(dish->GetObject()), Ref<Dish>(*dish), {}};
         for (MeshRenderer* source : dish->GetObject().GetComponentsInChildren<MeshRenderer>(true)) {
             Object& copy = Object::Create("Served_" + source->GetObject().Name(), &GetObject());
             // The hands find the copy among the dishes; the flat players' pointers, which the host
@@ -188,6 +191,49 @@ void VRSeatTableware::MakeCopies() {
         }
         served.push_back(std::move(entry));
     }
+    std::vector<Object*> plates;
+    for (Veggy* veggy : World::FindAll<Veggy>(true)) {
+        Object* plate = veggy->GetObject().Parent();
+        if (veggy->GetObject().GetScene() != scene || !plate || !StartsWith(plate->Name(), "Plate_") ||
+            std::find(plates.begin(), plates.end(), plate) != plates.end())
+            continue;
+        plates.push_back(plate);
+        Served entry{Ref<Object>(*plate), {}, {}};
+        for (MeshRenderer* source : plate->GetComponentsInChildren<MeshRenderer>(true)) {
+            Object& copy = Object::Create("Served_" + source->GetObject().Name(), &GetObject());
+            copy.SetLayer(TableLayers::VRSupports);
+            MeshRenderer* shown = CopyRenderer(*source, copy);
+            auto* vegetable = source->GetComponent<Veggy>();
+            auto* collider = vegetable ? source->GetComponent<SphereCollider>() : nullptr;
+            SphereCollider* contact = nullptr;
+            if (collider) {
+                contact = &copy.AddComponent<SphereCollider>();
+                contact->radius = collider->radius;
+                contact->center = collider->center;
+                contact->isTrigger = collider->isTrigger;
+            }
+            auto& prop = copy.AddComponent<VRTabletopProp>();
+            prop.SetDisplayShift({Math::Identity, Vec3(0.0f)});
+            prop.Configure(source, shown, collider, contact, collider ? vegetable : nullptr);
+            if (&source->GetObject() == plate)
+                entry.props.insert(entry.props.begin(), Ref<VRTabletopProp>(prop));
+            else
+                entry.props.emplace_back(prop);
+        }
+        served.push_back(std::move(entry));
+    }
+}
+
+Veggy* VRSeatTableware::TouchedVegetable(Vec3 point, float radius, const Scene* scene) {
+    static std::array<Ref<Collider>, 16> touched;
+    const int count =
+        Physics::OverlapSphere(point, radius, touched, Physics::LayerBit(TableLayers::VRSupports));
+    for (int i = 0; i < count; ++i) {
+        Collider* collider = touched[static_cast<size_t>(i)].Get();
+        if (!collider || collider->GetObject().GetScene() != scene) continue;
+        if (auto* veggy = dynamic_cast<Veggy*>(VRTabletopProp::Resolve(collider))) return veggy;
+    }
+    return nullptr;
 }
 
 VRTabletopProp* VRSeatTableware::CopyOf(const Dish& dish) const {
@@ -225,11 +271,15 @@ void VRSeatTableware::ServeAt(Vec3 seat, Vec3 forward) {
         layout.grillClearance =
             VRPanPlacementAssist::GetWorldRadius(*pan) * VRPanPlacementAssist::TableHoleRadiusRatio + Margin;
     }
+    const auto isServed = [this](const Object& object) {
+        return std::any_of(served.begin(), served.end(),
+                           [&](const Served& entry) { return entry.item.Get() == &object; });
+    };
     for (Object* root :
          tableTop->Parent() ? std::vector<Object*>{tableTop->Parent()} : std::vector<Object*>{})
         for (size_t i = 0; i < root->ChildCount(); ++i) {
             Object& child = root->Child(i);
-            if (!child.ActiveInHierarchy() || !KeepsFree(child)) continue;
+            if (!child.ActiveInHierarchy() || !KeepsFree(child) || isServed(child)) continue;
             bool any = false;
             const Bounds b = RenderedBounds(child, any);
             if (any) layout.keepFree.push_back(frame.ToSeat(b));
@@ -240,28 +290,37 @@ void VRSeatTableware::ServeAt(Vec3 seat, Vec3 forward) {
             layout.keepFree.push_back(frame.ToSeat(shape->WorldBounds()));
     }
 
-    // The dishes in order across the seat, from its left: each keeps to its own side where it can.
+    // The dishes in order across the seat, from its left: each keeps to its own side where it can. The
+    // vegetables come after them.
     std::vector<Served*> order;
     for (Served& entry : served)
-        if (entry.dish && !entry.props.empty() && entry.props.front()) order.push_back(&entry);
+        if (entry.item && entry.item->ActiveInHierarchy() && !entry.props.empty() && entry.props.front())
+            order.push_back(&entry);
     std::sort(order.begin(), order.end(), [&](const Served* a, const Served* b) {
-        return frame.ToSeat(a->dish->GetTransform().Position()).x <
-               frame.ToSeat(b->dish->GetTransform().Position()).x;
+        if (!a->dish != !b->dish) return a->dish.Get() != nullptr;
+        return frame.ToSeat(a->item->GetTransform().Position()).x <
+               frame.ToSeat(b->item->GetTransform().Position()).x;
     });
     std::vector<Vec2> halves;
     for (const Served* entry : order) {
-        const auto* box = entry->dish->GetComponent<BoxCollider>();
-        const Vec3 scale = glm::abs(entry->dish->GetTransform().LossyScale());
-        halves.push_back(Vec2(box->size.x * scale.x, box->size.z * scale.z) * 0.5f);
+        if (const auto* box = entry->dish ? entry->dish->GetComponent<BoxCollider>() : nullptr) {
+            const Vec3 scale = glm::abs(entry->dish->GetTransform().LossyScale());
+            halves.push_back(Vec2(box->size.x * scale.x, box->size.z * scale.z) * 0.5f);
+        } else {
+            // A plate unturned on the table: its extents in the world are its own.
+            bool any = false;
+            const Bounds b = RenderedBounds(*entry->item, any);
+            halves.push_back(any ? Vec2(b.Extents().x, b.Extents().z) : Vec2(0.0f));
+        }
     }
     const auto spots = layout.Solve(halves);
     for (size_t i = 0; i < order.size(); ++i) {
-        const Transform& dish = order[i]->dish->GetTransform();
+        const Transform& dish = order[i]->item->GetTransform();
         VRTabletopProp::Shift shift{Math::Identity, Vec3(0.0f)};
         if (!spots[i])
             Log::Warning(
                 "[VRSeatTableware] {} finds no free spot within the seat's reach: shown where it stands",
-                order[i]->dish->GetObject().Name());
+                order[i]->item->Name());
         if (spots[i]) {
             // The dish's length along the seat's right, or toward the table.
             const Vec3 along = spots[i]->across ? frame.right : frame.forward;

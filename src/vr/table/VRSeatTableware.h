@@ -1,8 +1,9 @@
-// A headset player at an online table sits wherever the host seats them, while the dishes stand where
-// every peer agrees they are, often an arm's length too far. This peer shows each dish again within the
-// seat's reach, beside the grill and clear of the cups and plates: the dish itself is hidden and keeps
-// working where it stands, its copy carries the collider the hands touch, and a touch on the copy maps
-// back onto the dish, so the host takes the piece from the dish it knows.
+// A headset player at an online table sits wherever the host seats them, while the dishes and the
+// vegetables stand where every peer agrees they are, often an arm's length too far. This peer shows each
+// dish, and the plate of vegetables, again within the seat's reach, beside the grill and clear of the
+// cups and plates: the item itself is hidden and keeps working where it stands, its copy carries the
+// collider the hands touch, and a touch on the copy maps back onto it, so the host takes the piece from
+// the dish it knows and hears the vegetable it has.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 
 namespace qz {
 class Dish;
+class Veggy;
 class VRTabletopProp;
 }  // namespace qz
 
@@ -64,11 +66,14 @@ public:
 
     // The copy of a dish, or none.
     VRTabletopProp* CopyOf(const Dish& dish) const;
+    // The vegetable whose served copy the tool's tip at `point` touches within `radius`, or none.
+    static Veggy* TouchedVegetable(engine::Vec3 point, float radius, const engine::Scene* scene);
 
 private:
     struct Served {
-        engine::Ref<Dish> dish;
-        std::vector<engine::Ref<VRTabletopProp>> props;  // the dish's own copy first
+        engine::Ref<engine::Object> item;                // a dish, or the plate that the vegetables lie on
+        engine::Ref<Dish> dish;                          // none for the vegetables' plate
+        std::vector<engine::Ref<VRTabletopProp>> props;  // the item's own copy first
     };
 
     void MakeCopies();

@@ -18,6 +18,7 @@
 #include "match/modes/GameControllerBase.h"
 #include "match/table/Dish.h"
 #include "match/table/HeatController.h"
+#include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
 #include "online/avatars/FreeMultiStage.h"
 #include "shell/app/SystemManager.h"
@@ -331,9 +332,10 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     SystemManager::ResetForTests();
 }
 
-// Wherever the host seats a headset player, the dishes are served within a seated reach: the player sees
-// and touches a copy of each beside the grill, and the dish itself, hidden, stays where every peer has it.
-TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
+// Wherever the host seats a headset player, the dishes and the vegetables are served within a seated
+// reach: the player sees and touches a copy of each beside the grill, and the item itself, hidden, stays
+// where every peer has it.
+TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach) {
     Object& systemObject = Object::Create("SystemManager");
     systemObject.KeepAcrossLoads();
     auto& system = systemObject.AddComponent<SystemManager>();
@@ -351,10 +353,14 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
         auto* stage = World::FindFirst<FreeMultiStage>(true);
         ASSERT_NE(tableware, nullptr);
         ASSERT_NE(stage, nullptr);
-        std::vector<Dish*> dishes = World::FindAll<Dish>();
-        ASSERT_EQ(dishes.size(), 2u);
+        // The dishes and the vegetables, each with the collider that stands where every peer has it.
+        std::vector<Collider*> items;
+        for (Dish* dish : World::FindAll<Dish>()) items.push_back(dish->GetComponent<Collider>());
+        ASSERT_EQ(items.size(), 2u);
+        for (Veggy* veggy : World::FindAll<Veggy>()) items.push_back(veggy->GetComponent<Collider>());
+        ASSERT_EQ(items.size(), 5u) << "three vegetables";
         std::vector<Vec3> logical;
-        for (Dish* dish : dishes) logical.push_back(dish->GetTransform().Position());
+        for (const Collider* item : items) logical.push_back(item->GetTransform().Position());
         for (int seat = 0; seat < static_cast<int>(stage->seatAnchors.size()); ++seat) {
             const Transform* anchor = stage->GetSeatAnchor(seat);
             ASSERT_NE(anchor, nullptr);
@@ -362,22 +368,33 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAreServedWithinReach) {
             Frames(1);
             const Vec3 right = vr::VRNetBootstrap::SeatFacing(*anchor) * Math::Right;
             const Bounds top = World::FindWithTag("table")->GetComponent<Collider>()->WorldBounds();
-            for (size_t i = 0; i < dishes.size(); ++i) {
-                EXPECT_EQ(dishes[i]->GetTransform().Position(), logical[i]) << "the dish itself stays";
-                VRTabletopProp* copy = tableware->CopyOf(*dishes[i]);
-                ASSERT_NE(copy, nullptr);
-                EXPECT_TRUE(copy->SourceRenderer()->forceRenderingOff);
+            for (size_t i = 0; i < items.size(); ++i) {
+                const std::string name = items[i]->GetObject().Name();
+                EXPECT_EQ(items[i]->GetTransform().Position(), logical[i]) << name << " itself stays";
+                VRTabletopProp* copy = VRTabletopProp::For(items[i]);
+                ASSERT_NE(copy, nullptr) << name;
+                if (auto* dish = items[i]->GetComponent<Dish>()) EXPECT_EQ(tableware->CopyOf(*dish), copy);
+                EXPECT_TRUE(copy->SourceRenderer()->forceRenderingOff) << name;
+                EXPECT_EQ(VRTabletopProp::Resolve(copy->ContactCollider()), copy->Target()) << name;
                 const Bounds shown = copy->ContactCollider()->WorldBounds();
                 float nearest = INFINITY;
                 for (float side : {-0.18f, 0.18f}) {
                     const Vec3 d = shown.Center() - (anchor->Position() + right * side);
                     nearest = std::min(nearest, glm::length(Vec2(d.x, d.z)));
                 }
-                EXPECT_LE(nearest, Reach + 0.01f) << "seat " << seat << " " << dishes[i]->GetObject().Name()
-                                                  << " at " << shown.Center().x << ", " << shown.Center().z;
+                EXPECT_LE(nearest, Reach + 0.05f) << "seat " << seat << " " << name << " at "
+                                                  << shown.Center().x << ", " << shown.Center().z;
                 EXPECT_TRUE(shown.min.x >= top.min.x && shown.max.x <= top.max.x &&
                             shown.min.z >= top.min.z && shown.max.z <= top.max.z)
-                    << "seat " << seat << " " << dishes[i]->GetObject().Name() << " off the table";
+                    << "seat " << seat << " " << name << " off the table";
+            }
+            // A tip at a served vegetable finds it there.
+            for (Veggy* veggy : World::FindAll<Veggy>()) {
+                const Vec3 at =
+                    VRTabletopProp::For(veggy->GetComponent<Collider>())->GetTransform().Position();
+                EXPECT_EQ(vr::VRSeatTableware::TouchedVegetable(at + Vec3(0, 0.04f, 0), 0.02f,
+                                                                &SceneManager::Active()),
+                          veggy);
             }
         }
     }

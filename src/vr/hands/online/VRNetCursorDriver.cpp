@@ -24,6 +24,7 @@
 #include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRPanPlacementAssist.h"
+#include "vr/table/VRSeatTableware.h"
 #include "vr/table/VRShichirinLayout.h"
 
 namespace qz::vr {
@@ -151,10 +152,15 @@ Component* VRNetCursorDriver::HoverSearch(Hand& hand) {
             &hand.debugEntries, hand.searchRadius, hand.stickyMargin))
         return touched;
     const Scene* scene = GetObject().GetScene();
+    if (Veggy* served = VRSeatTableware::TouchedVegetable(attach->Position(), hand.searchRadius, scene))
+        return served;
     Cursor::PressPickResult pick;
     const Vec3 screen =
         NetProjection::WorldToFakeScreen(VRTabletopPresentation::ToLogical(scene, attach->Position()));
-    if (Cursor::TryPickPressTarget(screen, pick) && pick.veggy && pick.veggy->GetObject().GetScene() == scene)
+    // A vegetable shown elsewhere is not where it stands.
+    if (Cursor::TryPickPressTarget(screen, pick) && pick.veggy &&
+        pick.veggy->GetObject().GetScene() == scene &&
+        !VRTabletopProp::For(pick.veggy->GetComponent<Collider>()))
         return pick.veggy;
     return nullptr;
 }
@@ -200,8 +206,11 @@ void VRNetCursorDriver::Poll(Cursor::PollData& data) {
             Transform* controller = hand->Controller();
             grabAttachState.Begin(controller->Position(), Now(), true);
             Transform* attach = hand->attachPoint.Get();
-            pressRequest =
-                VRGrabContact::CreateRequest(HoverSearch(*hand), attach->Position(), attach->Forward());
+            Component* target = HoverSearch(*hand);
+            pressRequest = VRGrabContact::CreateRequest(target, attach->Position(), attach->Forward());
+            pressScreen.reset();
+            if (const auto* veggy = dynamic_cast<Veggy*>(target))
+                pressScreen = NetProjection::WorldToFakeScreen(veggy->GetTransform().Position());
             break;
         }
     Hand& hand = *activeHand;
@@ -225,7 +234,7 @@ void VRNetCursorDriver::Poll(Cursor::PollData& data) {
         const bool dwelling = isSnapping && Time::RealSinceStart() - snapStartTime < minSnapDwellSeconds;
         data.isPress = grabPressed || dwelling;
     } else {
-        data.mousePosition = ToScreen(hand.attachPoint->Position());
+        data.mousePosition = pressScreen ? *pressScreen : ToScreen(hand.attachPoint->Position());
         data.isPress = grabPressed;
     }
     snapEndedByRelease = false;
@@ -240,7 +249,10 @@ void VRNetCursorDriver::Poll(Cursor::PollData& data) {
         }
     }
     pressInProgress = data.isPress;
-    if (!data.isPress) grabAttachState = {};
+    if (!data.isPress) {
+        grabAttachState = {};
+        pressScreen.reset();
+    }
     rememberButtons();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -103,6 +104,8 @@ private:
     Hand* activeHand = nullptr;
     bool pressInProgress = false;
     VRGrabRequest pressRequest;
+    // A press on a vegetable goes where the vegetable stands, wherever this peer shows it.
+    std::optional<engine::Vec3> pressScreen;
     engine::Ref<Cursor> cursor;
     engine::Ref<engine::Transform> headTransform;
     bool isSnapping = false;
