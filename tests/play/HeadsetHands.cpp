@@ -11,6 +11,7 @@
 #include "engine/xr/XrSystem.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/table/Dish.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
 #include "online/avatars/FreeMultiStage.h"
@@ -404,6 +405,11 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
     HeadsetHands* hands = peer.Headset();
     if (verb == "bite") return hands && hands->Bite(6.0) ? "biting" : "no bite";
     if (verb == "swallow") return hands && hands->Swallow() ? "ate" : "missed";
+    if (verb == "hover") {
+        if (!hands) return "no hover";
+        hands->HoverOverTheDish();
+        return "hovering";
+    }
     if (verb == "crunch") return hands && hands->CrunchAVegetable() ? "crunched" : "no crunch";
     if (verb == "seat") {
         if (!hands) return "seat unknown";
@@ -431,9 +437,17 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
             const Transform* seat = SeatOf(avatar->SeatIndex());
             if (!seat) continue;
             const Vec3 head = avatar->headAnchor->Position();
-            seen +=
-                fmt::format(" seat={} head-off={:.3f} hand-head={:.3f}", avatar->SeatIndex(),
-                            OffTheSeat(head, *seat), glm::distance(head, avatar->handRAnchor->Position()));
+            // How near the right tool's tip comes to a dish, as the dishes stand on this peer.
+            const Vec3 tip = avatar->handRAnchor->TransformPoint(vr::VRHandRig::ToolTip);
+            float toDish = INFINITY;
+            for (Dish* dish : World::FindAll<Dish>())
+                if (const auto* box = dish->GetComponent<Collider>()) {
+                    const Bounds b = box->WorldBounds();
+                    toDish = std::min(toDish, glm::distance(glm::clamp(tip, b.min, b.max), tip));
+                }
+            seen += fmt::format(" seat={} head-off={:.3f} hand-head={:.3f} tip-dish={:.3f}",
+                                avatar->SeatIndex(), OffTheSeat(head, *seat),
+                                glm::distance(head, avatar->handRAnchor->Position()), toDish);
         }
         return seen;
     }

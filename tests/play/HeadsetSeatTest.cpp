@@ -58,7 +58,8 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(HeadsetSeatTest, TheHostSeatsTheHeadOverTheSeatSeesTheHandAtTheFaceAndAServedVegetableCrunches) {
+TEST_F(HeadsetSeatTest,
+       TheHostSeesTheHeadOverTheSeatTheHandAtTheFaceAndAtTheDishAndAServedVegetableCrunches) {
     auto host = Player("eiko", false);
     host->Send("play friend_host");
     ExpectLine(*host, "^ready host$");
@@ -99,6 +100,14 @@ TEST_F(HeadsetSeatTest, TheHostSeatsTheHeadOverTheSeatSeesTheHandAtTheFaceAndASe
     guest->Send("swallow");
     ExpectLine(*guest, "^eaten area=2");
     ExpectLine(*guest, "^ate$");
+
+    // The tool over the dish served within reach: the host sees the avatar's tool over the dish itself,
+    // which the host's pieces come from.
+    guest->Send("hover");
+    ExpectLine(*guest, "^hovering$");
+    const std::string reach =
+        SeenByHost(*host, [](const std::string& l) { return Figure(l, "tip-dish") < 0.08; });
+    EXPECT_LT(Figure(reach, "tip-dish"), 0.08) << "the avatar reaches elsewhere: " << reach;
 
     // The vegetables are served within reach too: a touch there is a touch on the host's vegetable, which
     // crunches for the one who touched it.

@@ -224,6 +224,27 @@ void VRSeatTableware::MakeCopies() {
     }
 }
 
+void VRSeatTableware::ToTable(const Scene* scene, Vec3 tip, Vec3& position, Quat& rotation) {
+    const VRSeatTableware* tableware = World::FindFirst<VRSeatTableware>();
+    if (!tableware || tableware->GetObject().GetScene() != scene) return;
+    // The copy the tip is nearest to, by how far it is from what is shown.
+    float weight = 0;
+    const VRTabletopProp::Shift* shift = nullptr;
+    for (const Served& entry : tableware->served) {
+        const VRTabletopProp* copy = entry.props.empty() ? nullptr : entry.props.front().Get();
+        const Renderer* shown = copy ? copy->DisplayRenderer() : nullptr;
+        if (!shown || !shown->IsActiveAndEnabled()) continue;
+        const Bounds b = shown->WorldBounds();
+        const float d = glm::distance(glm::clamp(tip, b.min, b.max), tip);
+        const float t = std::clamp((OwnPoseDistance - d) / (OwnPoseDistance - FullReachDistance), 0.0f, 1.0f);
+        const float w = t * t * (3 - 2 * t);
+        if (w > weight) weight = w, shift = &copy->DisplayShift();
+    }
+    if (!shift || weight <= 0) return;
+    position = Math::Lerp(position, shift->Undo(position), weight);
+    rotation = Math::Normalized(Math::Slerp(rotation, Math::Inverse(shift->rotation) * rotation, weight));
+}
+
 Veggy* VRSeatTableware::TouchedVegetable(Vec3 point, float radius, const Scene* scene) {
     static std::array<Ref<Collider>, 16> touched;
     const int count =

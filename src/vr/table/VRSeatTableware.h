@@ -66,6 +66,15 @@ public:
 
     // The copy of a dish, or none.
     VRTabletopProp* CopyOf(const Dish& dish) const;
+    // A hand's pose as the others should see it: with the tool's tip at a served copy, the same pose at
+    // the item itself, eased back to the hand's own pose as the tip leaves the copy, so that an avatar
+    // reaches for the dish that the piece comes from. Unchanged away from every copy, or where nothing is
+    // served.
+    static void ToTable(const engine::Scene* scene, engine::Vec3 tip, engine::Vec3& position,
+                        engine::Quat& rotation);
+    static constexpr float FullReachDistance = 0.06f;  // m from a copy: the pose is the item's
+    static constexpr float OwnPoseDistance = 0.30f;    // m from a copy: the pose is the hand's own
+
     // The vegetable whose served copy the tool's tip at `point` touches within `radius`, or none.
     static Veggy* TouchedVegetable(engine::Vec3 point, float radius, const engine::Scene* scene);
 

@@ -27,6 +27,7 @@
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/throwing/MeatThrowController.h"
 #include "vr/menus/VRExitToTitleOverride.h"
 #include "vr/scene/VRNetBootstrap.h"
@@ -446,6 +447,61 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatBothHandsReachTheMiddleOfTheGrate) {
             }
         }
     }
+    SceneManager::Load("Title");
+    Frames(1);
+    SystemManager::ResetForTests();
+}
+
+// What the others see of a hand at a served dish: its avatar's hand at the dish itself, where the piece
+// comes from, easing back to the hand's own pose as it leaves, and the hand's own pose away from it.
+TEST_F(HeadsetTable, OthersSeeAHandAtAServedDishReachForTheDishItself) {
+    Object& systemObject = Object::Create("SystemManager");
+    systemObject.KeepAcrossLoads();
+    auto& system = systemObject.AddComponent<SystemManager>();
+    system.SaveData = std::make_shared<save::SaveDataContainer>();
+    system.SaveData->settings.emplace();
+    system.onlineMode = OnlineMode::FreeMulti_Host;
+    SystemManager::isInitialized = true;
+    SceneManager::Load("GameNet_4p");
+    Frames(3);
+    auto* stage = World::FindFirst<FreeMultiStage>(true);
+    auto* tableware = World::FindFirst<vr::VRSeatTableware>();
+    auto* avatarPose = World::FindFirst<vr::VRAvatarDriver>();
+    ASSERT_TRUE(stage && tableware && avatarPose);
+    const Transform& seat = *stage->GetSeatAnchor(0);
+    vr::VRSceneBootstrap::Find()->SetSeatAnchor(seat.Position(), vr::VRNetBootstrap::SeatFacing(seat));
+    vr::VRSceneBootstrap::Find()->Recenter();
+    tableware->ServeAt(seat.Position(), vr::VRNetBootstrap::SeatFacing(seat) * Math::Forward);
+    Frames(1);
+    Dish* dish = dynamic_cast<Dish*>(World::Find("Table/Dish_Beef")->GetComponent<Dish>());
+    const VRTabletopProp* copy = tableware->CopyOf(*dish);
+    ASSERT_NE(copy, nullptr);
+    const Vec3 served = copy->ContactCollider()->WorldBounds().Center();
+    ASSERT_GT(glm::distance(served, dish->GetTransform().Position()), 0.3f) << "served away from the dish";
+
+    // The tip at the served dish: the avatar's tip is at the same spot of the dish itself.
+    const auto seenTip = [&] {
+        AvatarPose head, left, right;
+        EXPECT_TRUE(avatarPose->TryGetPose(head, left, right));
+        return right.position + right.rotation * vr::VRHandRig::ToolTip;
+    };
+    const Vec3 touch = served + Vec3(0.0f, 0.02f, 0.0f);
+    PlaceTip(Hand::Right, touch, Down);
+    Frames(1);
+    EXPECT_LT(glm::distance(seenTip(), copy->DisplayShift().Undo(touch)), 0.01f);
+
+    // Lifted away, in steps of a centimetre: the avatar's hand comes back to the player's own without a
+    // jump, and from a third of a metre away it is the player's own.
+    Vec3 last = seenTip();
+    for (int cm = 1; cm <= 50; ++cm) {
+        PlaceTip(Hand::Right, touch + Vec3(0.0f, 0.01f * static_cast<float>(cm), 0.0f), Down);
+        Frames(1);
+        const Vec3 now = seenTip();
+        EXPECT_LT(glm::distance(now, last), 0.1f) << cm << " cm up";
+        last = now;
+    }
+    const Vec3 own = Rig().Controller(Hand::Right)->TransformPoint(vr::VRHandRig::ToolTip);
+    EXPECT_LT(glm::distance(last, own), 1e-4f);
     SceneManager::Load("Title");
     Frames(1);
     SystemManager::ResetForTests();

@@ -9,6 +9,8 @@
 #include "match/table/HeatController.h"
 #include "match/vr/VRTabletop.h"
 #include "online/player/PlayerAvatarSync.h"
+#include "vr/hands/interaction/VRHandRig.h"
+#include "vr/table/VRSeatTableware.h"
 
 namespace qz::vr {
 
@@ -56,6 +58,11 @@ bool VRAvatarDriver::TryGetPose(AvatarPose& head, AvatarPose& leftHand, AvatarPo
     head = pose(camera->GetTransform());
     leftHand = pose(*leftHandAttach);
     rightHand = pose(*rightHandAttach);
+    // A hand at a dish served within this seat's reach reaches, for the others, for the dish itself.
+    VRSeatTableware::ToTable(scene, leftHandAttach->TransformPoint(VRHandRig::ToolTip), leftHand.position,
+                             leftHand.rotation);
+    VRSeatTableware::ToTable(scene, rightHandAttach->TransformPoint(VRHandRig::ToolTip), rightHand.position,
+                             rightHand.rotation);
     return true;
 }
 
