@@ -372,21 +372,55 @@ bool OnlinePeer::GrillAndEatOne(double grillGameSeconds) {
         },
         30);
     Meat* piece = nearest();
-    // The seat's eat area: its cup slides away from the edge of the view, the area stays.
-    const auto cup = ScreenOf(fmt::format("Table/SeatCup_{}/EatArea_{}", seat, seat + 1));
     const auto from = piece ? player->ScreenPoint(piece->GetTransform().Position()) : std::nullopt;
-    if (!from || !cup) return false;
-    const int before = MeatCount();
-    // Let go once the piece, as the host moves it, hangs over the area.
-    const Vec3 area =
-        World::Find(fmt::format("Table/SeatCup_{}/EatArea_{}", seat, seat + 1))->GetTransform().Position();
+    // The own cup as it shows, a little off its centre where a hand lets go, on another side each time.
+    const float turn = Math::Deg2Rad * 90.0f * static_cast<float>(eatenHere++ % 4);
+    const Vec3 offCentre = 0.03f * Vec3(std::cos(turn), 0.0f, std::sin(turn));
+    const std::string cupPath = fmt::format("Table/SeatCup_{}", seat);
+    const auto overCup = [&]() -> std::optional<Vec2> {
+        Object* cup = World::Find(cupPath);
+        return cup ? player->ScreenPoint(cup->GetTransform().Position() + offCentre) : std::nullopt;
+    };
+    const auto to = overCup();
+    if (!from || !to) return false;
     const Ref<Meat> held(*piece);
-    DragTo(*from, *cup, [held, area] {
-        if (!held) return true;
-        const Vec3 at = held->GetTransform().Position();
-        return glm::distance(Vec2(at.x, at.z), Vec2(area.x, area.z)) < 0.08f;
+    player->MoveTo(*from);
+    Frame();
+    player->Press();
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+        player->MoveTo(glm::mix(*from, overCup().value_or(*to), static_cast<float>(i) / 20));
+        Frame();
+    }
+    // Following the cup while it comes out under the pointer, until it and the piece, as the host carries
+    // it after the pointer, have come to rest there; then a moment longer.
+    Vec3 cupWas(0.0f), pieceWas(0.0f);
+    int still = 0;
+    RunUntil(
+        [&] {
+            Object* cup = World::Find(cupPath);
+            if (!held || !cup) return true;
+            if (const auto aim = overCup()) player->MoveTo(*aim);
+            const Vec3 cupAt = cup->GetTransform().Position(), pieceAt = held->GetTransform().Position();
+            const bool resting =
+                glm::distance(cupAt, cupWas) < 1e-4f && glm::distance(pieceAt, pieceWas) < 1e-3f;
+            cupWas = cupAt;
+            pieceWas = pieceAt;
+            still = resting ? still + 1 : 0;
+            return still >= 10;
+        },
+        20);
+    RunFor(0.3);
+    // Eaten there, at this seat's cup: a piece let go beside it goes away as well, uneaten.
+    bool eaten = false;
+    const Meat* const letGo = held.Get();
+    const int handler = Meat::Eaten().Subscribe([&](Meat* meat, int area) {
+        if (meat == letGo && area == seat + 1) eaten = true;
     });
-    return RunUntil([&] { return MeatCount() < before; }, 20);
+    player->Release();
+    RunUntil([&] { return eaten; }, 20);
+    Meat::Eaten().Unsubscribe(handler);
+    return eaten;
 }
 
 }  // namespace qz::play
@@ -742,6 +776,40 @@ void OnlinePeer::Run(const std::string& command) {
         Say(own ? fmt::format("where {:.2f} {:.2f} {}", own->Position().x, own->Position().y,
                               own->IsPressSynced() ? 1 : 0)
                 : std::string("where nowhere"));
+    } else if (verb == "aim") {
+        // The pointer to a pixel of the screen, held there until the host has had the same place for a
+        // second: the chopsticks at rest, sending nothing more.
+        WaitForOwnCursor(30);
+        player->MoveTo({std::stof(argument), std::stof(room)});
+        Vec3 was(-1.0f);
+        int still = 0;
+        RunUntil(
+            [&] {
+                const Cursor* own = OwnCursor();
+                if (!own) return false;
+                still = own->Position() == was ? still + 1 : 0;
+                was = own->Position();
+                return still >= 60;
+            },
+            20);
+        Say("aimed");
+    } else if (verb == "seen") {
+        // Where the other players' chopsticks show on this screen, as parts of its width and height.
+        const auto others = [] {
+            const auto cursors = World::FindAll<Cursor>();
+            return std::count_if(cursors.begin(), cursors.end(),
+                                 [](Cursor* c) { return c->IsSpawned() && !c->IsOwner(); });
+        };
+        RunUntil([&] { return others() > 0; }, 30);
+        RunFor(0.2);  // a few frames on, as a player looks
+        const Vec2 size = Vec2(player->ScreenSize());
+        std::string seen;
+        for (Cursor* cursor : World::FindAll<Cursor>())
+            if (cursor->IsSpawned() && !cursor->IsOwner()) {
+                const Vec3 at = cursor->GetTransform().Position();
+                seen += fmt::format(" {:.2f},{:.2f}", at.x / size.x, at.y / size.y);
+            }
+        Say("seen" + seen);
     } else if (verb == "sane") {
         Say(fmt::format("nonfinite {}", NonFiniteThings()));
     } else if (verb == "peek") {

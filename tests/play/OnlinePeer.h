@@ -78,6 +78,7 @@ public:
     //   steal              moves and presses every other player's cursor, as if it were its own
     //   nonsense           sends positions that are no numbers: cursor, press, grab, throw, anchors
     //   where, sane        its own cursor's place and press; how many things stand at no number
+    //   aim X Y, seen      holds the pointer at a pixel; tells where the others' chopsticks show
     //   peek               opens the overview peek, tells its name tags, and closes it
     //   leave              asks to leave the free table, answers No, asks again and clicks Yes
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<GamePlayer> player;
     std::unique_ptr<HeadsetHands> hands;
     std::map<int, bool> reacting;  // by seat: another player seen eating
+    int eatenHere = 0;             // pieces let go over the own cup, each on another side of it
     // On a host: keeps the battle's clock from running out while the test plays through a busy machine.
     bool holdingClock = false;
     struct Services;

@@ -215,7 +215,10 @@ void AvatarTongsDriver::Tick(double realTime, double time) {
 
     if (carriedMeat && !held) return;
     carriedMeat = {};
-    MeatHoldVisual* visual = held ? held->GetObject().GetComponentInChildren<MeatHoldVisual>(true) : nullptr;
+    // A hidden tool holds nothing: the piece stays where it is carried, under the pointer, rather than
+    // going with the tool out of sight (below the table, where the hand rests without its reach).
+    MeatHoldVisual* visual =
+        held && visible ? held->GetObject().GetComponentInChildren<MeatHoldVisual>(true) : nullptr;
     Transform* socket = visual ? active->MeatSocket() : nullptr;
     if (visual != attachedMeat.Get() || socket != attachedSocket.Get()) {
         if (attachedMeat) attachedMeat->Detach();
@@ -249,7 +252,7 @@ void AvatarTongsDriver::OnMeatEaten(Meat* meat, int eatPosId) {
     if (eatPosId <= 0 || !WasRecentHolder(meat)) return;
     TongsVisual* active = ActiveToolVisual();
     MeatHoldVisual* visual = meat->GetObject().GetComponentInChildren<MeatHoldVisual>(true);
-    if (!active || !visual) return;
+    if (!active || !visual || !AreToolsVisible()) return;  // without a shown tool it flies to the mouth
     visual->AttachTo(active->MeatSocket());
     attachedMeat = visual;
     attachedSocket = active->MeatSocket();

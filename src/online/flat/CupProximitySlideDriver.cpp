@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
@@ -98,10 +99,6 @@ bool CupProximitySlideDriver::CreateEntry(EatAreaCollider& area, Vec3 stageOrigi
             if (Transform* anchor = stage->GetSeatAnchor(seat))
                 sideways =
                     std::clamp(anchor->Position().x - cup->Position().x, -maxSeatAlignX, maxSeatAlignX);
-    const Vec3 world(sideways, 0.0f, direction * distance);
-    Transform* parent = cup->Parent();
-    entry.dockLocal = parent ? parent->InverseTransformDirection(world) / parent->LossyScale() : world;
-
     if (auto* box = area.GetObject().GetComponent<BoxCollider>()) {
         const Vec3 scale = area.GetTransform().LossyScale();
         entry.probeCenter = area.GetTransform().TransformPoint(box->center);
@@ -110,6 +107,33 @@ bool CupProximitySlideDriver::CreateEntry(EatAreaCollider& area, Vec3 stageOrigi
     } else {
         entry.probeCenter = area.GetTransform().Position();
     }
+
+    // The eat area stays where it is while the cup docks, so a docked cup stays over that area whole
+    // (its dish and rim as drawn): a piece let go anywhere over the cup where it shows is eaten, and a
+    // pointer over it is near enough to call it home. A carried piece hangs back toward the camera from
+    // the point under the pointer, so the area as a pointer reaches it lies that much the other way.
+    const Vec3 home = cup->Position();
+    Vec2 drawn(0.0f);  // how far the cup's drawing reaches from its centre, across and in depth
+    for (Renderer* r : cup->GetObject().GetComponentsInChildren<Renderer>(true)) {
+        const Bounds b = r->WorldBounds();
+        drawn.x = std::max(drawn.x, std::abs(b.Center().x - home.x) + b.Extents().x);
+        drawn.y = std::max(drawn.y, std::abs(b.Center().z - home.z) + b.Extents().z);
+    }
+    Vec3 reached = entry.probeCenter;
+    if (Camera* view = Camera::Main()) {
+        const Vec3 toCup = home - view->GetTransform().Position();
+        if (glm::dot(toCup, toCup) > 1e-8f) reached += Math::Normalized(toCup) * Meat::DRAG_Y;
+    }
+    const auto keepOver = [](float offset, float cupAt, float areaAt, float reach) {
+        reach = std::max(reach, 0.0f);
+        const float kept = std::clamp(cupAt + offset, areaAt - reach, areaAt + reach) - cupAt;
+        // Never further than asked, nor the other way (a cup drawn beyond its area stays at home).
+        return kept * offset > 0 ? std::clamp(kept, -std::abs(offset), std::abs(offset)) : 0.0f;
+    };
+    const Vec3 world(keepOver(sideways, home.x, reached.x, entry.halfX - drawn.x), 0.0f,
+                     keepOver(direction * distance, home.z, reached.z, entry.halfZ - drawn.y));
+    Transform* parent = cup->Parent();
+    entry.dockLocal = parent ? parent->InverseTransformDirection(world) / parent->LossyScale() : world;
     entry.rootHomeLocal = cup->LocalPosition();
     entry.eatAreaHomeLocal = area.GetTransform().LocalPosition();
     entry.eatPosHomeLocal = entry.eatPos ? entry.eatPos->LocalPosition() : Vec3(0.0f);

@@ -1,7 +1,7 @@
 // Keeps each seat's cup docked near its table edge, out of the fixed camera's way, and slides it back to
 // its place when a pointer holding meat, a held piece or the player's own pointer comes near, and right
 // after a piece is eaten there. The cup's eat area and eat position move the other way, so that they stay
-// where they are in the world. Purely local and visual.
+// where they are in the world; a docked cup never leaves the area it eats in. Purely local and visual.
 #pragma once
 
 #include <limits>

@@ -140,6 +140,14 @@ TEST_F(FlatOnlineSetupTest, CupsSlideHomeForMeatAndOwnPointersOnly) {
     driver.GetObject().Destroy();
     FrameLoop::RunFrame(1.0 / 60);
     EXPECT_NEAR(cup.GetTransform().Position().z, -0.25f, 1e-5f);  // home again
+
+    // Asked to dock further than its eat area reaches, the cup stops over the area's edge: a piece let go
+    // over it where it shows is still eaten.
+    auto& far = Object::Create("FarDriver").AddComponent<CupProximitySlideDriver>();
+    far.dockDistance = 0.3f;
+    far.Initialize(0.1f, 0);
+    EXPECT_LT(cup.GetTransform().Position().z, -0.25f);
+    EXPECT_NEAR(cup.GetTransform().Position().z, -0.25f - 0.05f, 1e-4f);
 }
 
 }  // namespace
