@@ -29,10 +29,11 @@ protected:
     }
     // A player in a process of its own, serving the test's commands.
     std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset = false,
-                                         float timeScale = 4.0f) {
+                                         float timeScale = 4.0f, bool draw = false) {
         auto process = std::make_unique<ChildProcess>();
         OnlinePeerOptions options{port, folder.Path() / name, name, timeScale};
         options.headset = headset;
+        options.draw = draw;
         process->Fork([options] {
             OnlinePeer peer(options);
             return peer.Serve();
@@ -491,7 +492,8 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
 
 TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
     StartServer();
-    auto host = Player("jun"), guest = Player("kemal");
+    // The guest draws what it shows, as a screen does, laying its canvas out each frame.
+    auto host = Player("jun"), guest = Player("kemal", false, 4.0f, true);
     host->Send("play friend_host");
     ExpectLine(*host, "^ready host$");
     guest->Send("play friend_client " + Room(*host));
@@ -513,9 +515,25 @@ TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
     // The same two open a new room: the old battle leaves nothing behind that keeps them apart.
     host->Send("play friend_host");
     ExpectLine(*host, "^ready host$");
-    guest->Send("play friend_client " + Room(*host));
+    const std::string room = Room(*host);
+    // The host's chopsticks rest off the middle of the screen, and the host keeps still.
+    host->Send("aim 300 180");
+    ExpectLine(*host, "^aimed$");
+    host->Send("where");
+    const std::string hostPointer = ExpectLine(*host, "^where ");
+
+    guest->Send("play friend_client " + room);
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, " 2 connected");
+    // The guest sees the host's chopsticks where they are, though they have not moved since.
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(hostPointer, at, std::regex("^where ([0-9.]+) ([0-9.]+)"))) << hostPointer;
+    guest->Send("seen");
+    const std::string seen = ExpectLine(*guest, "^seen");
+    const auto places = Places(seen);
+    ASSERT_EQ(places.size(), 1u) << seen;
+    EXPECT_NEAR(places[0].first, std::stof(at[1]), 0.01f) << seen << " / " << hostPointer;
+    EXPECT_NEAR(places[0].second, std::stof(at[2]), 0.01f) << seen << " / " << hostPointer;
 }
 
 }  // namespace

@@ -242,7 +242,10 @@ void Cursor::InitializeCore() {
             UpdateCursorSprite();
         }
     }
-    UpdateLocalDisplay(NormalizeInputPosition(MatchServices::PointerPosition()));
+    // The own pointer shows where this device points; another player's where that player last was, as
+    // the host had it when this peer joined, until it moves.
+    UpdateLocalDisplay(Drives() ? NormalizeInputPosition(MatchServices::PointerPosition())
+                                : SanitizeNormalizedPosition(position.Get()));
 }
 
 void Cursor::OnDestroyed() {
@@ -279,12 +282,13 @@ void Cursor::RefreshDisplay() {
     if (initialized) UpdateLocalDisplay(displayed);
 }
 
+Vec3 Cursor::DisplayPoint(Vec3 norm) {
+    return WorldMapper ? WorldMapper({norm.x, norm.y}) : NormalizedToScreenPosition(norm);
+}
+
 void Cursor::UpdateLocalDisplay(Vec3 norm) {
     displayed = norm;
-    if (WorldMapper)
-        GetTransform().SetPosition(WorldMapper({norm.x, norm.y}));
-    else
-        GetTransform().SetPosition(NormalizedToScreenPosition(norm));
+    GetTransform().SetPosition(DisplayPoint(norm));
 }
 
 void Cursor::UpdateCursorSprite() {
@@ -348,7 +352,14 @@ void Cursor::PollInput() {
 }
 
 void Cursor::OnStep() {
-    if (!initialized || !Drives()) return;
+    if (!initialized) return;
+    if (!Drives()) {
+        // Another player's pointer stays where its last place maps to, also when it was placed before the
+        // canvas it lies on had been laid out, as on a peer that joins while that player keeps still.
+        const Vec3 at = DisplayPoint(displayed), now = GetTransform().Position();
+        if (glm::dot(at - now, at - now) > 0.01f) GetTransform().SetPosition(at);
+        return;
+    }
     PollInput();
     const Vec3 norm = NormalizeInputPosition(pollData.mousePosition);
     UpdateLocalDisplay(norm);

@@ -130,6 +130,7 @@ private:
     void InitializeCore();
     void PollInput();
     void UpdateLocalDisplay(engine::Vec3 norm);
+    static engine::Vec3 DisplayPoint(engine::Vec3 norm);
     void UpdateCursorSprite();
     void ApplyPress(engine::Vec3 norm, bool pressed, bool isLeft, const VRGrabRequest& request);
 
