@@ -212,6 +212,8 @@ Task<> OnlineHost::RunConnectAsHostAsync(CancellationToken ct) {
     std::string openFailure;
     try {
         co_await lobbies->SetLobbyAttributeAsync(OnlineTableState::LobbyKeyOpen, "true", ct);
+    } catch (const OperationCancelled&) {
+        throw;  // the table is being left: nothing failed
     } catch (const std::exception& error) {
         openFailure = error.what();
     }
