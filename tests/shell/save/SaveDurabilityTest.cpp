@@ -1,6 +1,9 @@
 // The game's save file through a kill or a full disk at every step of a save: the next start reads the
 // old save or the new one, whole, and never puts it aside as unreadable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +198,80 @@ TEST_F(SaveDurabilityTest, AFileSizeLimitPartWayThroughASaveKeepsTheOldOne) {
     EXPECT_EQ(NextStartName(), "Old Grill");
     EXPECT_FALSE(fs::exists(folder / "User.sav.tmp"));
     ExpectNothingPutAside();
+}
+
+// A real disk that fills up: a small memory file system, mounted where only a child process sees it, is
+// filled to the last byte around the old save. The new save, larger than the room left, fails and the old
+// one stays whole; a save written over the old file would have torn it. Skipped where the process may
+// not mount file systems.
+TEST_F(SaveDurabilityTest, ARealFullDiskFailsTheSaveAndKeepsTheOldOne) {
+    const fs::path disk = folder / "disk";
+    fs::create_directories(disk);
+    const std::vector<uint8_t> before = EncodeSave(*oldData, Key, Iv);
+    const std::vector<uint8_t> after = EncodeSave(*Data(std::string(12000, 'x'), 3), Key, Iv);
+    ASSERT_GT(after.size(), before.size() + 8192);  // more than the room a rewrite in place would free
+    // The child's findings, as its exit status.
+    enum Outcome {
+        Kept = 0,
+        NoMount = 10,
+        NotFilled,
+        SaveGotThrough,
+        WrongError,
+        OldChanged,
+        TempLeft,
+        RoomAgainFailed
+    };
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(NoMount);
+        SaveController_Standalone own(disk);
+        own.Initialize("Korvamelo", "User");
+        own.Save(before);
+        // Every byte that is left goes to another file.
+        {
+            const int filler = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::vector<uint8_t> chunk(512, 0);
+            while (::write(filler, chunk.data(), chunk.size()) > 0) {
+            }
+            while (::write(filler, chunk.data(), 1) > 0) {
+            }
+            const bool full = errno == ENOSPC;
+            ::close(filler);
+            if (!full) ::_exit(NotFilled);
+        }
+        int outcome = SaveGotThrough;
+        try {
+            own.Save(after);
+        } catch (const std::system_error& error) {
+            outcome = error.code().value() == ENOSPC ? Kept : WrongError;
+        }
+        if (outcome != Kept) ::_exit(outcome);
+        if (ReadFileContent(disk / "User.sav") != before) ::_exit(OldChanged);
+        if (fs::exists(disk / "User.sav.tmp")) ::_exit(TempLeft);
+        // With room again, the same save goes through.
+        fs::remove(disk / "filler");
+        try {
+            own.Save(after);
+        } catch (const std::system_error&) {
+            ::_exit(RoomAgainFailed);
+        }
+        ::_exit(ReadFileContent(disk / "User.sav") == after ? Kept : RoomAgainFailed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int outcome = WEXITSTATUS(status);
+    if (outcome == NoMount) GTEST_SKIP() << "this process may not mount a file system of its own";
+    EXPECT_NE(outcome, NotFilled) << "the disk did not fill up";
+    EXPECT_NE(outcome, SaveGotThrough) << "a save larger than the room left did not fail";
+    EXPECT_NE(outcome, WrongError) << "the save failed, but not for want of room";
+    EXPECT_NE(outcome, OldChanged) << "the old save is not whole";
+    EXPECT_NE(outcome, TempLeft) << "the failed write was not cleared";
+    EXPECT_NE(outcome, RoomAgainFailed) << "the save did not go through once there was room";
+    EXPECT_EQ(outcome, Kept);
 }
 
 // The player's credential lives in its own file: kept across starts, and a damaged file is put aside,
