@@ -1,5 +1,7 @@
 #include "engine/core/Task.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,45 +52,58 @@ public:
         static Workers workers;
         return workers;
     }
+    Workers() : pool(new Pool) {
+        // A child process made by fork() has none of the threads, only the parent's bookkeeping of them
+        // (its lock, its sleeping waiters, its queue): it starts on a pool of its own and leaves the old
+        // one untouched. The lock is held across the fork so that the copy is never caught half-changed.
+        pthread_atfork([] { Get().pool->mutex.lock(); }, [] { Get().pool->mutex.unlock(); },
+                       [] { Get().pool = new Pool; });
+    }
     void Run(std::function<void()> job) {
+        Pool& p = *pool;
         {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-            if (threads.size() < MaxThreads && idle == 0) threads.emplace_back([this] { Loop(); });
+            std::lock_guard lock(p.mutex);
+            p.jobs.push_back(std::move(job));
+            if (p.threads.size() < MaxThreads && p.idle == 0) p.threads.emplace_back([&p] { Loop(p); });
         }
-        wake.notify_one();
+        p.wake.notify_one();
     }
     ~Workers() {
+        Pool& p = *pool;
         {
-            std::lock_guard lock(mutex);
-            stopping = true;
+            std::lock_guard lock(p.mutex);
+            p.stopping = true;
         }
-        wake.notify_all();
-        for (auto& t : threads) t.join();
+        p.wake.notify_all();
+        for (auto& t : p.threads) t.join();
+        delete pool;
     }
 
 private:
     static constexpr size_t MaxThreads = 4;
-    void Loop() {
-        std::unique_lock lock(mutex);
+    struct Pool {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        std::vector<std::thread> threads;
+        int idle = 0;
+        bool stopping = false;
+    };
+    static void Loop(Pool& p) {
+        std::unique_lock lock(p.mutex);
         for (;;) {
-            ++idle;
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            --idle;
-            if (jobs.empty()) return;  // stopping, and nothing left
-            auto job = std::move(jobs.front());
-            jobs.pop_front();
+            ++p.idle;
+            p.wake.wait(lock, [&p] { return p.stopping || !p.jobs.empty(); });
+            --p.idle;
+            if (p.jobs.empty()) return;  // stopping, and nothing left
+            auto job = std::move(p.jobs.front());
+            p.jobs.pop_front();
             lock.unlock();
             job();
             lock.lock();
         }
     }
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;
-    std::vector<std::thread> threads;
-    int idle = 0;
-    bool stopping = false;
+    Pool* pool;
 };
 
 }  // namespace

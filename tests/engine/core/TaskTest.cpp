@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -207,6 +209,40 @@ TEST_F(TaskTest, BackgroundWorkResumesOnTheMainThread) {
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), 7);
     EXPECT_TRUE(sameThread);
+}
+
+// A process forked after the background threads have started has none of them: its own background work
+// still runs, on threads of its own, while the parent's pool goes on as before.
+TEST_F(TaskTest, BackgroundWorkRunsInAChildForkedAfterThePoolStarted) {
+    auto finish = [this](Task<int>& task) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Frame();
+        }
+        return task.IsDone() ? task.Result() : -1;
+    };
+    // Several at once, so that the pool has more than one thread, each idle once done.
+    std::vector<Task<int>> first;
+    for (int i = 0; i < 3; ++i)
+        first.push_back(RunInBackground([i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return i;
+        }));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(finish(first[static_cast<size_t>(i)]), i);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Task<int> task = RunInBackground([] { return 7; });
+        ::_exit(finish(task) == 7 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's background work never ran";
+    Task<int> after = RunInBackground([] { return 8; });
+    EXPECT_EQ(finish(after), 8);
 }
 
 TEST(EventTest, HandlersMayUnsubscribeThemselvesAndOthersDuringTheCall) {
