@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "backend/WorldMeatCounter.h"
 #include "content/Scenes.h"
+#include "content/table/TableFlat.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlOutput.h"
@@ -22,6 +24,7 @@
 #include "foundation/ui/Billboard.h"
 #include "foundation/ui/UIMenuBase.h"
 #include "match/meat/Meat.h"
+#include "shell/app/SystemManager.h"
 
 namespace qz::apps {
 
@@ -38,7 +41,7 @@ void RegisterGame() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     RegisterRenderAssetLoaders();
     RegisterAudioAssetLoaders();
-    input::InputSystem::Main();  // steps itself in the frame loop from its first use
+    engine::input::InputSystem::Main();  // steps itself in the frame loop from its first use
     content::RegisterScenes();
     // A mouse over a canvas that hangs in the room is aimed along the main camera's ray.
     EventSystem::SetScreenToRay([](Vec2 pixel) -> std::optional<Ray> {
@@ -49,6 +52,10 @@ void RegisterGame() {
 }
 
 void RunStartupHooks() {
+    // The last game's start-up, its manager's template, its login and its cached counts are not this one's.
+    SystemManager::ResetForTests();
+    WorldMeatCounter::ResetForTests();
+    content::SetTableAddOn(nullptr);  // flat tables, unless this game starts in a headset
     GameDeltaTime::ResetPause();
     Meat::ResetPanSnapDurationOverride();
     core::UIMenuBase::ClearMenuStack();

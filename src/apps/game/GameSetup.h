@@ -18,9 +18,10 @@ namespace qz::apps {
 // Registers the asset loaders and every scene. Idempotent.
 void RegisterGame();
 
-// Puts the process-wide state that scenes leave behind back as a fresh start has it (the match's pause,
-// the pieces' snap override, the panels' back stack, the cached cameras and atlas): once before the
-// first scene of each game, so that a second game in one process starts as the first did.
+// Puts the process-wide state that scenes leave behind back as a fresh start has it (the start-up and
+// login of the last game, the match's pause, the pieces' snap override, the panels' back stack, the cached
+// cameras, atlas and counts): once before the first scene of each game, and before the application is
+// started, so that a second game in one process starts as the first did.
 void RunStartupHooks();
 
 // The renderer of one game, drawing into whatever context is current.
