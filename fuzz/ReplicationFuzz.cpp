@@ -75,6 +75,8 @@ struct Peer {
     NetworkManager* manager;
 
     explicit Peer(const char* name) : object(&Object::Create(name)) {
+        // As the game's own network manager, it outlives the scenes the server has the client load.
+        object->KeepAcrossLoads();
         transport = &object->AddComponent<FuzzTransport>();
         manager = &object->AddComponent<NetworkManager>();
     }
