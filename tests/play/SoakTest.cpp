@@ -27,7 +27,10 @@ TEST_P(SoakTest, RandomInputFindsNoFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest,
-                         ::testing::Values(Case{1, false}, Case{2, false}, Case{3, true}, Case{4, true}),
+                         // 11 and 16 once left a table as it opened, and the cancelled opening was logged as
+                         // a failure.
+                         ::testing::Values(Case{1, false}, Case{2, false}, Case{3, true}, Case{4, true},
+                                           Case{11, false}, Case{16, true}),
                          [](const auto& info) {
                              return std::string(info.param.headset ? "Headset" : "Flat") +
                                     std::to_string(info.param.seed);
