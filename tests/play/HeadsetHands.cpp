@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/xr/XrRig.h"
@@ -425,6 +426,20 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
             },
             20);
         return hands->SeatReport();
+    }
+    if (verb == "chairs") {
+        // Whether each chair is drawn here, by seat.
+        std::string seen = "chairs";
+        const Object* chairs = World::Find("Chairs");
+        for (int seat = 0; chairs && seat < 4; ++seat) {
+            const Object* chair = chairs->FindDeep("Chair_" + std::to_string(seat));
+            if (!chair) continue;
+            bool drawn = false;
+            for (Renderer* r : chair->GetComponentsInChildren<Renderer>())
+                drawn = drawn || r->IsActiveAndEnabled();
+            seen += fmt::format(" {}={}", seat, drawn ? 1 : 0);
+        }
+        return seen;
     }
     if (verb == "headsets") {
         // Every other headset player as this peer sees its avatar: the head against that player's seat,

@@ -16,6 +16,7 @@
 #include "match/modes/GameController_Net.h"
 #include "match/table/Dish.h"
 #include "match/table/EatAreaCollider.h"
+#include "online/flat/FlatOnlineSetup.h"
 #include "online/table/OnlineSceneParts.h"
 #include "online/table/OnlineStartButton.h"
 #include "online/table/Result_Net.h"
@@ -158,6 +159,25 @@ Vec3 CupPosition(int playerNum, int seat) {
     return four[std::clamp(seat, 0, 3)];
 }
 
+// The free table shared online: a cup for each seat, shown while that seat is taken, in place of the solo
+// cup, so that every diner eats at its own seat. Played alone the seat cups stay put away.
+void AddFreeSeatCups(TableBase& base) {
+    constexpr int Seats = 4;
+    auto& cups = base.manager->GetObject().AddComponent<FreeMultiCupManager>();
+    for (int seat = 0; seat < Seats; ++seat) {
+        AddSeatCup(*base.tableRoot, seat, CupPosition(Seats, seat), SeatPosition(Seats, seat));
+        Object* cup = base.tableRoot->FindDeep("SeatCup_" + std::to_string(seat));
+        if (!cup) continue;
+        cups.seatCups[static_cast<size_t>(seat)].CupRoot = Ref<Object>(*cup);
+        if (Object* marker = cup->FindDeep("OwnSeatMarker"))
+            cups.seatCups[static_cast<size_t>(seat)].MineText = Ref<Object>(*marker);
+        cup->SetActive(false);
+    }
+    if (Object* solo = World::Find("Table/EatArea_0")) cups.sharedCupEatArea = Ref<Object>(*solo);
+    if (Object* shared = World::Find("Table/SauceCup"))
+        if (auto* drawn = shared->GetComponent<Renderer>()) cups.sharedCupRenderer = Ref<Renderer>(*drawn);
+}
+
 void BuildBattleTable(int playerNum) {
     TableBase base = BuildTableBase();
     base.manager->playerNum = playerNum;
@@ -212,6 +232,7 @@ void AddOnlineTableParts(TableBase& base) {
     RectOf(cancel.GetObject())->Place({1, 0}, {240, 96}, {-150, 85});
     cancel.GetObject().SetActive(false);
     base.manager->buttonMatchingCancel = Ref<Button>(cancel);
+    AddFreeSeatCups(base);
     UseNetworkedMeat(0);
     KeepCursorOnTop();
 }

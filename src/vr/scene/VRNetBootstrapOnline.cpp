@@ -11,6 +11,7 @@
 #include "online/avatars/AvatarSystem.h"
 #include "online/avatars/FixedViewAvatarDriver.h"
 #include "online/avatars/FreeMultiStage.h"
+#include "online/flat/FlatOnlineSetup.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "shell/app/SystemManager.h"
 #include "shell/text/TextUtils.h"
@@ -138,6 +139,8 @@ void VRNetBootstrap::OnAvatarSpawnedForSeatMove(PlayerAvatarSync& sync) {
     // Once a scene: a later spawn of the same player (a reconnect) leaves the rig where the player is.
     PlayerAvatarSync::Spawned.Unsubscribe(seatMoveSubscription);
     seatMoveSubscription = -1;
+    // The player sits in their own chair: drawn, it would show where their lap is. Only this view hides it.
+    PCNetBootstrap::SetOwnSeatChairVisible(sync.SeatIndex(), false);
     xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
     if (!rig) return;
     FreeMultiStage* stage = World::FindFirst<FreeMultiStage>(true);
