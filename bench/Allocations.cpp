@@ -21,8 +21,8 @@ namespace {
 std::atomic<uint64_t> count{0};
 std::atomic<bool> recording{false};
 
-constexpr int Depth = 14;
-constexpr size_t Kept = 4096;
+constexpr int Depth = 16;
+constexpr size_t Kept = 16384;
 struct Stack {
     std::array<void*, Depth> frames{};
     int depth = 0;
@@ -31,7 +31,9 @@ std::array<Stack, Kept> stacks;
 std::atomic<size_t> kept{0};
 thread_local bool inside = false;
 
-void* Allocate(std::size_t size, std::align_val_t align = std::align_val_t{0}) {
+// Inlined into each operator new, so that a call stack's first frame is that operator and its second the
+// code that allocated.
+[[gnu::always_inline]] inline void* Allocate(std::size_t size, std::align_val_t align = std::align_val_t{0}) {
     count.fetch_add(1, std::memory_order_relaxed);
     if (recording.load(std::memory_order_relaxed) && !inside) {
         inside = true;
@@ -117,9 +119,9 @@ std::vector<std::string> AllocationSites(size_t most) {
     std::map<std::vector<void*>, int> seen;
     const size_t n = std::min(kept.load(), Kept);
     for (size_t i = 0; i < n; ++i) {
-        // The first two frames are this file's.
+        // The first frame is this file's operator new.
         const Stack& s = stacks[i];
-        std::vector<void*> key(s.frames.begin() + std::min(2, s.depth), s.frames.begin() + s.depth);
+        std::vector<void*> key(s.frames.begin() + std::min(1, s.depth), s.frames.begin() + s.depth);
         ++seen[key];
     }
     std::vector<std::pair<int, std::vector<void*>>> sorted;

@@ -161,7 +161,7 @@ int RunOnlineSection(bool headset) {
             clock.recordSites = true;
             for (int i = 0; i < 300; ++i) host.Frame();
             clock.recordSites = false;
-            for (const std::string& site : AllocationSites(12)) std::printf("allocation %s\n", site.c_str());
+            for (const std::string& site : AllocationSites(24)) std::printf("allocation %s\n", site.c_str());
         }
         engine::RenderSystem::SetPaused(false);
     }

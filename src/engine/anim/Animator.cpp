@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -253,8 +254,10 @@ void Animator::OnDisabled() {
 }
 
 void Animator::StepAll() {
-    auto live = Live();  // an event may enable or disable animators
-    for (Animator* animator : live) {
+    static thread_local ReusedList<Animator*> lists;
+    auto live = lists.Take();  // a copy: an event may enable or disable animators
+    live->assign(Live().begin(), Live().end());
+    for (Animator* animator : *live) {
         if (!animator->IsActiveAndEnabled()) continue;
         animator->Update(animator->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
     }

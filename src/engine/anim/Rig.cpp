@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ReusedList.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
@@ -135,8 +136,10 @@ void RigBuilder::OnDisabled() {
 }
 
 void RigBuilder::EvaluateAll() {
-    auto live = Live();
-    for (RigBuilder* builder : live)
+    static thread_local ReusedList<RigBuilder*> lists;
+    auto live = lists.Take();
+    live->assign(Live().begin(), Live().end());
+    for (RigBuilder* builder : *live)
         if (builder->IsActiveAndEnabled()) builder->Evaluate();
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReusedList.h"
 
 namespace qz::engine {
 namespace detail {
@@ -200,10 +201,12 @@ bool IsDue(const WaitNode& node) {
 }
 
 void ResumeDue(std::vector<WaitNode*>& list) {
-    auto current = std::move(list);
-    list.clear();
-    std::vector<WaitNode*> later;
-    for (WaitNode* node : current) {
+    // The lists trade storage, so that waiting frame after frame allocates nothing.
+    static thread_local ReusedList<WaitNode*> currents, laters;
+    auto current = currents.Take();
+    current->swap(list);
+    auto later = laters.Take();
+    for (WaitNode* node : *current) {
         bool due = false;
         try {
             due = IsDue(*node);
@@ -214,14 +217,14 @@ void ResumeDue(std::vector<WaitNode*>& list) {
             due = true;
         }
         if (!due) {
-            later.push_back(node);
+            later->push_back(node);
             continue;
         }
         if (node->IsCancelled()) node->cancelled = true;
         ResumeKeepingAmbient(node->handle);  // may free the node: touch it no more
     }
     // Waits registered while resuming went into `list`; keep both.
-    list.insert(list.begin(), later.begin(), later.end());
+    list.insert(list.begin(), later->begin(), later->end());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // camera: the controller's ray, guides.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     bool loop = false;
 
     void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
+    // Keeps the list's storage: a line set anew each frame allocates nothing.
+    void SetPositions(std::initializer_list<Vec3> points) { positions.assign(points); }
 
     Bounds WorldBounds() const override;
     void Collect(Frame& frame) override;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/replication/NetworkTemplates.h"
 #include "engine/replication/Protocol.h"
@@ -381,9 +382,11 @@ void NetworkManager::PumpOutgoing() {
     Transport* t = transport.Get();
     if (server.Started()) {
         ServerTick(now);
-        std::vector<int> ids;
-        for (auto& [id, c] : server.clients) ids.push_back(id);
-        for (int id : ids) {
+        // A copy of the ids: a flush may drop a connection.
+        static thread_local ReusedList<int> lists;
+        auto ids = lists.Take();
+        for (auto& [id, c] : server.clients) ids->push_back(id);
+        for (int id : *ids) {
             ConnectionPtr c = server.FindClient(id);
             if (!c) continue;
             Flush(c.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -314,15 +315,16 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
 void EventSystem::OnStep() {
     // The first enabled module on the event system's object feeds it; a game switches between
     // modules by enabling one and disabling the others.
-    std::vector<InputModule*> modules;
-    GetObject().GetComponents(modules);
-    for (InputModule* module : modules)
+    static thread_local ReusedList<InputModule*> lists;
+    auto modules = lists.Take();
+    GetObject().GetComponents(*modules);
+    for (InputModule* module : *modules)
         if (module->IsActiveAndEnabled()) {
             module->Process(*this);
             return;
         }
     // An event system that was given no module at all reads the mouse, touches, keys and pads.
-    if (modules.empty()) GetObject().AddComponent<PointerInputModule>().Process(*this);
+    if (modules->empty()) GetObject().AddComponent<PointerInputModule>().Process(*this);
 }
 
 }  // namespace qz::engine

@@ -8,6 +8,7 @@ namespace {
 
 struct State {
     std::unique_ptr<XrDriver> driver;
+    std::string deviceName;  // the driver's, asked once
     XrFrame frame;
     bool running = false;
     bool focused = false;
@@ -29,6 +30,7 @@ void XrSystem::SetDriver(std::unique_ptr<XrDriver> driver) {
     if (s.driver && s.frameOpen) s.driver->EndFrame();
     s.frameOpen = false;
     s.driver = std::move(driver);
+    s.deviceName = s.driver ? s.driver->DeviceName() : std::string();
     s.frame = {};
     s.running = s.driver != nullptr;
     if (s.driver && s.hook == 0) {
@@ -41,7 +43,7 @@ void XrSystem::SetDriver(std::unique_ptr<XrDriver> driver) {
             state.frameOpen = false;
         });
     }
-    if (s.driver) Log::Info("[XR] {} ({})", s.driver->Name(), s.driver->DeviceName());
+    if (s.driver) Log::Info("[XR] {} ({})", s.driver->Name(), s.deviceName);
 }
 
 XrDriver* XrSystem::Driver() {
@@ -65,8 +67,8 @@ void XrSystem::Recenter() {
     }
 }
 
-std::string XrSystem::DeviceName() {
-    return Driver() ? Driver()->DeviceName() : std::string();
+const std::string& XrSystem::DeviceName() {
+    return S().deviceName;
 }
 
 Event<>& XrSystem::OriginChanged() {

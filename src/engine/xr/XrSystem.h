@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/xr/XrDevice.h"
 
@@ -22,7 +23,8 @@ public:
     static const HandState& GetHand(Hand hand) { return Frame().hands[static_cast<int>(hand)]; }
     static void SendHaptic(Hand hand, float amplitude, float seconds);
     static void Recenter();
-    static std::string DeviceName();
+    // The driver's device, as it named it when it was set; empty without one.
+    static const std::string& DeviceName();
 
     // The seated space's origin moved (a recentre, by the game or by the runtime).
     static Event<>& OriginChanged();

@@ -17,36 +17,53 @@ namespace {
 
 using Devices = std::vector<VRControllerDevice>;
 
-std::string StateText(int state) {
+const char* StateText(int state) {
     const bool p = state & VRControllerDevicePoseFallback::TrackingPosition;
     const bool r = state & VRControllerDevicePoseFallback::TrackingRotation;
     return p && r ? "Position, Rotation" : p ? "Position" : r ? "Rotation" : "None";
+}
+
+// Writes a failure text over `reason`, reusing its storage.
+template <typename... Args>
+void SetReason(std::string& reason, fmt::format_string<Args...> pattern, Args&&... args) {
+    reason.clear();
+    fmt::format_to(std::back_inserter(reason), pattern, std::forward<Args>(args)...);
+}
+
+void AppendVector(std::string& out, Vec3 v) {
+    fmt::format_to(std::back_inserter(out), "({:.3f}, {:.3f}, {:.3f})", v.x, v.y, v.z);
+}
+
+void AppendQuaternion(std::string& out, Quat q) {
+    const Vec3 e = VRControllerDevicePoseFallback::IsFinite(q) ? Math::EulerAngles(q) : Vec3(0.0f);
+    fmt::format_to(std::back_inserter(out), "({:.1f}, {:.1f}, {:.1f})|q={:.3f},{:.3f},{:.3f},{:.3f}", e.x,
+                   e.y, e.z, q.x, q.y, q.z, q.w);
 }
 
 // The checks both readers make before a device's value is looked at; false with the reason when the
 // device cannot give one.
 bool TrackedFor(const VRControllerDevice& device, int bit, bool deviceView, std::string& reason) {
     if (deviceView && !device.valid) {
-        reason = device.name + " invalid";
+        SetReason(reason, "{} invalid", device.name);
         return false;
     }
     if (!device.isTracked) {
-        reason = device.name + " missing isTracked";
+        SetReason(reason, "{} missing isTracked", device.name);
         return false;
     }
     if (!*device.isTracked) {
-        reason = device.name + " isTracked=false";
+        SetReason(reason, "{} isTracked=false", device.name);
         return false;
     }
     if (!device.trackingState) {
-        reason = device.name + " missing trackingState";
+        SetReason(reason, "{} missing trackingState", device.name);
         return false;
     }
     if (!(*device.trackingState & bit)) {
         const char* wanted =
             bit == VRControllerDevicePoseFallback::TrackingPosition ? "Position" : "Rotation";
-        reason = fmt::format("{0} trackingState lacks {1} ({2})", device.name, wanted,
-                             StateText(*device.trackingState));
+        SetReason(reason, "{0} trackingState lacks {1} ({2})", device.name, wanted,
+                  StateText(*device.trackingState));
         return false;
     }
     return true;
@@ -58,15 +75,15 @@ bool ReadPosition(const Devices& devices, bool deviceView, Vec3& position, std::
         if (!TrackedFor(device, VRControllerDevicePoseFallback::TrackingPosition, deviceView, reason))
             continue;
         if (!device.devicePosition) {
-            reason = device.name + " missing devicePosition";
+            SetReason(reason, "{} missing devicePosition", device.name);
             continue;
         }
         if (VRControllerDevicePoseFallback::IsFinite(*device.devicePosition)) {
             position = *device.devicePosition;
             return true;
         }
-        reason = fmt::format("{0} invalid devicePosition={1}", device.name,
-                             VRControllerDevicePoseFallback::FormatVector(*device.devicePosition));
+        SetReason(reason, "{} invalid devicePosition=", device.name);
+        AppendVector(reason, *device.devicePosition);
     }
     position = Vec3(0.0f);
     return false;
@@ -78,14 +95,14 @@ bool ReadRotation(const Devices& devices, bool deviceView, Quat& rotation, std::
         if (!TrackedFor(device, VRControllerDevicePoseFallback::TrackingRotation, deviceView, reason))
             continue;
         if (!device.deviceRotation) {
-            reason = device.name + " missing deviceRotation";
+            SetReason(reason, "{} missing deviceRotation", device.name);
             continue;
         }
         const Quat q = *device.deviceRotation;
         // An all-zero rotation is what a device reports before it knows anything: the search ends there.
         if (VRControllerDevicePoseFallback::IsZeroQuaternion(q)) {
-            reason = fmt::format("{0} zero deviceRotation={1}", device.name,
-                                 VRControllerDevicePoseFallback::FormatQuaternion(q));
+            SetReason(reason, "{} zero deviceRotation=", device.name);
+            AppendQuaternion(reason, q);
             rotation = Quat(0, 0, 0, 0);
             return false;
         }
@@ -93,8 +110,8 @@ bool ReadRotation(const Devices& devices, bool deviceView, Quat& rotation, std::
             rotation = q;
             return true;
         }
-        reason = fmt::format("{0} invalid deviceRotation={1}", device.name,
-                             VRControllerDevicePoseFallback::FormatQuaternion(q));
+        SetReason(reason, "{} invalid deviceRotation=", device.name);
+        AppendQuaternion(reason, q);
     }
     rotation = Math::Identity;
     return false;
@@ -104,58 +121,65 @@ xr::Hand HandOf(int node) {
     return node == VRControllerDevicePoseFallback::LeftHand ? xr::Hand::Left : xr::Hand::Right;
 }
 
+// One device in `devices`, reusing the list's storage and the device's name.
+VRControllerDevice& OnlyDevice(std::vector<VRControllerDevice>& devices) {
+    devices.resize(1);
+    VRControllerDevice& device = devices.front();
+    device.isController = device.valid = device.hasUsage = true;
+    return device;
+}
+
 }  // namespace
 
-std::vector<VRControllerDevice> VRControllerDevicePoseFallback::InputDevices(int node) {
-    if (InputDevicesOverride) return InputDevicesOverride(node);
-    if (!xr::XrSystem::IsActive()) return {};
+void VRControllerDevicePoseFallback::InputDevices(int node, std::vector<VRControllerDevice>& devices) {
+    if (InputDevicesOverride) return InputDevicesOverride(node, devices);
+    if (!xr::XrSystem::IsActive()) return devices.clear();
     // The headset's input for the hand: a pose only while the hand is tracked now.
     const xr::HandState& hand = xr::XrSystem::GetHand(HandOf(node));
-    VRControllerDevice device;
+    VRControllerDevice& device = OnlyDevice(devices);
     device.name = node == LeftHand ? "XRController(LeftHand)" : "XRController(RightHand)";
     device.isTracked = hand.tracked;
     device.trackingState = hand.tracked ? TrackingPosition | TrackingRotation : 0;
     device.devicePosition = hand.pose.position;
     device.deviceRotation = hand.pose.rotation;
-    return {device};
 }
 
-std::vector<VRControllerDevice> VRControllerDevicePoseFallback::DeviceViewDevices(int node) {
-    if (DeviceViewOverride) return DeviceViewOverride(node);
-    if (!xr::XrSystem::IsActive()) return {};
+void VRControllerDevicePoseFallback::DeviceViewDevices(int node, std::vector<VRControllerDevice>& devices) {
+    if (DeviceViewOverride) return DeviceViewOverride(node, devices);
+    if (!xr::XrSystem::IsActive()) return devices.clear();
     // The runtime's view of the device: the last pose it still vouches for, tracked now or not.
     const xr::HandState& hand = xr::XrSystem::GetHand(HandOf(node));
-    VRControllerDevice device;
-    const std::string product = xr::XrSystem::DeviceName();
-    device.name = (product.empty() ? std::string("Controller") : product) +
-                  (node == LeftHand ? " Left Controller" : " Right Controller");
+    VRControllerDevice& device = OnlyDevice(devices);
+    const std::string& product = xr::XrSystem::DeviceName();
+    device.name.assign(product.empty() ? std::string_view("Controller") : std::string_view(product))
+        .append(node == LeftHand ? " Left Controller" : " Right Controller");
     device.valid = hand.valid;
     device.isTracked = hand.valid;
     device.trackingState = hand.valid ? TrackingPosition | TrackingRotation : 0;
     device.devicePosition = hand.pose.position;
     device.deviceRotation = hand.pose.rotation;
-    return {device};
 }
 
 // The headset's input first, then the runtime's view of the device; the reason names why each failed.
 template <typename T, typename Reader>
 bool VRControllerDevicePoseFallback::ReadEitherView(Reader read, T& value, std::string& source,
                                                     std::string& reason) const {
-    const std::string usage = node == LeftHand ? "LeftHand" : "RightHand";
-    std::string inputReason = "no XR controller with usage " + usage;
-    if (read(InputDevices(node), false, value, inputReason)) {
+    inputReason.assign("no XR controller with usage ").append(node == LeftHand ? "LeftHand" : "RightHand");
+    InputDevices(node, inputDevices);
+    if (read(inputDevices, false, value, inputReason)) {
         source = InputReaderLabel;
         reason = "ok";
         return true;
     }
-    std::string deviceReason = fmt::format("no device with characteristics {}", node == LeftHand ? 320 : 576);
-    if (read(DeviceViewDevices(node), true, value, deviceReason)) {
+    SetReason(deviceReason, "no device with characteristics {}", node == LeftHand ? 320 : 576);
+    DeviceViewDevices(node, xrDevices);
+    if (read(xrDevices, true, value, deviceReason)) {
         source = DeviceReaderLabel;
         reason = "ok";
         return true;
     }
     source = "none";
-    reason = fmt::format("{}={};{}={}", InputReaderLabel, inputReason, DeviceReaderLabel, deviceReason);
+    SetReason(reason, "{}={};{}={}", InputReaderLabel, inputReason, DeviceReaderLabel, deviceReason);
     return false;
 }
 
@@ -189,13 +213,15 @@ void VRControllerDevicePoseFallback::ApplyPose() {
 }
 
 std::string VRControllerDevicePoseFallback::FormatVector(Vec3 v) {
-    return fmt::format("({:.3f}, {:.3f}, {:.3f})", v.x, v.y, v.z);
+    std::string out;
+    AppendVector(out, v);
+    return out;
 }
 
 std::string VRControllerDevicePoseFallback::FormatQuaternion(Quat q) {
-    Vec3 e = IsFinite(q) ? Math::EulerAngles(q) : Vec3(0.0f);
-    const std::string angles = fmt::format("({:.1f}, {:.1f}, {:.1f})", e.x, e.y, e.z);
-    return fmt::format("{0}|q={1:.3f},{2:.3f},{3:.3f},{4:.3f}", angles, q.x, q.y, q.z, q.w);
+    std::string out;
+    AppendQuaternion(out, q);
+    return out;
 }
 
 bool VRControllerDevicePoseFallback::IsFinite(Vec3 v) {

@@ -57,11 +57,12 @@ public:
     static bool IsFinite(engine::Quat q);
     static bool IsZeroQuaternion(engine::Quat q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 0; }
 
-    // The devices each reader sees for a hand node; tests put their own in place of the headset's.
-    using DeviceList = std::function<std::vector<VRControllerDevice>(int node)>;
+    // The devices each reader sees for a hand node, written over `devices` so that a list kept from frame
+    // to frame is reused; tests put their own in place of the headset's.
+    using DeviceList = std::function<void(int node, std::vector<VRControllerDevice>& devices)>;
     static inline DeviceList InputDevicesOverride, DeviceViewOverride;
-    static std::vector<VRControllerDevice> InputDevices(int node);
-    static std::vector<VRControllerDevice> DeviceViewDevices(int node);
+    static void InputDevices(int node, std::vector<VRControllerDevice>& devices);
+    static void DeviceViewDevices(int node, std::vector<VRControllerDevice>& devices);
 
     // The last read, for the diagnostics.
     bool lastHasPosition = false, lastHasRotation = false, lastAppliedPosition = false,
@@ -88,6 +89,9 @@ private:
 
     bool loggedFirstPose = false;
     int focusSubscription = -1;
+    // Kept from frame to frame, so that a read allocates nothing once they have grown to size.
+    mutable std::vector<VRControllerDevice> inputDevices, xrDevices;
+    mutable std::string inputReason, deviceReason;
 };
 
 }  // namespace qz::vr

@@ -161,11 +161,11 @@ void VRNetNameTagController::OnLateStep() {
         WorldLabel* text = entry.text.Get();
         Transform* anchor = avatar ? avatar->HeadAnchor() : nullptr;
         if (!avatar || !text || !anchor) continue;
-        std::vector<Renderer*> renderers;
+        liveRenderers.clear();
         for (const Ref<Renderer>& r : entry.renderers)
-            if (Renderer* live = r.Get()) renderers.push_back(live);
+            if (Renderer* live = r.Get()) liveRenderers.push_back(live);
         const Vec3 at = anchor->Position();
-        const Vec3 place{at.x, TagHeight(at.y, renderers), at.z};
+        const Vec3 place{at.x, TagHeight(at.y, liveRenderers), at.z};
         // Its forward points from the viewer to the tag, so that the viewer reads its front.
         text->GetTransform().SetPositionAndRotation(place,
                                                     Math::LookRotation(place - head->Position(), Math::Up));

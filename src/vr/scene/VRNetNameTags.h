@@ -55,6 +55,7 @@ private:
     void CreateTag(PlayerAvatarSync& avatar);
 
     std::unordered_map<engine::Ref<PlayerAvatarSync>, NameTagEntry> nameTags;
+    std::vector<engine::Renderer*> liveRenderers;  // kept from frame to frame
     engine::Ref<engine::xr::XrRig> xrOrigin;
     double nextReconcileTime = 0;
     int spawnedSubscription = -1;

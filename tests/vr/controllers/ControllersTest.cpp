@@ -39,8 +39,12 @@ protected:
     void SetUp() override {
         FrameLoop::Shutdown();
         Time::Reset();
-        Fallback::InputDevicesOverride = [this](int) { return input; };
-        Fallback::DeviceViewOverride = [this](int) { return view; };
+        Fallback::InputDevicesOverride = [this](int, std::vector<VRControllerDevice>& devices) {
+            devices = input;
+        };
+        Fallback::DeviceViewOverride = [this](int, std::vector<VRControllerDevice>& devices) {
+            devices = view;
+        };
         Object& controller = Object::Create("Right Controller");
         fallback = &controller.AddComponent<Fallback>();
         fallback->Configure(Fallback::RightHand);
