@@ -1,6 +1,6 @@
 // What the frame figures of korvamel-bench share: spreads of repeated measurements, the rows they are
 // printed as (a Markdown table that docs/performance.md takes as it stands), the machine they came from,
-// and a count of the heap allocations the program makes.
+// and the count of the heap allocations the program makes.
 #pragma once
 
 #include <atomic>
@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/play/HeapCount.h"
+
 namespace qz::bench {
 
-// Every operator new of the program, counted from its start.
-uint64_t Allocations();
-// While on, the first few thousand allocations' call stacks are kept, to say where a frame allocates;
-// the kept ones are forgotten by ClearAllocationSites.
-void RecordAllocationSites(bool on);
-void ClearAllocationSites();
-// The kept call stacks, most frequent first, as lines of `binary(+offset)` frames.
-std::vector<std::string> AllocationSites(size_t most);
+using play::Allocations;
+using play::AllocationSites;
+using play::ClearAllocationSites;
+using play::RecordAllocationSites;
 
 struct Spread {
     double median = 0, low = 0, high = 0;

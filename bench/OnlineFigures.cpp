@@ -159,7 +159,7 @@ int RunOnlineSection(bool headset) {
         if (allocations > 0) {
             ClearAllocationSites();
             clock.recordSites = true;
-            for (int i = 0; i < 300; ++i) host.Frame();
+            for (int i = 0; i < 1500; ++i) host.Frame();
             clock.recordSites = false;
             for (const std::string& site : AllocationSites(24)) std::printf("allocation %s\n", site.c_str());
         }

@@ -99,6 +99,12 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    // The same written over a caller's list, which keeps its memory from call to call.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     // From this object up to the root.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const {

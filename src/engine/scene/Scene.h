@@ -104,10 +104,16 @@ public:
     template <typename T>
     static std::vector<T*> FindAll(bool includeInactive = false) {
         std::vector<T*> out;
+        FindAll(out, includeInactive);
+        return out;
+    }
+    // The same written over a caller's list, which keeps its memory from call to call.
+    template <typename T>
+    static void FindAll(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
         for (Component* c :
              ComponentsOf(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
             if (includeInactive || c->GetObject().ActiveInHierarchy()) out.push_back(dynamic_cast<T*>(c));
-        return out;
     }
     // Every object in search order.
     static const std::vector<Object*>& AllObjects();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ReusedList.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/replication/NetworkObject.h"
@@ -275,7 +276,10 @@ void Cursor::RequestFlipHeldMeat() {
 void Cursor::SetOverlayVisible(bool visible) {
     // The whole pointer: the picture the skin sets and whatever else draws it beside that one.
     if (imageCursor) imageCursor->SetEnabled(visible);
-    for (Image* image : GetObject().GetComponentsInChildren<Image>(true)) image->SetEnabled(visible);
+    static thread_local engine::ReusedList<Image*> lists;
+    auto images = lists.Take();
+    GetObject().GetComponentsInChildren(*images, true);
+    for (Image* image : *images) image->SetEnabled(visible);
 }
 
 void Cursor::RefreshDisplay() {

@@ -1,5 +1,6 @@
 #include "online/avatars/AvatarDrivers.h"
 
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/replication/NetworkObject.h"
 #include "engine/scene/Object.h"
@@ -307,7 +308,10 @@ void AvatarReactionDriver::Tick(double realTime, double time) {
         nextSearchTime = realTime + SearchInterval;
         seatedRig = GetObject().GetComponentInChildren<SeatedAvatarRig>(true);
         cursors.clear();
-        for (Cursor* c : World::FindAll<Cursor>()) cursors.emplace_back(c);
+        static thread_local ReusedList<Cursor*> lists;
+        auto found = lists.Take();
+        World::FindAll(*found);
+        for (Cursor* c : *found) cursors.emplace_back(c);
     }
     if (!seatedRig) return;
     if (!reactionEnabled || (avatarSync->IsLocalPlayer() && xr::XrSystem::IsActive())) {

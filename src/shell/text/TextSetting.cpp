@@ -1,6 +1,7 @@
 #include "shell/text/TextSetting.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/ReusedList.h"
 #include "engine/text/FontAsset.h"
 #include "foundation/core/ResourceManager.h"
 #include "shell/app/SystemManager.h"
@@ -38,6 +39,10 @@ TextSetting::LangType TextSetting::LangTypeOf(int language) {
 }
 
 std::string TextSetting::CurrentBodyFontSdfName() {
+    return BodyFontSdfName();
+}
+
+const char* TextSetting::BodyFontSdfName() {
     SystemManager* system = SystemManager::Current();
     int language =
         system && system->SaveData && system->SaveData->settings ? system->SaveData->settings->language : 0;
@@ -82,13 +87,20 @@ bool IsReady() {
 
 std::shared_ptr<engine::text::Font> TextSetting::FindBodyFont(const engine::Object* root) {
     if (!root) return nullptr;
-    const std::string wanted = CurrentBodyFontSdfName();
-    std::vector<TextContent*> labels;
-    for (engine::Label* label : root->GetComponentsInChildren<engine::Label>(true)) labels.push_back(label);
-    for (engine::WorldLabel* label : root->GetComponentsInChildren<engine::WorldLabel>(true))
-        labels.push_back(label);
-    for (TextContent* label : labels)
-        if (label->GetFont() && label->GetFont()->Name() == wanted) return label->GetFont();
+    const std::string_view wanted = BodyFontSdfName();
+    static thread_local engine::ReusedList<engine::Label*> labelLists;
+    static thread_local engine::ReusedList<engine::WorldLabel*> worldLabelLists;
+    auto labels = labelLists.Take();
+    auto worldLabels = worldLabelLists.Take();
+    root->GetComponentsInChildren(*labels, true);
+    root->GetComponentsInChildren(*worldLabels, true);
+    const auto wears = [&](const TextContent* label) {
+        return label->GetFont() && label->GetFont()->Name() == wanted;
+    };
+    for (engine::Label* label : *labels)
+        if (wears(label)) return label->GetFont();
+    for (engine::WorldLabel* label : *worldLabels)
+        if (wears(label)) return label->GetFont();
     return nullptr;
 }
 

@@ -46,6 +46,8 @@ public:
     static LangType LangTypeOf(int language);
     // The body font of the player's language.
     static std::string CurrentBodyFontSdfName();
+    // The same, without making a text of it.
+    static const char* BodyFontSdfName();
     // Starts loading the three body fonts without waiting.
     static void PreloadFont();
 

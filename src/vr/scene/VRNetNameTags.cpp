@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -49,7 +50,10 @@ Object* FlatCanvas() {
 }
 
 void HideCursorOverlays(bool hidden) {
-    for (Cursor* cursor : World::FindAll<Cursor>()) cursor->SetOverlayVisible(!hidden);
+    static thread_local ReusedList<Cursor*> lists;
+    auto cursors = lists.Take();
+    World::FindAll(*cursors);
+    for (Cursor* cursor : *cursors) cursor->SetOverlayVisible(!hidden);
 }
 
 }  // namespace
@@ -113,7 +117,11 @@ void VRNetNameTagController::OnStep() {
 
 void VRNetNameTagController::Reconcile() {
     HideCursorOverlays(true);
-    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>()) {
+    static thread_local ReusedList<PlayerAvatarSync*> avatarLists;
+    static thread_local ReusedList<Renderer*> rendererLists;
+    auto avatars = avatarLists.Take();
+    World::FindAll(*avatars);
+    for (PlayerAvatarSync* avatar : *avatars) {
         if (avatar->SeatIndex() < 0 || !avatar->HeadAnchor() || avatar->IsLocalPlayer()) continue;
         if (nameTags.contains(Ref<PlayerAvatarSync>(*avatar))) continue;
         CreateTag(*avatar);
@@ -129,8 +137,9 @@ void VRNetNameTagController::Reconcile() {
             continue;
         }
         entry.renderers.clear();
-        for (Renderer* renderer : avatar->GetObject().GetComponentsInChildren<Renderer>(true))
-            entry.renderers.emplace_back(*renderer);
+        auto renderers = rendererLists.Take();
+        avatar->GetObject().GetComponentsInChildren(*renderers, true);
+        for (Renderer* renderer : *renderers) entry.renderers.emplace_back(*renderer);
         if (WorldLabel* text = entry.text.Get(); text && !text->GetFont() && font) text->SetFont(font);
         ++it;
     }

@@ -306,8 +306,10 @@ Task<> VRSceneBootstrap::RecenterWhenTrackedAsync() {
 
 Task<> VRSceneBootstrap::DisableOtherEventSystemsAsync() {
     float waited = 0;
+    std::vector<EventSystem*> systems;  // kept from frame to frame
     while (true) {
-        for (EventSystem* system : World::FindAll<EventSystem>())
+        World::FindAll(systems);
+        for (EventSystem* system : systems)
             if (system->Enabled() && system != xrEventSystem.Get()) system->SetEnabled(false);
         if (waited >= legacyEventSystemCleanupDuration) co_return;
         co_await NextFrame(DestroyToken());

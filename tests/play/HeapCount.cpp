@@ -1,5 +1,7 @@
 // Counts every allocation through operator new, and on request keeps the call stacks of the first few
 // thousand, with no allocation of its own while it keeps them.
+#include "tests/play/HeapCount.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -13,8 +15,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include "bench/Figures.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 
-namespace qz::bench {
+namespace qz::play {
 
 uint64_t Allocations() {
     return count.load(std::memory_order_relaxed);
@@ -147,4 +147,4 @@ std::vector<std::string> AllocationSites(size_t most) {
     return out;
 }
 
-}  // namespace qz::bench
+}  // namespace qz::play
