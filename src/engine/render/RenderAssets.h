@@ -25,7 +25,12 @@ public:
 void RegisterRenderAssetLoaders();
 
 // Loads at once on the calling thread; throws with the address and the reason when it fails.
+// A picture still in use is handed out again rather than decoded and uploaded once more, and the pictures
+// of the scene before stay in use while the next scene is built, until its first frame is drawn: a
+// change of scene that shows the same room does not decode the room again.
 std::shared_ptr<Texture> LoadTextureNow(const std::string& address);
+// Lets the previous scene's pictures go; the renderer calls it as it draws a frame.
+void ReleaseCarriedTextures();
 std::shared_ptr<Mesh> LoadMeshNow(const std::string& address);
 
 }  // namespace qz::engine

@@ -9,6 +9,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -147,6 +148,7 @@ void RenderSystem::BuildFrame(Frame& frame) {
 void RenderSystem::RenderFrame() {
     State& s = S();
     if (s.paused) return;
+    ReleaseCarriedTextures();
     BuildFrame(s.frame);
     if (!s.renderer) return;
     s.renderer->PrecompileStep(PrecompileBudgetMilliseconds);

@@ -57,6 +57,7 @@ void SceneManager::PerformPendingLoad() {
     std::string name = std::move(system.pendingLoad);
     auto waiters = std::move(system.loadWaiters);
     system.loadWaiters.clear();
+    ++system.sceneLoads;
 
     // The old scene goes first, whole, before anything of the new one exists.
     system.UnloadScene(system.Active());

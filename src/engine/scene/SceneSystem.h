@@ -57,6 +57,7 @@ public:
 
     // Scene loading.
     std::map<std::string, SceneBuilder, std::less<>> builders;
+    uint64_t sceneLoads = 0;  // grows as each load begins, before the old scene goes
     std::string pendingLoad;
     bool loadPending = false;
     std::optional<std::string> buildFailure;  // why the last scene that failed to build did

@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+
 #include "engine/scene/Object.h"
 
 namespace qz::engine {
@@ -12,45 +14,52 @@ Transform* Transform::Parent() const {
     return parent ? &parent->GetTransform() : nullptr;
 }
 
-namespace {
-// Everything below moves with a transform.
-void MarkSubtree(Object& object, uint64_t stamp, bool& dirty, uint64_t& version) {
-    dirty = true;
-    version = stamp;
-    for (size_t i = 0; i < object.ChildCount(); ++i) object.Child(i).GetTransform().MarkMovedBy(stamp);
-}
-}  // namespace
-
 void Transform::MarkMoved() {
-    MarkMovedBy(++movedCounter);
+    version = ++movedCounter;
+    MarkMovedBy(version);
 }
 
-void Transform::MarkMovedBy(uint64_t stamp) {
-    MarkSubtree(GetObject(), stamp, dirty, version);
+void Transform::MarkMovedBy(uint64_t) {
+    // Everything below moves with a transform. A transform whose world is stale has a stale world below
+    // it too (a world is worked out from its parent's), so a marked branch is not walked again.
+    if (dirty) return;
+    dirty = true;
+    Object& object = GetObject();
+    for (size_t i = 0; i < object.ChildCount(); ++i) object.Child(i).GetTransform().MarkMovedBy(0);
 }
 
 uint64_t Transform::Version() const {
-    return version;
+    uint64_t newest = version;
+    for (const Transform* t = Parent(); t; t = t->Parent()) newest = std::max(newest, t->version);
+    return newest;
 }
 
+// A value set again as it is moves nothing: what is below keeps its world, and animation that holds a
+// pose frame after frame costs no walk of the branch.
 void Transform::SetLocalPosition(const Vec3& value) {
+    if (value == localPosition) return;
     localPosition = value;
     MarkMoved();
 }
 
 void Transform::SetLocalRotation(const Quat& value) {
-    localRotation = Math::Normalized(value);
+    const Quat normalized = Math::Normalized(value);
+    if (normalized == localRotation) return;
+    localRotation = normalized;
     MarkMoved();
 }
 
 void Transform::SetLocalScale(const Vec3& value) {
+    if (value == localScale) return;
     localScale = value;
     MarkMoved();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& position, const Quat& rotation) {
+    const Quat normalized = Math::Normalized(rotation);
+    if (position == localPosition && normalized == localRotation) return;
     localPosition = position;
-    localRotation = Math::Normalized(rotation);
+    localRotation = normalized;
     MarkMoved();
 }
 

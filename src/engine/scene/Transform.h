@@ -61,7 +61,7 @@ private:
     void MarkMoved();
 
 public:
-    void MarkMovedBy(uint64_t stamp);  // internal: marks this transform and all below it as moved
+    void MarkMovedBy(uint64_t stamp);  // internal: marks this transform and all below it as stale
 
 private:
     Vec3 localPosition{0.0f};
@@ -70,7 +70,7 @@ private:
     mutable Mat4 world{1.0f};
     mutable Quat worldRotation = Math::Identity;
     mutable bool dirty = true;
-    uint64_t version = 1;
+    uint64_t version = 1;  // when this transform itself last moved
 };
 
 }  // namespace qz::engine
