@@ -18,7 +18,7 @@ FrameClock::FrameClock(bool finish) : finish(finish) {
     begin = FrameLoop::AddHook(
         FrameLoop::Phase::Input,
         [this] {
-            start = Clock::now();
+            start = partStart[0] = Clock::now();
             allocationsAtStart = Allocations();
             if (recordSites) RecordAllocationSites(true);
         },
@@ -27,20 +27,47 @@ FrameClock::FrameClock(bool finish) : finish(finish) {
         FrameLoop::Phase::EndOfFrame,
         [this] {
             RecordAllocationSites(false);
+            partStart[4] = Clock::now();
             if (this->finish) glFinish();
+            const Clock::time_point done = Clock::now();
             last = Since(start);
             lastAllocations = Allocations() - allocationsAtStart;
             if (last > longest) {
                 longest = last;
                 during = phase;
+                static constexpr const char* Names[Parts] = {"input", "steps", "late steps", "drawing",
+                                                             "the driver finishing"};
+                longestParts.clear();
+                for (int i = 0; i < Parts; ++i) {
+                    const Clock::time_point to = i + 1 < Parts ? partStart[i + 1] : done;
+                    longestParts +=
+                        fmt::format("{}{} {:.1f}", i ? ", " : "", Names[i],
+                                    std::chrono::duration<double, std::milli>(to - partStart[i]).count());
+                }
+                longestParts += " ms";
+                // What the drawing did: a kept picture drawn again, the shadow map, the amount.
+                if (const engine::FrameRenderer* renderer = engine::RenderSystem::Current()) {
+                    const engine::RenderStats& stats = renderer->Stats();
+                    longestParts +=
+                        fmt::format("; {} draw calls, {} triangles, kept pictures drawn again {}{}",
+                                    stats.drawCalls, stats.triangles, stats.staticCacheDrawn,
+                                    stats.shadowMapDrawn ? ", shadow map drawn" : "");
+                }
             }
         },
         1'000'000);
+    // The parts' starts, first thing in their phases.
+    const std::pair<FrameLoop::Phase, int> parts[] = {
+        {FrameLoop::Phase::Step, 1}, {FrameLoop::Phase::LateStep, 2}, {FrameLoop::Phase::Render, 3}};
+    for (const auto& [when, part] : parts)
+        marks.push_back(
+            FrameLoop::AddHook(when, [this, part] { partStart[part] = Clock::now(); }, -1'000'000));
 }
 
 FrameClock::~FrameClock() {
     FrameLoop::RemoveHook(begin);
     FrameLoop::RemoveHook(end);
+    for (int mark : marks) FrameLoop::RemoveHook(mark);
 }
 
 double FrameClock::Frame(const char* what) {

@@ -39,9 +39,15 @@ public:
     double last = 0, longest = 0;
     uint64_t lastAllocations = 0;
     std::string during;
+    // Where the longest frame's time went: "input 0.2, steps 3.1, ..." in milliseconds.
+    std::string longestParts;
 
 private:
     int begin = -1, end = -1;
+    std::vector<int> marks;
+    // The start of each part of the frame: its input, steps, late steps, drawing, and the driver's finish.
+    static constexpr int Parts = 5;
+    Clock::time_point partStart[Parts]{};
     Clock::time_point start = Clock::now();
     uint64_t allocationsAtStart = 0;
 };

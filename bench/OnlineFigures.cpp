@@ -111,7 +111,8 @@ int RunOnlineSection(bool headset) {
         const Spread rate = FrameRate(clock, "the guests eating");
         Row("four-player flat table, host's frames a second (quality 2, scale 1)", "70",
             Describe(rate) + ", " + DrawFigures(), rate.median >= 70);
-        Note("four-player flat table, longest frame, ms", fmt::format("{:.1f}", clock.longest));
+        Note("four-player flat table, longest frame, ms",
+             fmt::format("{:.1f} ({})", clock.longest, clock.longestParts));
     } else {
         // Drawn: what each eye costs.
         for (int i = 0; i < 30; ++i) host.Frame();

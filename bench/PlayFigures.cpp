@@ -75,12 +75,14 @@ int RunPlaySection() {
         title.median >= 70);
     Note("memory at the title", MemoryNow());
 
-    // Scene changes: from the request to the new scene's first frame shown.
+    // Scene changes: from the request to the new scene's first frame shown. The frame of the request
+    // still draws the old scene and builds the new one at its end; the next one draws the new scene.
     std::vector<double> changes;
     for (int i = 0; i < 3; ++i) {
         for (const char* scene : {"GameFree", "Title"}) {
             const auto start = Clock::now();
             SceneManager::Load(scene);
+            FrameLoop::RunFrame(1.0 / 60);
             FrameLoop::RunFrame(1.0 / 60);
             glFinish();
             changes.push_back(Since(start));
@@ -136,7 +138,8 @@ int RunPlaySection() {
     const bool burnt = anyBurnt();
     for (int i = 0; i < 30; ++i) watch.Frame("the first burn");
     Row("longest frame of single play, ms (the first burn and the first kanji included)", "50",
-        fmt::format("{:.1f}, during {}{}", watch.longest, watch.during, burnt ? "" : " (no piece burnt)"),
+        fmt::format("{:.1f}, during {}{} ({})", watch.longest, watch.during, burnt ? "" : " (no piece burnt)",
+                    watch.longestParts),
         watch.longest <= 50);
 
     const double peak = PeakResidentMiB();

@@ -512,7 +512,18 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         const int factor = std::clamp(quality.staticSupersample, 1, 4);
         const int keptDepth = directDepth > 0 ? directDepth : 24;
         RenderTexture& kept = Scratch(slot + 1, size, keptDepth);
-        const uint64_t hash = StaticHash(frame, view, staticOpaque, size * factor, lightCount);
+        // A view that moved by no more than the rounding of its matrices (a camera whose pose is worked
+        // out again each frame) shows the same picture: the kept one is not drawn again for it.
+        const auto near = [](const Mat4& a, const Mat4& b) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    if (std::abs(a[c][r] - b[c][r]) > 1e-5f) return false;
+            return true;
+        };
+        const bool still = near(view.view, cache.view) && near(view.projection, cache.projection);
+        const uint64_t hash =
+            StaticHash(frame, view, still ? cache.view : view.view,
+                       still ? cache.projection : view.projection, staticOpaque, size * factor, lightCount);
         if (hash != cache.hash) {
             RenderTexture& large = factor > 1 ? Scratch(slot + 2, size * factor, keptDepth) : kept;
             glBindFramebuffer(GL_FRAMEBUFFER, large.Framebuffer());
@@ -531,6 +542,8 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
                 large.Release();  // only needed again when the scene changes
             }
             cache.hash = hash;
+            cache.view = view.view;
+            cache.projection = view.projection;
             ++stats.staticCacheDrawn;
             if (++cache.misses >= 3) {
                 cache = {0, 0, 120};
@@ -619,14 +632,15 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
     glDisable(GL_SCISSOR_TEST);
 }
 
-uint64_t FrameRenderer::StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items,
-                                   IVec2 size, int lightCount) const {
+uint64_t FrameRenderer::StaticHash(const Frame& frame, const View& view, const Mat4& viewMatrix,
+                                   const Mat4& projection, const std::vector<Prepared>& items, IVec2 size,
+                                   int lightCount) const {
     Hasher hash;
     hash.Add(GraphicsDevice::Generation());
     hash.Add(shaders.Generation());
     hash.Add(size);
-    hash.Add(view.view);
-    hash.Add(view.projection);
+    hash.Add(viewMatrix);
+    hash.Add(projection);
     hash.Add(view.clearColor);
     hash.Add(view.clear);
     hash.Add(frame.ambient);

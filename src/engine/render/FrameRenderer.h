@@ -143,16 +143,17 @@ private:
     ShadowMap shadow;
     struct StaticCache {
         uint64_t hash = 0;
-        int misses = 0;     // redrawn in a row
-        int suspended = 0;  // frames to go without the cache after it kept missing
+        int misses = 0;                     // redrawn in a row
+        int suspended = 0;                  // frames to go without the cache after it kept missing
+        Mat4 view{0.0f}, projection{0.0f};  // the matrices the kept picture was drawn with
     };
     std::vector<StaticCache> staticCaches;  // by the view's place in the frame
     struct Lists {
         std::vector<Prepared> opaque, transparent, overlay, kept, moving;
     };
     Lists lists;
-    uint64_t StaticHash(const Frame& frame, const View& view, const std::vector<Prepared>& items, IVec2 size,
-                        int lightCount) const;
+    uint64_t StaticHash(const Frame& frame, const View& view, const Mat4& viewMatrix, const Mat4& projection,
+                        const std::vector<Prepared>& items, IVec2 size, int lightCount) const;
 
     std::vector<std::shared_ptr<RenderTexture>> scratch;
     struct {
