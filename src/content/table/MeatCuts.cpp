@@ -100,10 +100,10 @@ Object& AddViewMeat(Object& parent, Cut cut, Vec3 position, float yaw) {
     holder.GetTransform().SetLocalPositionAndRotation(position, Math::AngleAxis(yaw, Math::Up));
     MeshRenderer& renderer = AddVisual(holder, LooksOf(cut));
     renderer.GetObject().SetLayer(TableLayers::Dishes);
-    // It lies still on its plate with its underside never seen: the upper side alone. It is drawn with
-    // what moves rather than kept with the table's still picture: taking one from the dish hides it, and
-    // drawing that picture again then would stall the frame of the take.
+    // It lies still on its plate with its underside never seen: the upper side alone, kept with the
+    // table's still picture (taking one from the dish hides it, which draws that picture once again).
     renderer.materials[1] = nullptr;
+    renderer.isStatic = true;
     return holder;
 }
 

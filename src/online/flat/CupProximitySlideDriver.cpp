@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -216,7 +217,10 @@ void CupProximitySlideDriver::OnLateStep() {
     if (real >= nextCursorRefreshTime) {
         nextCursorRefreshTime = real + 0.5;
         cursors.clear();
-        for (Cursor* c : World::FindAll<Cursor>()) cursors.emplace_back(c);
+        static thread_local ReusedList<Cursor*> lists;
+        auto found = lists.Take();
+        World::FindAll(*found);
+        for (Cursor* c : *found) cursors.emplace_back(c);
     }
     probes.clear();
     const bool canProject = NetProjection::HasOverride() || Camera::Main();
