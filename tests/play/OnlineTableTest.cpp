@@ -160,6 +160,8 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEnds
     ExpectLine(*alice, "^ready host$", 90);
     bruno->Send("play quick");
     ExpectLine(*bruno, "^ready guest$", 90);
+    // The host's new session tells its guest of no scene left from the old one's battles.
+    EXPECT_EQ(bruno->Seen().find("no scene is called"), std::string::npos) << bruno->Seen();
 
     // Their battle starts (the guest may be in it already); the guest's program dies there, and the host,
     // left alone at the table, goes back to the title and can host again.
