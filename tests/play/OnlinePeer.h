@@ -1,19 +1,23 @@
 // One player of an online table in a process of its own: the real game as the program starts it, with
 // its own data folder, on a shared service, paced by the wall clock (game time can run faster, so that a
-// battle takes less of the test's time), driven by a scripted mouse. It reports what a player would see,
-// one line each time it changes: the scene, the status line, its seat, the pieces of meat in the scene,
-// the online result.
+// battle takes less of the test's time). Its mouse (FlatHands) or its headset's hands (HeadsetHands) play,
+// its commands (PeerCommands) come a line at a time, and it reports what a player would see (PeerReports).
 #pragma once
 
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "shell/app/SystemManager.h"
 #include "tests/play/GamePlayer.h"
+
+namespace qz {
+class Cursor;
+}  // namespace qz
 
 namespace qz::play {
 
@@ -29,7 +33,13 @@ struct OnlinePeerOptions {
     bool headset = false;
 };
 
+class FlatHands;
 class HeadsetHands;
+class PeerCommands;
+class PeerReports;
+
+// This peer's own cursor, spawned or not; none before the table has one.
+Cursor* MyCursor();
 
 class OnlinePeer {
 public:
@@ -39,7 +49,7 @@ public:
 
     // Chooses an online mode (and the typed room number) and opens the free table.
     void Play(OnlineMode mode, const std::string& room = "");
-    // One frame at the wall clock's pace, then the reports.
+    // One frame at the wall clock's pace, about sixty a second.
     void Frame();
     // One frame of exactly a sixtieth of a second, however long it took: for moves that must know how far
     // a hand goes in a frame, such as a throw's flick on a busy machine.
@@ -47,20 +57,20 @@ public:
     // Frames until `done`; false when `seconds` of real time passed first.
     bool RunUntil(const std::function<bool()>& done, double seconds);
     void RunFor(double seconds);
+    // Frames until this peer's own cursor is spawned.
+    bool WaitForOwnCursor(double seconds);
+    // Work done around every frame: before it, with the game time it will step, and after it.
+    void BeforeEachFrame(std::function<void(float gameSeconds)> work) { before.push_back(std::move(work)); }
+    void AfterEachFrame(std::function<void()> work) { after.push_back(std::move(work)); }
 
     std::string SceneName() const;
     std::string Status() const;
     bool AtTable() const;
     int MeatCount() const;
-    // Takes a piece from the dish, lays it on the grate, lets it grill and eats it at the own cup.
-    bool GrillAndEatOne(double grillGameSeconds = 6.0);
-    // Drags a piece from the dish to the grate and leaves it there.
-    bool LayOnePiece();
-    // Frames until this peer's own cursor is spawned.
-    bool WaitForOwnCursor(double seconds);
 
     GamePlayer& Player() { return *player; }
-    // The scripted hands of a headset player; none for a flat one.
+    // The scripted mouse of a flat-screen player, or the scripted hands of a headset player.
+    FlatHands* Flat() { return flat.get(); }
     HeadsetHands* Headset() { return hands.get(); }
     float TimeScale() const { return options.timeScale; }
 
@@ -69,7 +79,9 @@ public:
     //   lay, eat           a piece on the grate; a piece grilled and eaten
     //   grate              where the pieces on the grate lie, x,z each
     //   throw              (in a headset) a piece from the dish into another player's face
+    //   bite, swallow, hover, crunch, seat, headsets   (see HeadsetHands.h)
     //   start, replay, title   the host's start, replay and title buttons
+    //   clock hold|end     the host's battle clock stays over half full; runs out in a few seconds
     //   silent ROOM        joins the table of that room number and never sends a name
     //   name TEXT          the name the player goes by from now on, as typed
     //   garbage            sends the host bytes that are no message
@@ -87,34 +99,20 @@ public:
     int Serve();
 
 private:
-    void Report();
-    void ReportReactions();
-    void Run(const std::string& command);
-    void JoinSilently(const std::string& room);
-    void Measure(double seconds, bool moving);
-    // Waits until a sixtieth of a second has passed since the last frame; the wall clock's time then.
-    double Paced() const;
-    // Runs one frame of `seconds` of the wall clock, then the reports.
-    void Step(double seconds);
-    std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
-    void DragTo(engine::Vec2 from, engine::Vec2 to, const std::function<bool()>& arrived = {});
-    engine::Vec3 Spot() const;
+    // Runs one frame of `seconds` of the wall clock.
+    void Advance(double seconds);
 
     OnlinePeerOptions options;
     std::unique_ptr<GamePlayer> player;
+    std::unique_ptr<FlatHands> flat;
     std::unique_ptr<HeadsetHands> hands;
-    std::map<int, bool> reacting;  // by seat: another player seen eating
-    int eatenHere = 0;             // pieces let go over the own cup, each on another side of it
-    // On a host: keeps the battle's clock from running out while the test plays through a busy machine.
-    bool holdingClock = false;
+    std::unique_ptr<PeerReports> reports;
+    std::unique_ptr<PeerCommands> commands;
+    std::vector<std::function<void(float)>> before;
+    std::vector<std::function<void()>> after;
     struct Services;
     std::unique_ptr<Services> services;
     double lastFrame = 0;
-    std::string lastScene, lastStatus, lastResult, lastPlayers;
-    int lastMeats = -1, lastSeat = -1;
-    bool lastReady = false;
-    int lostHandler = -1;
-    const void* lastManager = nullptr;
 };
 
 }  // namespace qz::play
