@@ -93,6 +93,15 @@ protected:
             places.emplace_back(std::stof((*it)[1]), std::stof((*it)[2]));
         return places;
     }
+    // The host starts the battle of its table of two: both are at the battle's table, ready, on return.
+    static void StartBattle(ChildProcess& host, ChildProcess& guest) {
+        host.Send("start");
+        ExpectLine(host, "^pressed start$");
+        for (ChildProcess* peer : {&host, &guest}) {
+            ExpectLine(*peer, "^table GameNet_2p$");
+            ExpectLine(*peer, "^ready (host|guest)$");
+        }
+    }
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
     }
@@ -433,12 +442,7 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         // However long a busy machine takes over the headset's moves, the battle lasts until they are done.
         host->Send("clock hold");
         ExpectLine(*host, "^clock hold$");
-        host->Send("start");
-        ExpectLine(*host, "^pressed start$");
-        for (auto* peer : {host.get(), guest.get()}) {
-            ExpectLine(*peer, "^table GameNet_2p$");
-            ExpectLine(*peer, "^ready (host|guest)$");
-        }
+        StartBattle(*host, *guest);
         ChildProcess& headset = headsetHosts ? *host : *guest;
         ChildProcess& flat = headsetHosts ? *guest : *host;
         const int headsetSeat = headsetHosts ? 0 : 1, flatSeat = 1 - headsetSeat;
@@ -501,12 +505,7 @@ TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
     guest->Send("play friend_client " + Room(*host));
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, " 2 connected");
-    host->Send("start");
-    ExpectLine(*host, "^pressed start$");
-    for (auto* peer : {host.get(), guest.get()}) {
-        ExpectLine(*peer, "^table GameNet_2p$");
-        ExpectLine(*peer, "^ready (host|guest)$");
-    }
+    StartBattle(*host, *guest);
     ExpectLine(*host, "^result ", 120);
     ExpectLine(*guest, "^result ", 120);
     host->Send("title");
