@@ -37,8 +37,20 @@ void FlatHands::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived)
         player->MoveTo(glm::mix(from, to, static_cast<float>(i) / 20));
         peer.Frame();
     }
-    // The owner sends its pointer a few times a second: hold still until the host has the last place
-    // (as far as this peer can see it), and a little longer.
+    // The pointer glides after the mouse, and the owner sends it a few times a second: hold still until
+    // the host has had the same place for some frames (a release overtakes a place still on its way),
+    // and the piece, as far as this peer can see it, is there; then a little longer.
+    Vec3 was(-1.0f);
+    int still = 0;
+    peer.RunUntil(
+        [&] {
+            const Cursor* own = MyCursor();
+            if (!own) return true;
+            still = own->Position() == was ? still + 1 : 0;
+            was = own->Position();
+            return still >= 10;
+        },
+        10);
     if (arrived) peer.RunUntil(arrived, 20);
     peer.RunFor(0.3);
     player->Release();
