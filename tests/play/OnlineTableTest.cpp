@@ -447,10 +447,13 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         ChildProcess& flat = headsetHosts ? *guest : *host;
         const int headsetSeat = headsetHosts ? 0 : 1, flatSeat = 1 - headsetSeat;
 
-        // The headset player eats at the mouth; the flat player sees that hand come up to the face.
-        headset.Send("eat");
+        // The headset player holds a grilled piece at the mouth until the flat player sees that hand come
+        // up to the face, however long a busy machine takes to bring it there, then lets go and eats it.
+        headset.Send("bite");
+        ExpectLine(headset, "^biting$", 90);
+        ExpectLine(flat, fmt::format("^reaction seat={} eats$", headsetSeat), 60);
+        headset.Send("swallow");
         ExpectAll(headset, {"^ate$", "^eaten area=" + std::to_string(headsetSeat + 1)});
-        ExpectLine(flat, fmt::format("^reaction seat={} eats$", headsetSeat));
         // The flat player eats; the headset player sees that player's avatar carry it to its mouth.
         flat.Send("eat");
         ExpectLine(flat, "^ate$");
