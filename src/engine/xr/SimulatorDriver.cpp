@@ -63,6 +63,10 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
         if (std::isfinite(surface)) tips = std::clamp(surface + surfaceDepth, NearestReach, tips);
     }
 
+    // Page Up and Page Down push the active hand's thumbstick forward and back.
+    const float push = (keys.Get(input::Key::PageUp).IsPressed() ? 1.0f : 0.0f) -
+                       (keys.Get(input::Key::PageDown).IsPressed() ? 1.0f : 0.0f);
+
     for (int i = 0; i < HandCount; ++i) {
         HandState& hand = frame.hands[i];
         bool isActive = i == a;
@@ -99,7 +103,7 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
         Press(hand.secondaryButton, isActive && keys.Get(input::Key::Digit2).IsPressed());
         Press(hand.menuButton, keys.Get(input::Key::M).IsPressed() && i == 0);
         Press(hand.stickButton, false);
-        hand.stick = {0, 0};
+        hand.stick = {0, isActive ? push : 0.0f};
     }
     return true;
 }

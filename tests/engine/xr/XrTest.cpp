@@ -135,6 +135,34 @@ TEST(SimulatorTest, TheMouseCarriesTheActiveHandAndItsButtonsGrip) {
     FrameLoop::Shutdown();
 }
 
+// Page Up and Page Down push the thumbstick of the active hand only.
+TEST(SimulatorTest, PageKeysPushTheActiveHandsStick) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    XrSystem::SetDriver(std::make_unique<SimulatorDriver>());
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Keyboard, true);
+    const auto sticks = [] {
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        return std::pair{XrSystem::GetHand(Hand::Right).stick.y, XrSystem::GetHand(Hand::Left).stick.y};
+    };
+    EXPECT_EQ(sticks(), std::pair(0.0f, 0.0f));
+    input.KeyChanged(input::Key::PageUp, true);
+    EXPECT_EQ(sticks(), std::pair(1.0f, 0.0f));
+    input.KeyChanged(input::Key::PageUp, false);
+    EXPECT_EQ(sticks(), std::pair(0.0f, 0.0f));
+    input.KeyChanged(input::Key::Tab, true);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    input.KeyChanged(input::Key::Tab, false);
+    input.KeyChanged(input::Key::PageDown, true);
+    EXPECT_EQ(sticks(), std::pair(0.0f, -1.0f));
+    input.KeyChanged(input::Key::PageDown, false);
+    EXPECT_EQ(sticks(), std::pair(0.0f, 0.0f));
+    XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
+}
+
 // With tools in the hands the pointer carries their tips: the hand stands the tool's length nearer.
 TEST(SimulatorTest, AHandWithAToolStandsItsLengthNearer) {
     FrameLoop::Shutdown();
