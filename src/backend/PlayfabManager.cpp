@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "foundation/core/DisplayNameFilter.h"
 
 namespace qz {
 namespace {
@@ -19,8 +19,9 @@ services::BackendClient::Options& Options() {
     return options;
 }
 
+// Nothing but white space, the ideographic space included.
 bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+    return network::TrimWhiteSpace(text).empty();
 }
 
 bool NeedsReLogin(const services::BackendError& error) {

@@ -74,6 +74,7 @@ TEST(PlayfabManagerTest, SendsNamesOfTheLengthTheServiceTakes) {
     EXPECT_EQ(PlayfabManager::DisplayNameToSend(std::string(30, 'x')), std::string(25, 'x'));
     EXPECT_EQ(PlayfabManager::DisplayNameToSend(std::string(25, 'x')), std::string(25, 'x'));
     EXPECT_EQ(PlayfabManager::DisplayNameToSend("   "), std::nullopt);
+    EXPECT_EQ(PlayfabManager::DisplayNameToSend("\u3000\u3000"), std::nullopt) << "ideographic spaces";
     EXPECT_EQ(PlayfabManager::DisplayNameToSend(""), std::nullopt);
     // Twenty-four units of x, then a character of two units: the cut keeps the character whole.
     std::string name = std::string(24, 'x') + "\U0001F356" + "yy";

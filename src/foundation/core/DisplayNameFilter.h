@@ -24,4 +24,9 @@ public:
 std::string CleanDisplayName(std::string_view value, size_t maxUnits, bool escapeMarkup,
                              std::string_view fallback);
 
+// Unicode white space, the ideographic space included: what a trim takes from either end of a name.
+bool IsWhiteSpace(char32_t c);
+// The text without white space at either end.
+std::string TrimWhiteSpace(std::string_view text);
+
 }  // namespace qz::network

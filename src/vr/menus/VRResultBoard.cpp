@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/text/Font.h"
+#include "foundation/core/DisplayNameFilter.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/util/GameUtils.h"
 #include "vr/menus/VRMenuKit.h"
@@ -415,7 +416,7 @@ std::string VRResultBoard::ColumnRemainText(int column) const {
 }
 
 std::string VRResultBoard::SanitizeName(std::string_view name, const text::Font* font) {
-    if (TrimBlanks(std::string(name)).empty()) return "---";
+    if (network::TrimWhiteSpace(name).empty()) return "---";
     std::string out;
     size_t offset = 0;
     while (offset < name.size()) {
@@ -433,7 +434,7 @@ std::string VRResultBoard::SanitizeName(std::string_view name, const text::Font*
         }
         out += one;
     }
-    out = TrimBlanks(out);
+    out = network::TrimWhiteSpace(out);
     return out.empty() ? "---" : out;
 }
 

@@ -374,6 +374,8 @@ TEST_F(TitleVR, AChallengeEndsOnTheLedBoardAndTheStandsButtonsReplayAndLeave) {
 TEST(ResultBoardNames, AreMadeSafeForTheBoard) {
     EXPECT_EQ(vr::VRResultBoard::SanitizeName("", nullptr), "---");
     EXPECT_EQ(vr::VRResultBoard::SanitizeName("   ", nullptr), "---");
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName("\u3000\u3000", nullptr), "---") << "ideographic spaces";
+    EXPECT_EQ(vr::VRResultBoard::SanitizeName("\u3000ケン\u00A0", nullptr), "ケン");
     EXPECT_EQ(vr::VRResultBoard::SanitizeName(" Ken\t\x01ji ", nullptr), "Kenji");
     EXPECT_EQ(vr::VRResultBoard::SanitizeName("焼肉\U0001F969", nullptr), "焼肉?")
         << "outside the basic plane";
