@@ -349,8 +349,13 @@ void GameManager::BackMenu() {
     TogglePause();
 }
 
-void GameManager::PopMenu() {
-    if (!menuStacks.empty()) menuStacks.pop_back();
+void GameManager::PopMenu(Button& close) {
+    std::erase_if(menuStacks, [](const Ref<Button>& entry) { return !entry; });
+    for (auto it = menuStacks.rbegin(); it != menuStacks.rend(); ++it)
+        if (it->Get() == &close) {
+            menuStacks.erase(std::next(it).base());
+            return;
+        }
 }
 
 // ---- Eaten pieces ----

@@ -99,7 +99,7 @@ public:
     void PushMenu(engine::Button& close) override {
         menuStacks.push_back(engine::Ref<engine::Button>(close));
     }
-    void PopMenu() override;
+    void PopMenu(engine::Button& close) override;
 
     // Hooks of the headset layer: a title load of its own, and a wrap around every scene change.
     static inline std::function<void()> TitleLoadOverride;

@@ -26,7 +26,8 @@ public:
     virtual void Replay() = 0;
     virtual int32_t GetMeatPoint() const = 0;
     virtual void PushMenu(engine::Button& close) = 0;
-    virtual void PopMenu() = 0;
+    // Removes the newest entry of `close`, whichever way its panel closed; nothing when it has none.
+    virtual void PopMenu(engine::Button& close) = 0;
     // Pauses or resumes play; `withControllEffect` also pauses the sizzle and the smoke.
     virtual void OnPause(bool isPause, bool withControllEffect) = 0;
 

@@ -111,7 +111,7 @@ TEST_F(GameManagerTest, EscapePressesTheTopOfTheBackStackAndWithAnEmptyStackTogg
     cover.SetActive(false);
     escape();
     EXPECT_EQ(pressed, 2);
-    manager->PopMenu();
+    manager->PopMenu(close);
     escape();
     EXPECT_TRUE(MatchServices::IsPause());
     EXPECT_FALSE(manager->CanInput());

@@ -61,7 +61,7 @@ void MenuPause::SetPause(bool isPause, bool withControllEffect) {
         return;
     }
     ads.DestroyBanners();
-    if (match) match->PopMenu();
+    if (Button* resume = uiParam.buttonContinue.Get(); resume && match) match->PopMenu(*resume);
     if (onPause) onPause(false, withControllEffect);
 }
 
@@ -107,6 +107,10 @@ Task<> MenuPause::WaitSettingsCloseAsync() {
         if (!settings->ActiveSelf()) break;
         co_await NextFrame(token);
     }
+    // The page's close button pops its own entry; B and a close request from the game do not, and a
+    // dead entry on top would leave the back key without effect for the rest of the match.
+    if (Button* close = uiParam.buttonExitGameSettings.Get())
+        if (IMatch* match = IMatch::Current()) match->PopMenu(*close);
     if (SystemManager* system = SystemManager::Current()) (void)system->SaveAsync();
     SetButtonEnable(true);
     GetObject().SetActive(true);

@@ -157,7 +157,8 @@ void Settings::Setup() {
         exit->onClick.AddListener([this] {
             Decide();
             GetObject().SetActive(false);
-            if (IMatch* match = IMatch::Current()) match->PopMenu();
+            if (IMatch* match = IMatch::Current())
+                if (Button* self = uiParam.buttonExit.Get()) match->PopMenu(*self);
         });
     if (!ui.buttonSaveDelete) return;
     if (Button* open = ui.buttonSaveDeleteOpen.Get())

@@ -115,6 +115,47 @@ TEST_F(MatchScreensTest, ThePauseMenuHoldsPlayAndEveryWayOutLeavesTheBackStackAs
     EXPECT_FALSE(MatchServices::IsPause());
 }
 
+// However the paused settings page closes, its close button leaves the back stack with it: Escape then
+// presses Continue, and the next Escape pauses again.
+TEST_F(MatchScreensTest, EveryWayOfClosingThePausedSettingsPageLeavesTheBackKeyWorking) {
+    MenuPause& pause = Only<MenuPause>();
+    GameManager& manager = *GameManager::Instance();
+    auto& input = engine::input::InputSystem::Main();
+    input.GamepadConnected(1, "pad", engine::input::GamepadFamily::Xbox);
+    auto pad = [&input](engine::input::GamepadButton button) {
+        input.GamepadButtonChanged(1, button, true);
+        Frames(1);
+        input.GamepadButtonChanged(1, button, false);
+        Frames(1);
+    };
+    enum class Close { CloseButton, Escape, PadB, PadStart };
+    for (Close way : {Close::CloseButton, Close::Escape, Close::PadB, Close::PadStart}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        manager.buttonPause->Click();
+        Frames(1);
+        ASSERT_TRUE(pause.GetObject().ActiveSelf());
+        pause.uiParam.buttonGameSettings->Click();
+        Frames(1);
+        ASSERT_TRUE(pause.SettingsObject()->ActiveSelf());
+        switch (way) {
+            case Close::CloseButton: pause.uiParam.buttonExitGameSettings->Click(); break;
+            case Close::Escape: PressKey(engine::input::Key::Escape); break;
+            case Close::PadB: pad(engine::input::GamepadButton::East); break;
+            case Close::PadStart: pad(engine::input::GamepadButton::Start); break;
+        }
+        ASSERT_TRUE(RunFramesUntil([&] { return pause.GetObject().ActiveSelf(); }));
+        EXPECT_FALSE(pause.SettingsObject()->ActiveSelf());
+        EXPECT_TRUE(MatchServices::IsPause());
+        PressKey(engine::input::Key::Escape);  // Continue
+        EXPECT_FALSE(pause.IsActive());
+        EXPECT_FALSE(MatchServices::IsPause());
+        PressKey(engine::input::Key::Escape);  // pauses again
+        EXPECT_TRUE(pause.GetObject().ActiveSelf());
+        PressKey(engine::input::Key::Escape);
+        ASSERT_FALSE(pause.IsActive());
+    }
+}
+
 // The pause menu's banner would cover the settings page's close button: it goes while the page shows
 // and comes back with the menu.
 TEST_F(MatchScreensTest, ThePauseMenusBannerMakesWayForItsSettingsPage) {

@@ -20,7 +20,7 @@ public:
     void Replay() override {}
     int32_t GetMeatPoint() const override { return 0; }
     void PushMenu(Button&) override {}
-    void PopMenu() override {}
+    void PopMenu(Button&) override {}
     void OnPause(bool, bool) override {}
 };
 
