@@ -3,6 +3,7 @@
 #include "backend/PlayfabManager.h"
 #include "backend/PlayfabManagerEx.h"
 #include "engine/core/Log.h"
+#include "foundation/core/DisplayNameFilter.h"
 #include "foundation/input/InputDeviceState.h"
 #include "foundation/input/VirtualMouse.h"
 #include "shell/IMatch.h"
@@ -74,9 +75,15 @@ void Settings::Setup() {
     UIParam& ui = uiParam;
     if (TextField* name = ui.inputFieldName.Get()) {
         name->SetTextWithoutNotify(settings->playerName.value_or(""));
-        name->onEndEdit.Subscribe(this, [](const std::string& text) {
+        name->onEndEdit.Subscribe(this, [this](const std::string& text) {
             save::SettingsSaveData* s = SystemManager::CurrentSettings();
             if (!s) return;
+            // A blank name would reach no one (the backend refuses it): the stored one comes back.
+            if (network::TrimWhiteSpace(text).empty()) {
+                if (TextField* field = uiParam.inputFieldName.Get())
+                    field->SetTextWithoutNotify(s->playerName.value_or(""));
+                return;
+            }
             s->playerName = text;
             if (onNameChanged) onNameChanged();
             if (SystemManager* system = SystemManager::Current()) (void)system->SaveAsync();

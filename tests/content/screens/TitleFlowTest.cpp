@@ -224,6 +224,14 @@ TEST_F(TitleScreenTest, SettingsChangeTheGameAndStayAfterARestart) {
     ui.inputFieldName->SetText("Grillmeister");
     ui.inputFieldName->DeactivateInputField();
     EXPECT_EQ(settings.playerName, "Grillmeister");
+    // A blank name is refused, and the field shows the stored one again.
+    for (const char* blank : {"", "   ", "\u3000 \u3000"}) {
+        ui.inputFieldName->ActivateInputField();
+        ui.inputFieldName->SetText(blank);
+        ui.inputFieldName->DeactivateInputField();
+        EXPECT_EQ(settings.playerName, "Grillmeister");
+        EXPECT_EQ(ui.inputFieldName->Text(), "Grillmeister");
+    }
 
     // Closing saves; a new start finds it all again.
     ui.buttonExit->Click();
