@@ -88,7 +88,8 @@ bool SignWall::CreateInstance(float pos_x, float pos_y, float pos_z, float rotat
     // Names come from other players: shown as written, never as markup.
     label->SetRichText(false);
     label->SetText(name);
-    Vec2 size = label->PreferredSize() * 0.1f;  // a world label's em is a tenth of its size
+    // In the sign's own units, the world label's smaller em already counted.
+    Vec2 size = label->PreferredSize();
     box->size = {size.x, size.y, 1.0f};
     box->SetEnabled(false);
     Vec3 half = Vec3(box->size) * 0.5f * t.LossyScale();

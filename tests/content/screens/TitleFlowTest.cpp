@@ -5,9 +5,13 @@
 #include "content/Scenes.h"
 #include "content/screens/TitleScenes.h"
 #include "content/table/TableScenery.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
 #include "foundation/input/VirtualMouse.h"
 #include "foundation/platform/PlatformServices.h"
 #include "match/GameManager.h"
@@ -22,6 +26,7 @@
 #include "shell/title/Logo.h"
 #include "shell/title/ScoreBoard.h"
 #include "shell/title/Shop.h"
+#include "shell/title/SignWall.h"
 #include "shell/title/Title.h"
 #include "shell/title/UnlockButton.h"
 #include "shell/util/GameUtils.h"
@@ -574,6 +579,39 @@ TEST_F(TitleScreenTest, TheSupportersWallTakesTheCameraToTheBoardAndBack) {
     EXPECT_TRUE(title.GetObject().ActiveSelf());
     Frames(90);
     EXPECT_NEAR(camera.Position().z, tableZ, 0.01f);
+}
+
+// The names hang where no other lies: each placed sign's box is as big as its drawn name and touches no
+// other sign's box.
+TEST_F(TitleScreenTest, NoTwoSignsOnTheSupportersWallOverlap) {
+    Title& title = OpenTitle();
+    SignWall& wall = *title.uiParam.signWall;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back(i % 3 ? "Grillmeister" + std::to_string(i) : "焼肉大好き");
+    // Upright, so that a sign's drawn bounds and its box line up with the axes.
+    wall.CreateSigns(names, *wall.uiParam.signTemplate_Vip, 20, 5, -760, 760, -330, 330, 0, 0);
+    wall.CreateSigns(names, *wall.uiParam.signTemplate_Gold, 400, 150, -760, 760, -330, 330, 0, 0);
+    engine::Object& root = *wall.uiParam.SignRoot;
+    std::vector<engine::BoxCollider*> boxes;
+    for (size_t i = 0; i < root.ChildCount(); ++i)
+        if (!root.Child(i).IsBeingDestroyed())
+            if (auto* box = root.Child(i).GetComponent<engine::BoxCollider>()) boxes.push_back(box);
+    ASSERT_GE(boxes.size(), 6u);
+    for (engine::BoxCollider* box : boxes) {
+        engine::Transform& t = box->GetObject().GetTransform();
+        auto& label = *box->GetObject().GetComponent<engine::WorldLabel>();
+        SCOPED_TRACE(label.Text());
+        const engine::Vec3 half = engine::Vec3(box->size) * 0.5f * t.LossyScale();
+        const engine::Bounds drawn = label.WorldBounds();
+        EXPECT_GE(half.x * 2, drawn.Size().x * 0.8f);
+        EXPECT_GE(half.y * 2, drawn.Size().y * 0.5f);
+        box->SetEnabled(false);
+        std::array<engine::Ref<engine::Collider>, 4> hits;
+        EXPECT_EQ(engine::Physics::OverlapBox(t.Position(), half, t.Rotation(), hits, 1u << 8,
+                                              engine::TriggerQuery::Include),
+                  0);
+        box->SetEnabled(true);
+    }
 }
 
 }  // namespace
