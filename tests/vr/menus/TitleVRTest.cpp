@@ -21,6 +21,7 @@
 #include "engine/xr/XrSystem.h"
 #include "match/GameManager.h"
 #include "shell/app/SystemManager.h"
+#include "shell/menus/MenuPause.h"
 #include "shell/menus/Result.h"
 #include "shell/menus/Settings.h"
 #include "shell/text/TextSetting.h"
@@ -28,6 +29,7 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/vr/hud/HudFixture.h"
 #include "vr/hands/interaction/VRHandRig.h"
+#include "vr/hands/rig/VRHandTools.h"
 #include "vr/menus/VRAvatarMenu.h"
 #include "vr/menus/VRChallengeMenu.h"
 #include "vr/menus/VROnlineMenu.h"
@@ -562,6 +564,42 @@ TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
     EXPECT_TRUE(Saved().isVRLeftHanded);
     EXPECT_EQ(Saved().avatarId.value_or(""), chosen);
     EXPECT_NEAR(Saved().vrTableHeightOffset, 0.02f, 1e-6f);
+}
+
+// At the table the pause menu's settings page carries the headset's rows too, and choosing the other
+// hand for the chopsticks swaps the tools in the hands at once.
+TEST_F(TitleVR, InPlayThePausedSettingsSwapTheToolsBetweenTheHandsAtOnce) {
+    vr::VRTitle& title = OpenTitle();
+    ASSERT_TRUE(SitAtTheFreeTable(title));
+    xr::XrRig* rig = xr::XrRig::Current();
+    ASSERT_NE(rig, nullptr);
+    auto toolIn = [](Transform* controller) {
+        auto* hand = controller ? controller->GetObject().GetComponent<vr::VRHandController>() : nullptr;
+        return hand && hand->model ? hand->model->Name() : std::string("(none)");
+    };
+    ASSERT_EQ(toolIn(rig->rightController.Get()), "Chopsticks");
+    ASSERT_EQ(toolIn(rig->leftController.Get()), "Tongs");
+
+    auto& left = driver->hands[static_cast<size_t>(Hand::Left)];
+    left.menu = true;
+    Frames(1);
+    left.menu = false;
+    Frames(2);
+    MenuPause* pause = World::FindFirst<MenuPause>(true);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->IsActive());
+    PressByRay(pause->uiParam.buttonGameSettings->GetObject());
+    Object* page = pause->SettingsObject();
+    ASSERT_TRUE(page && page->ActiveInHierarchy());
+    auto* extras = World::FindFirst<vr::VRSettingsExtras>();
+    ASSERT_NE(extras, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return extras->IsBuilt(); }, 60));
+    Object* hand = page->Find("Menu_Root/VRSettings_Handedness");
+    ASSERT_NE(hand, nullptr);
+    PressByRay(*hand->Find("Up_Button"));
+    EXPECT_TRUE(Saved().isVRLeftHanded);
+    EXPECT_TRUE(FramesUntil([&] { return toolIn(rig->leftController.Get()) == "Chopsticks"; }, 30));
+    EXPECT_EQ(toolIn(rig->rightController.Get()), "Tongs");
 }
 
 // A language chosen in the settings panel brings its own font to the menus built in code, the ones shown
