@@ -19,6 +19,7 @@
 #include "engine/xr/ScriptedDriver.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
+#include "foundation/core/GameDeltaTime.h"
 #include "match/GameManager.h"
 #include "shell/app/SystemManager.h"
 #include "shell/menus/MenuPause.h"
@@ -81,7 +82,9 @@ save::SettingsSaveData& Saved() {
 class TitleVR : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the game's start-up hooks do: no pause of an earlier game lasts into this one.
         WorldMeatCounter::ResetForTests();
+        GameDeltaTime::ResetPause();
         RegisterRenderAssetLoaders();
         auto scripted = std::make_unique<xr::ScriptedDriver>(IVec2{64, 64});
         scripted->renderEyes = false;
