@@ -176,6 +176,67 @@ TEST(StartupTest, TheCheckInWaitsGrowBy3SecondsUpTo30) {
     EXPECT_EQ(waits, (std::vector<float>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30, 30}));
 }
 
+// A check-in answer fills the cache only when it is whole; any other leaves the cache as it was and says
+// what was wrong.
+TEST(StartupTest, ACheckInAnswerFillsTheCacheOnlyWhenItIsWhole) {
+    auto integer = [](int64_t value) {
+        CheckInItem item;
+        item.kind = CheckInItem::Kind::Integer;
+        item.integer = value;
+        return item;
+    };
+    auto text = [](std::string value) {
+        CheckInItem item;
+        item.kind = CheckInItem::Kind::Text;
+        item.text = std::move(value);
+        return item;
+    };
+    const std::string whole = R"({"inventory":[0,2,1],"collection_slots":[4,-1,-2,-2,-2]})";
+    const struct {
+        const char* what;
+        std::vector<CheckInItem> answer;
+        const char* failure;  // none for an answer that is taken
+    } cases[] = {
+        {"whole", {integer(350), integer(5), text(whole)}, nullptr},
+        {"two items", {integer(350), integer(5)}, "check_in: unexpected shape"},
+        {"a number as third", {integer(350), integer(5), integer(7)}, "check_in: unexpected shape"},
+        {"no display slots",
+         {integer(350), integer(5), text(R"({"inventory":[1]})")},
+         "check_in: inventory is incomplete"},
+        {"not JSON", {integer(350), integer(5), text("{inventory")}, "check_in: inventory is incomplete"},
+        {"a balance past 32 bits", {integer(int64_t{1} << 40), integer(5), text(whole)}, "check_in: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetDataCache cache;
+        cache.meatPoint = 12;
+        cache.unlockFlags = UnlockFlags::Combo;
+        cache.inventoryData = InventoryData::FromJson(R"({"inventory":[3],"collection_slots":[-1]})");
+        cache.NeedsResync = true;
+        const std::vector<int32_t>* slots = &*cache.inventoryData->collection_slots;
+        if (!c.failure) {
+            SystemManager::ApplyCheckIn(c.answer, cache);
+            EXPECT_EQ(cache.meatPoint, 350);
+            EXPECT_EQ(cache.unlockFlags, static_cast<UnlockFlags>(5));
+            EXPECT_EQ(*cache.inventoryData->inventory, (std::vector<int32_t>{0, 2, 1}));
+            EXPECT_EQ(*cache.inventoryData->collection_slots, (std::vector<int32_t>{4, -1, -2, -2, -2}));
+            EXPECT_EQ(&*cache.inventoryData->collection_slots, slots) << "the same record, refilled";
+            EXPECT_FALSE(cache.NeedsResync);
+            continue;
+        }
+        try {
+            SystemManager::ApplyCheckIn(c.answer, cache);
+            ADD_FAILURE() << "taken";
+        } catch (const CloudScriptFailedException& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(c.failure)) << error.what();
+        }
+        EXPECT_EQ(cache.meatPoint, 12);
+        EXPECT_EQ(cache.unlockFlags, UnlockFlags::Combo);
+        EXPECT_EQ(*cache.inventoryData->inventory, (std::vector<int32_t>{3}));
+        EXPECT_TRUE(cache.NeedsResync);
+    }
+}
+
 // Points earned in a match reach the service at once, on the manager's lifetime, whatever screen follows.
 TEST(StartupTest, EarnedMeatPointsAreSentAtOnceAndTheCacheFollows) {
     ShellWorld world;

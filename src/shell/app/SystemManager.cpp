@@ -412,6 +412,10 @@ engine::Task<bool> SystemManager::EnsureNetworkLoggedInAsync() {
 engine::Task<> SystemManager::CheckInAsync(engine::CancellationToken token) {
     std::vector<CheckInItem> list =
         co_await PlayfabManagerEx::CheckInAsync(PlayfabManager::Instance(), token);
+    ApplyCheckIn(list, netDataCache);
+}
+
+void SystemManager::ApplyCheckIn(const std::vector<CheckInItem>& list, NetDataCache& cache) {
     int32_t balance = 0;
     int32_t flags = 0;
     std::optional<InventoryData> inventory;
@@ -428,16 +432,16 @@ engine::Task<> SystemManager::CheckInAsync(engine::CancellationToken token) {
     }
     if (!inventory || !inventory->inventory || !inventory->collection_slots)
         throw CloudScriptFailedException("check_in: inventory is incomplete");
-    netDataCache.meatPoint = balance;
-    netDataCache.unlockFlags = static_cast<UnlockFlags>(flags);
-    std::optional<InventoryData>& cached = netDataCache.inventoryData;
+    cache.meatPoint = balance;
+    cache.unlockFlags = static_cast<UnlockFlags>(flags);
+    std::optional<InventoryData>& cached = cache.inventoryData;
     if (!cached || !cached->inventory || !cached->collection_slots) {
         cached = std::move(inventory);
     } else {
         *cached->inventory = std::move(*inventory->inventory);
         *cached->collection_slots = std::move(*inventory->collection_slots);
     }
-    netDataCache.NeedsResync = false;
+    cache.NeedsResync = false;
 }
 
 float SystemManager::CheckInRetryDelay(int attempt) {

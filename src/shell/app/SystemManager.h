@@ -27,6 +27,7 @@ namespace qz {
 namespace input {
 class VirtualMouse;
 }
+struct CheckInItem;
 
 enum class OnlineMode {
     None = 0,
@@ -110,6 +111,9 @@ public:
     // Reads the player's server data into the cache. Fails with CloudScriptFailedException and leaves the
     // cache as it was when the answer is not what the service sends.
     engine::Task<> CheckInAsync(engine::CancellationToken token);
+    // The check-in's answer into the cache: the balance, the unlocked modes and the inventory, or a
+    // CloudScriptFailedException with the cache as it was.
+    static void ApplyCheckIn(const std::vector<CheckInItem>& list, NetDataCache& cache);
     // Until one succeeds, waiting 3, 6, 9 ... seconds, then 30 between attempts, on unscaled time.
     engine::Task<> CheckInWithRetryAsync(engine::CancellationToken token);
     engine::Task<> ResyncAfterFailureAsync(engine::CancellationToken token) override;
