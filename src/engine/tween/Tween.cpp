@@ -56,6 +56,7 @@ void Prune() {
 float DeltaOn(TweenClock clock) {
     switch (clock) {
         case TweenClock::Scaled: return Time::DeltaTime();
+        case TweenClock::Pausable: return Tween::gamePaused ? 0.0f : Time::DeltaTime();
         case TweenClock::Unscaled: return Time::UnscaledDeltaTime();
         case TweenClock::Real: return Time::Delta(Clock::Real);
         case TweenClock::Manual: return Tween::ManualDeltaTime();

@@ -34,6 +34,7 @@ inline constexpr int NoTween = -1;
 
 enum class TweenClock {
     Scaled,    // game time, which follows the time scale
+    Pausable,  // game time that stands still while the game is paused (Tween::gamePaused)
     Unscaled,  // frame time without the time scale
     Real,      // time as it passed, uncapped
     Manual,    // whatever the game hands over each frame through SetManualDeltaTime
@@ -148,6 +149,11 @@ public:
     static bool IsTweening(const Object& object);
     static bool IsTweening(TweenId id);
     static int Count();
+
+    // The game's pause: while it is on, tweens on the pausable clock stand where they are, delays included,
+    // and go on from there once it is off. The time scale is left alone. The game's own pause switch is
+    // this one under its name.
+    static inline bool gamePaused = false;
 
     static void SetManualDeltaTime(float seconds) { manualDelta = seconds; }
     static float ManualDeltaTime() { return manualDelta; }

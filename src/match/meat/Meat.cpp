@@ -334,10 +334,9 @@ void Meat::ExecuteArea() {
             CancelTween(tweenId_PanSnap);
             Vec3 target = GetTransform().Position();
             target.y = panSnapY;
-            tweenId_PanSnap =
-                Tween::Move(GetTransform(), target, PanSnapDuration(), Ease::OutQuart).OnComplete([this] {
-                    tweenId_PanSnap = -1;
-                });
+            tweenId_PanSnap = Tween::Move(GetTransform(), target, PanSnapDuration(), Ease::OutQuart)
+                                  .Clock(TweenClock::Pausable)
+                                  .OnComplete([this] { tweenId_PanSnap = -1; });
             break;
         }
         case Area::None: ReturnToOrigin(); break;
@@ -364,7 +363,9 @@ void Meat::ReturnToOrigin() {
             Log::Warning("Meat: trash_pos が見つからないため元の位置へ戻します");
     }
     if (HasAuthority()) canControl.Set(false);
-    Tween::Move(GetTransform(), target, 0.4f, Ease::OutQuart).OnComplete([this] { Done(); });
+    Tween::Move(GetTransform(), target, 0.4f, Ease::OutQuart).Clock(TweenClock::Pausable).OnComplete([this] {
+        Done();
+    });
 }
 
 float Meat::GetBottomOffset() const {
@@ -436,14 +437,16 @@ void Meat::DropTo(Vec3 from, float surfaceY, float bottom) {
         return;
     }
     GetTransform().SetPosition(from);
-    tweenId_Drop =
-        Tween::Move(GetTransform(), target, duration, Ease::InQuad).OnComplete([this] { tweenId_Drop = -1; });
+    tweenId_Drop = Tween::Move(GetTransform(), target, duration, Ease::InQuad)
+                       .Clock(TweenClock::Pausable)
+                       .OnComplete([this] { tweenId_Drop = -1; });
 }
 
 void Meat::BeginDroppedVanish(float dropDuration) {
     if (HasAuthority()) canControl.Set(false);
     if (GameManager* manager = GameManager::Instance()) manager->NotifyMeatDropped(this);
     Tween::Scale(GetTransform(), Vec3(0.0f), DroppedVanishDuration, Ease::InBack)
+        .Clock(TweenClock::Pausable)
         .Delay(std::max(dropDuration, 0.0f) + DroppedVanishDelay)
         .OnComplete([this] { Done(); });
 }
@@ -503,11 +506,14 @@ void Meat::OnEat() {
     const Vec3 from = GetTransform().Position();
     const Vec3 to = marker ? marker->GetTransform().Position() : from;
     if (id < 1) {
-        tweenId_Done = Tween::Move(GetTransform(), to, 0.2f, Ease::OutQuart).OnComplete([this] { Done(); });
+        tweenId_Done = Tween::Move(GetTransform(), to, 0.2f, Ease::OutQuart)
+                           .Clock(TweenClock::Pausable)
+                           .OnComplete([this] { Done(); });
     } else {
         const Vec3 mid = (from + to) * 0.5f + Vec3(0, EatArcHeight, 0);
         tweenId_Done =
             Tween::MovePath(GetTransform(), CatmullRomPath{from, from, mid, to, to}, 0.45f, Ease::OutQuart)
+                .Clock(TweenClock::Pausable)
                 .OnComplete([this] { Done(); });
     }
     try {
@@ -535,10 +541,12 @@ void Meat::OnSideChanged(Side next) {
     Transform& transform = GetTransform();
     const Quat target = next == Side::A ? baseLocalRotation : TurnedOver(baseLocalRotation);
     flipTargetLocalRotation = target;
-    tweenId_Flip = Tween::RotateLocal(transform, target, 0.25f, Ease::InOutSine).OnComplete([this] {
-        GetTransform().SetLocalRotation(flipTargetLocalRotation);
-        tweenId_Flip = -1;
-    });
+    tweenId_Flip = Tween::RotateLocal(transform, target, 0.25f, Ease::InOutSine)
+                       .Clock(TweenClock::Pausable)
+                       .OnComplete([this] {
+                           GetTransform().SetLocalRotation(flipTargetLocalRotation);
+                           tweenId_Flip = -1;
+                       });
 
     if (MoveStateValue() == static_cast<int>(MoveState::MoveStart) || tweenId_Drop != -1) return;
     float base = transform.Position().y;
@@ -552,6 +560,7 @@ void Meat::OnSideChanged(Side next) {
                             GetTransform().SetPosition(p);
                         },
                         Ease::InOutSine)
+                        .Clock(TweenClock::Pausable)
                         .OnComplete([this, base] {
                             Vec3 p = GetTransform().Position();
                             p.y = base;

@@ -176,7 +176,7 @@ void VRDartsGame::PlayStickEffects(Transform& copy, Vec3 point) {
         MeatThrowSettings& settings = MeatThrowSettings::FindOrDefault(this);
         const Vec3 scale = copy.LocalScale();
         copy.SetLocalScale({scale.x, scale.y, scale.z * settings.splatSquashScale});
-        Tween::Scale(copy, scale, 0.15f, Ease::OutBack);
+        Tween::Scale(copy, scale, 0.15f, Ease::OutBack).Clock(TweenClock::Pausable);
         if (settings.playHitSE)
             if (SoundManager* sound = SoundManager::Instance())
                 sound->PlaySE(settings.hitSE, settings.RandomHitPitch(), 0, false);

@@ -25,6 +25,7 @@ protected:
         FrameLoop::Shutdown();
         Time::Reset();
         Tween::SetManualDeltaTime(0);
+        Tween::gamePaused = false;
     }
     static void Run(double seconds) { FrameLoop::RunFrames(int(std::lround(seconds / Frame)), Frame); }
     static Transform& Thing(const char* name = "Thing") { return Object::Create(name).GetTransform(); }
@@ -208,6 +209,38 @@ TEST_F(TweenTest, EachClockDrivesItsOwnTweens) {
     FrameLoop::RunFrame(0.5);
     EXPECT_NEAR(unscaled.LocalPosition().x, 2 * Time::MaxDelta, 1e-4f);
     EXPECT_NEAR(real.LocalPosition().x, 1.0f, 1e-4f);
+}
+
+// The game's pause holds a pausable tween where it is, its delay too, and leaves the scaled clock and
+// the time scale alone; once it is off the tween goes on from there and completes once, on time.
+TEST_F(TweenTest, TheGamesPauseHoldsPausableTweensWhereTheyAre) {
+    Transform& pausable = Thing("Pausable");
+    Transform& delayed = Thing("Delayed");
+    Transform& scaled = Thing("Scaled");
+    int completions = 0;
+    Tween::Scale(pausable, Vec3(0.0f), 1.0f).Clock(TweenClock::Pausable).OnComplete([&] { ++completions; });
+    Tween::MoveLocalX(delayed, 1, 0.5f).Clock(TweenClock::Pausable).Delay(0.5f);
+    Tween::MoveLocalX(scaled, 1, 1.0f);
+    Run(0.4);
+    EXPECT_NEAR(pausable.LocalScale().x, 0.6f, 1e-4f);
+
+    Tween::gamePaused = true;
+    Run(2.0);
+    EXPECT_NEAR(pausable.LocalScale().x, 0.6f, 1e-4f) << "stood still";
+    EXPECT_EQ(delayed.LocalPosition().x, 0) << "the delay waited too";
+    EXPECT_TRUE(Tween::IsTweening(pausable.GetObject())) << "paused, not over";
+    EXPECT_EQ(scaled.LocalPosition().x, 1) << "the scaled clock runs on";
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(completions, 0);
+
+    Tween::gamePaused = false;
+    Run(0.3);
+    EXPECT_NEAR(pausable.LocalScale().x, 0.3f, 1e-4f) << "on from where it stood";
+    EXPECT_NEAR(delayed.LocalPosition().x, 0.4f, 1e-4f);
+    Run(0.5);
+    EXPECT_EQ(pausable.LocalScale(), Vec3(0.0f));
+    EXPECT_EQ(delayed.LocalPosition().x, 1);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweenTest, APathStartsAndEndsInsideItsControlPoints) {

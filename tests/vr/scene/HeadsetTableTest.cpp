@@ -184,6 +184,60 @@ TEST_F(HeadsetTable, AThrownPieceSticksToTheRoomsWall) {
     EXPECT_LT(meat->GetTransform().Position().z, 2.30f);
 }
 
+// The pause freezes the table: a piece put down off the grate stops shrinking away where it is, and one
+// that has just splatted on the wall stays squashed; on Continue both go on from there.
+TEST_F(HeadsetTable, PausedAPieceShrinkingAwayAndOneSquashedOnTheWallStandStill) {
+    LoadScene("GameFree");
+    Meat* meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    MoveTip(Hand::Right, {0.3f, 0.08f, -0.1f}, 0.8f);
+    Grip(Hand::Right, false);
+    const Ref<Meat> dropped(meat);
+    const float full = meat->GetTransform().LocalScale().x;
+    for (int i = 0; i < 240 && dropped && dropped->GetTransform().LocalScale().x > 0.8f * full; ++i)
+        Frames(1);
+    ASSERT_TRUE(dropped) << "gone before it was seen shrinking";
+    PressMenu();
+    ASSERT_TRUE(GameDeltaTime::IsPause);
+    const Vec3 shrunk = dropped->GetTransform().LocalScale();
+    EXPECT_LT(shrunk.x, 0.8f * full);
+    EXPECT_GT(shrunk.x, 0.0f);
+    Run(2.0f);
+    ASSERT_TRUE(dropped) << "finished while paused";
+    EXPECT_EQ(dropped->GetTransform().LocalScale(), shrunk) << "it went on shrinking while paused";
+    PressMenu();
+    ASSERT_FALSE(GameDeltaTime::IsPause);
+    Run(1.0f);
+    EXPECT_FALSE(dropped) << "gone once play goes on";
+
+    // Thrown at the wall: it splats there, squashed, and springs back only once play goes on.
+    meat = TakeFromDish();
+    ASSERT_NE(meat, nullptr);
+    const Vec3 base = meat->GetTransform().LocalScale();
+    MoveTip(Hand::Right, {0.2f, 0.25f, -0.3f}, 0.6f);
+    for (int i = 0; i < 8; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.02f, 0.06f), Turn(Hand::Right));
+        Frames(1);
+    }
+    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    Frames(1);
+    auto* flight = meat->GetComponent<vr::MeatThrowController>();
+    ASSERT_NE(flight, nullptr);
+    for (int i = 0; i < 180 && flight->CurrentPhase() == vr::MeatThrowController::Phase::Flight; ++i)
+        Frames(1);
+    ASSERT_EQ(flight->CurrentPhase(), vr::MeatThrowController::Phase::WallStick);
+    PressMenu();
+    ASSERT_TRUE(GameDeltaTime::IsPause);
+    const Vec3 squashed = meat->GetTransform().LocalScale();
+    EXPECT_LT(squashed.y, 0.95f * base.y) << "squashed by the splat";
+    Run(1.0f);
+    EXPECT_EQ(meat->GetTransform().LocalScale(), squashed) << "it sprang back while paused";
+    EXPECT_EQ(flight->CurrentPhase(), vr::MeatThrowController::Phase::WallStick);
+    PressMenu();
+    Run(0.3f);
+    EXPECT_NEAR(meat->GetTransform().LocalScale().y, base.y, 1e-4f);
+}
+
 TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     LoadScene("GameFree");
     Run(10.2f);  // without the application the button is built once its wait for it is over

@@ -92,7 +92,7 @@ void MeatThrowController::EnterFaceStick(PlayerAvatarSync& face) {
     Log(fmt::format("FaceStick seat={} bot={}", face.SeatIndex(), face.IsBot()));
     try {
         piece.SetLocalScale({baseScale.x, baseScale.y * settings->splatSquashScale, baseScale.z});
-        Tween::Scale(piece, baseScale, SquashPunchDuration, Ease::OutBack);
+        Tween::Scale(piece, baseScale, SquashPunchDuration, Ease::OutBack).Clock(TweenClock::Pausable);
         face.ServerNotifyFaceHit(meat->GetNetworkObject());
     } catch (const std::exception& error) {
         piece.SetLocalScale(baseScale);

@@ -382,7 +382,7 @@ void MeatThrowController::UpdateFloorRest(float dt) {
 void MeatThrowController::Squash() {
     Transform& piece = meat->GetTransform();
     piece.SetLocalScale({baseScale.x, baseScale.y * settings->splatSquashScale, baseScale.z});
-    Tween::Scale(piece, baseScale, SquashPunchDuration, Ease::OutBack);
+    Tween::Scale(piece, baseScale, SquashPunchDuration, Ease::OutBack).Clock(TweenClock::Pausable);
 }
 
 void MeatThrowController::EnterWallStick(const RaycastHit& hit) {
@@ -526,11 +526,12 @@ void MeatThrowController::BeginVanish() {
     vanished = true;
     Transform& piece = meat->GetTransform();
     Tween::Cancel(piece.GetObject());
-    vanishTweenId =
-        Tween::Scale(piece, Vec3(0.0f), settings->vanishDuration, Ease::InBack).OnComplete([this] {
-            vanishTweenId = -1;
-            Recover();
-        });
+    vanishTweenId = Tween::Scale(piece, Vec3(0.0f), settings->vanishDuration, Ease::InBack)
+                        .Clock(TweenClock::Pausable)
+                        .OnComplete([this] {
+                            vanishTweenId = -1;
+                            Recover();
+                        });
 }
 
 void MeatThrowController::Abort(const std::string& reason) {

@@ -432,6 +432,7 @@ void VRPachinkoBoard::Vanish(ActivePuck& puck) {
     if (!visual) return;
     ActivePuck* target = &puck;
     Tween::Scale(*visual, Vec3(0.0f), VanishDuration, Ease::InBack)
+        .Clock(TweenClock::Pausable)
         .OnComplete([this, target, ref = puck.Visual] {
             if (Transform* t = ref.Get()) t->GetObject().Destroy();
             for (auto& p : pucks)
