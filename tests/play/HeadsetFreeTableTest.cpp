@@ -1,49 +1,24 @@
-// A headset player hosting a shared free table with a flat guest: the service program and both players are
-// real processes. Each diner eats at the cup of its own seat, the headset player at the mouth as well, and
-// neither draws its own chair, in which it sits.
+// A shared free table of a headset player and a flat player, either hosting: the service program and both
+// players are real processes. Each diner eats at the cup of its own seat, the headset player at the mouth
+// as well, and neither draws its own chair, in which it sits.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tests/play/ChildProcess.h"
-#include "tests/play/OnlinePeer.h"
-#include "tests/server/TestClock.h"
+#include "tests/play/PeerProcesses.h"
 
 namespace qz::play {
 namespace {
 
-class HeadsetFreeTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server = std::make_unique<ChildProcess>();
-        port = StartServiceProgram(*server, folder.Path() / "service");
-        ASSERT_NE(port, 0) << server->Seen();
-    }
-    std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset) {
-        auto process = std::make_unique<ChildProcess>();
-        OnlinePeerOptions options{port, folder.Path() / name, name, 3.0f};
-        options.headset = headset;
-        process->Fork([options] {
-            OnlinePeer peer(options);
-            return peer.Serve();
-        });
-        ExpectLine(*process, "^started$");
-        return process;
-    }
-
-    server::testing::TempFolder folder;
-    std::unique_ptr<ChildProcess> server;
-    uint16_t port = 0;
-};
+using HeadsetFreeTableTest = PeerProcesses;
 
 }  // namespace
 
 TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNotSee) {
-    auto host = Player("vera", true);
+    auto host = Player("vera", true, 3.0f);
     host->Send("play free_host");
     ExpectLine(*host, "^ready host$");
-    std::string room = ExpectLine(*host, "^room \\d{5}$");
-    room = room.size() > 5 ? room.substr(5) : "";
-    auto guest = Player("ines", false);
+    const std::string room = Room(*host);
+    auto guest = Player("ines", false, 3.0f);
     guest->Send("play free_client " + room);
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, "^status 2/4");
@@ -67,6 +42,41 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
     EXPECT_EQ(ExpectLine(*host, "^chairs"), "chairs 0=0 1=1 2=0 3=0");
     guest->Send("chairs");
     EXPECT_EQ(ExpectLine(*guest, "^chairs"), "chairs 0=1 1=0 2=0 3=0");
+}
+
+// A headset guest at the free table, where the host's dishes stand far from its seat, takes a piece from
+// a dish served within its reach, grills it, turns it over by the wrist and eats it at its mouth: both
+// peers see it eaten at that seat's own area. The flat host eats at its own cup.
+TEST_F(HeadsetFreeTableTest, TheHeadsetGuestTakesFromAServedDishGrillsTurnsAndEatsAtItsMouth) {
+    auto host = Player("milo", false, 3.0f);
+    host->Send("play free_host");
+    ExpectLine(*host, "^ready host$");
+    const std::string room = Room(*host);
+    auto guest = Player("vera", true, 3.0f);
+    guest->Send("play free_client " + room);
+    ExpectLine(*guest, "^ready guest$");
+    ExpectLine(*host, "^status 2/4");
+    guest->Send("seat");
+    const std::string seat = ExpectLine(*guest, "^seat ");
+    EXPECT_EQ(seat.rfind("seat 1 ", 0), 0u) << seat;
+
+    guest->Send("eat turned");
+    ASSERT_FALSE(ExpectLine(*guest, "^took from the served dish", 60).empty());
+    ASSERT_FALSE(ExpectLine(*guest, "^laid at ", 30).empty());
+    ASSERT_FALSE(ExpectLine(*guest, "^turned side=1$", 60).empty());
+    ExpectLine(*guest, "^eaten area=2 ", 30);
+    ExpectLine(*guest, "^ate$");
+    ExpectLine(*host, "^reaction seat=1 eats$");
+    ExpectLine(*host, "^eaten area=2 ");
+
+    host->Send("eat");
+    ExpectLine(*host, "^eaten area=1 ");
+    ExpectLine(*host, "^ate$");
+
+    for (auto* peer : {guest.get(), host.get()}) {
+        peer->Send("quit");
+        EXPECT_EQ(peer->Wait(30), 0) << peer->Seen();
+    }
 }
 
 }  // namespace qz::play

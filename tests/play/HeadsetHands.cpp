@@ -83,8 +83,7 @@ void HeadsetHands::BeforeFrame(float gameSeconds) {
         // Hands rest low at the sides until a move needs them.
         const Transform& head = *rig->head;
         const Quat heading = Heading(head);
-        placed[Hand::Left] = {head.Position() + heading * Vec3(-0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
-        Right() = {head.Position() + heading * Vec3(0.35f, -0.38f, 0.0f), heading, Vec3(0.0f)};
+        for (Hand hand : {Hand::Left, Hand::Right}) placed[hand] = {RestFor(hand), heading, Vec3(0.0f)};
         placedAny = true;
     } else if (origin.Position() != rigAt || origin.Rotation() != rigTurn) {
         // The player's hands are the rig's: a recentre or a seat that moves it carries them along.
@@ -107,21 +106,35 @@ void HeadsetHands::Repose() {
 }
 
 void HeadsetHands::Place(Vec3 tip, Quat rotation) {
-    Right() = {tip, rotation, Vec3(0.0f)};
+    Reaching() = {tip, rotation, Vec3(0.0f)};
     Repose();
 }
 
 void HeadsetHands::Grip(bool down) {
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = down ? 1.0f : 0.0f;
+    driver->hands[static_cast<size_t>(reaching)].grip = down ? 1.0f : 0.0f;
     peer->Frame();
 }
 
 void HeadsetHands::MoveTo(Vec3 to, int frames) {
-    const Vec3 from = Right().tip;
+    const Vec3 from = Reaching().tip;
     for (int i = 1; i <= frames; ++i) {
-        Place(Math::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), Right().rotation);
+        Place(Math::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), Reaching().rotation);
         peer->Frame();
     }
+}
+
+// Low at the hand's own side, under the shoulder.
+Vec3 HeadsetHands::RestFor(Hand hand) const {
+    const xr::XrRig* rig = xr::XrRig::Current();
+    if (!rig || !rig->head) return Vec3(NAN);
+    const float side = hand == Hand::Left ? -1.0f : 1.0f;
+    return Head() + Heading(*rig->head) * Vec3(0.35f * side, -0.38f, 0.0f);
+}
+
+void HeadsetHands::Use(Hand hand) {
+    if (hand == reaching) return;
+    MoveTo(RestFor(reaching), 10);
+    reaching = hand;
 }
 
 Vec3 HeadsetHands::Head() const {
@@ -159,24 +172,33 @@ Vec3 HeadsetHands::DishShownAt() const {
     return VRTabletopPresentation::ToDisplay(TableScene(), dish->GetTransform().Position());
 }
 
-// A seated player reaches from the shoulder without leaning: the controller, not the tool's tip, within
-// an arm's length of it.
+// A seated player reaches from the shoulder without leaning: the reaching hand's controller, not the
+// tool's tip, within an arm's length of the shoulder on its side.
 bool HeadsetHands::WithinReach() const {
     xr::XrRig* rig = xr::XrRig::Current();
-    if (!rig || !rig->head || !rig->Controller(Hand::Right)) return false;
-    const Vec3 shoulder = Head() + Heading(*rig->head) * Vec3(0.18f, -0.25f, 0.0f);
-    return glm::distance(rig->Controller(Hand::Right)->Position(), shoulder) <= ArmsLength;
+    if (!rig || !rig->head || !rig->Controller(reaching)) return false;
+    const float side = reaching == Hand::Left ? -1.0f : 1.0f;
+    const Vec3 shoulder = Head() + Heading(*rig->head) * Vec3(0.18f * side, -0.25f, 0.0f);
+    return glm::distance(rig->Controller(reaching)->Position(), shoulder) <= ArmsLength;
 }
 
+// The dish is served within reach of one shoulder or the other, wherever the seat is: the chopstick
+// hand takes from it where it reaches, else the tongs in the other hand do.
 Meat* HeadsetHands::TakeFromDish() {
     const Vec3 at = DishShownAt();
     if (!std::isfinite(at.x)) return nullptr;
-    MoveTo(at + Vec3(0.0f, 0.12f, 0.0f), 20);
-    MoveTo(at + Vec3(0.0f, 0.03f, 0.0f), 10);
-    Place(at + Vec3(0.0f, 0.03f, 0.0f), Down);
-    peer->Frame();
-    peer->Frame();
-    if (!WithinReach()) {
+    bool reached = false;
+    for (Hand hand : {Hand::Right, Hand::Left}) {
+        Use(hand);
+        MoveTo(at + Vec3(0.0f, 0.12f, 0.0f), 20);
+        MoveTo(at + Vec3(0.0f, 0.03f, 0.0f), 10);
+        Place(at + Vec3(0.0f, 0.03f, 0.0f), Down);
+        peer->Frame();
+        peer->Frame();
+        if ((reached = WithinReach())) break;
+    }
+    if (!reached) {
+        Use(Hand::Right);
         Say(fmt::format("diagnose: the dish stands out of reach, at {:.2f} {:.2f} {:.2f}", at.x, at.y, at.z));
         return nullptr;
     }
@@ -185,12 +207,18 @@ Meat* HeadsetHands::TakeFromDish() {
     if (!peer->RunUntil([this] { return Held() != nullptr; }, 5)) {
         Say("diagnose: the dish gave the hand nothing");
         Grip(false);
+        Use(Hand::Right);
         return nullptr;
     }
+    Say(fmt::format(
+        "took from the {} dish with the {} hand",
+        VRTabletopProp::For(World::Find("Table/Dish_Beef")->GetComponent<Collider>()) ? "served" : "shared",
+        reaching == Hand::Left ? "left" : "right"));
     return Held();
 }
 
 bool HeadsetHands::Take(Meat& piece) {
+    Use(Hand::Right);
     const Vec3 at = piece.GetTransform().Position();
     MoveTo(at + Vec3(0.0f, 0.10f, -0.05f), 20);
     Place(at + Vec3(0.0f, 0.025f, -0.05f), Level);
@@ -206,6 +234,23 @@ bool HeadsetHands::Take(Meat& piece) {
     return true;
 }
 
+// The wrist stays rolled once the piece is over: rolled back, it would turn the piece again.
+bool HeadsetHands::TurnOver(Meat& piece) {
+    const Ref<Meat> held(piece);
+    const int before = piece.SideValue();
+    for (int degrees = 5; degrees <= 70; degrees += 5) {
+        Place(Reaching().tip, Level * Math::AngleAxis(static_cast<float>(degrees), Math::Forward));
+        peer->Frame();
+    }
+    // The host turns it and tells this peer the side it now lies on.
+    if (!peer->RunUntil([&] { return !held || held->SideValue() != before; }, 5) || !held) {
+        Say("diagnose: the rolled wrist did not turn the piece over");
+        return false;
+    }
+    Say(fmt::format("turned side={}", held->SideValue()));
+    return true;
+}
+
 void HeadsetHands::LookAtTheTable(float pitchDegrees) {
     xr::XrRig* rig = xr::XrRig::Current();
     const SystemManager* system = SystemManager::Current();
@@ -218,6 +263,7 @@ void HeadsetHands::LookAtTheTable(float pitchDegrees) {
 }
 
 void HeadsetHands::HoverOverTheDish() {
+    Use(Hand::Right);
     const Vec3 at = DishShownAt();
     if (std::isfinite(at.x)) MoveTo(at + Vec3(0.0f, 0.04f, 0.0f), 20);
 }
@@ -240,6 +286,7 @@ bool HeadsetHands::LayOnePiece() {
         5);
     Grip(false);
     MoveTo(spot + Vec3(0.0f, 0.15f, -0.1f), 10);
+    Use(Hand::Right);
     const bool laid =
         peer->RunUntil([&] { return held && held->IsOnPan() && peer->MeatCount() > before - 1; }, 5);
     if (!laid)
@@ -250,8 +297,8 @@ bool HeadsetHands::LayOnePiece() {
     return laid;
 }
 
-bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
-    if (!Bite(grillGameSeconds)) return false;
+bool HeadsetHands::GrillAndEatOne(double grillGameSeconds, bool turn) {
+    if (!Bite(grillGameSeconds, turn)) return false;
     // Hold it there a moment, as a player takes a bite, then let go: for some frames as well as some time,
     // so that the other peers get the hand at the face however slowly a busy machine runs this one.
     peer->RunFor(0.6);
@@ -259,7 +306,7 @@ bool HeadsetHands::GrillAndEatOne(double grillGameSeconds) {
     return Swallow();
 }
 
-bool HeadsetHands::Bite(double grillGameSeconds) {
+bool HeadsetHands::Bite(double grillGameSeconds, bool turn) {
     biting = {};
     if (!LayOnePiece()) return false;
     // The piece nearest this seat's spot.
@@ -275,7 +322,11 @@ bool HeadsetHands::Bite(double grillGameSeconds) {
     if (!piece || !Take(*piece)) return false;
     piecesBeforeBite = peer->MeatCount();
     // Up from the grate, then to the mouth under the eyes, where the hand snaps to the own eat area.
-    MoveTo(Right().tip + Vec3(0.0f, 0.15f, 0.0f), 15);
+    MoveTo(Reaching().tip + Vec3(0.0f, 0.15f, 0.0f), 15);
+    if (turn && !TurnOver(*piece)) {
+        Grip(false);
+        return false;
+    }
     MoveTo(Mouth(), 30);
     auto* hands = World::FindFirst<vr::VRNetCursorDriver>();
     if (!hands || !peer->RunUntil([hands] { return hands->IsSnapping(); }, 2)) {
@@ -300,6 +351,7 @@ bool HeadsetHands::Swallow() {
 
 // A vegetable touched where this seat is served it, heard as the host tells this peer it crunched.
 bool HeadsetHands::CrunchAVegetable() {
+    Use(Hand::Right);
     Veggy* vegetable = nullptr;
     const VRTabletopProp* copy = nullptr;
     for (Veggy* veggy : World::FindAll<Veggy>())
@@ -362,10 +414,11 @@ bool HeadsetHands::ThrowAtAFace() {
     Meat* piece = TakeFromDish();
     if (!piece) return false;
     // Wind up low over the table's near edge, where the cursor still holds the piece close under the hand,
-    // coming from the side: a piece lifted past the face is eaten, not thrown.
+    // coming from the side of the hand that took it: a piece lifted past the face is eaten, not thrown.
     const Transform& head = *xr::XrRig::Current()->head;
-    const Vec3 windUp = head.Position() + Heading(head) * Vec3(0.2f, -0.15f, 0.3f);
-    MoveTo(head.Position() + Heading(head) * Vec3(0.35f, -0.40f, 0.35f), 20);
+    const float side = reaching == Hand::Left ? -1.0f : 1.0f;
+    const Vec3 windUp = head.Position() + Heading(head) * Vec3(0.2f * side, -0.15f, 0.3f);
+    MoveTo(head.Position() + Heading(head) * Vec3(0.35f * side, -0.40f, 0.35f), 20);
     MoveTo(windUp, 20);
     peer->RunFor(0.2);
     // The flight the host will fly from where the hand lets go, ballistic into the head. The hand flicks
@@ -381,12 +434,13 @@ bool HeadsetHands::ThrowAtAFace() {
         v = (face - origin) / t + Vec3(0.0f, 0.5f * Gravity * t, 0.0f);
         letGo = windUp + v / scale * flick;
     }
-    Right().velocity = v / scale;
+    Reaching().velocity = v / scale;
     for (int i = 0; i < FlickFrames; ++i) peer->SteadyFrame();
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
+    driver->hands[static_cast<size_t>(reaching)].grip = 0;
     peer->SteadyFrame();
-    Right().velocity = Vec3(0.0f);
+    Reaching().velocity = Vec3(0.0f);
     Repose();
+    Use(Hand::Right);
     Say(fmt::format("threw at seat {}", target->SeatIndex()));
     return true;
 }

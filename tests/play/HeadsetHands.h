@@ -37,9 +37,11 @@ public:
     // tool over the dish as the player sees it, for a picture of the seated view.
     void LookAtTheTable(float pitchDegrees);
     void HoverOverTheDish();
-    bool GrillAndEatOne(double grillGameSeconds);
+    // Takes a piece from the dish, lays it on the grate and grills it, lifts it and, when `turn`, turns
+    // it over by rolling the wrist, then eats it at the mouth.
+    bool GrillAndEatOne(double grillGameSeconds, bool turn = false);
     // The same in two steps: grill a piece and hold it at the mouth, then let go of it there.
-    bool Bite(double grillGameSeconds);
+    bool Bite(double grillGameSeconds, bool turn = false);
     bool Swallow();
     // Touches a vegetable where the seat is served it, and hears it crunch.
     bool CrunchAVegetable();
@@ -51,7 +53,11 @@ public:
 private:
     using Hand = engine::xr::Hand;
 
-    testing::PlacedTips::Placed& Right() { return placed[Hand::Right]; }
+    // The hand that reaches for things now; the other rests.
+    testing::PlacedTips::Placed& Reaching() { return placed[reaching]; }
+    // Rests the reaching hand and reaches with `hand` from now on.
+    void Use(Hand hand);
+    engine::Vec3 RestFor(Hand hand) const;
     void Place(engine::Vec3 tip, engine::Quat rotation);
     void Grip(bool down);
     // Moves the right tip in even steps of wall-clock frames.
@@ -64,12 +70,15 @@ private:
     bool WithinReach() const;
     Meat* TakeFromDish();
     bool Take(Meat& piece);
+    // Rolls the wrist holding `piece` until the host has turned it over.
+    bool TurnOver(Meat& piece);
     PlayerAvatarSync* OtherPlayer() const;
     void Repose();
 
     OnlinePeer* peer = nullptr;
     engine::xr::ScriptedDriver* driver = nullptr;
     testing::PlacedTips placed;
+    Hand reaching = Hand::Right;
     bool placedAny = false;
     engine::Ref<engine::xr::XrRig> rigSeen;
     engine::Vec3 rigAt{0.0f};

@@ -12,10 +12,8 @@
 #include "match/table/Dish.h"
 #include "match/vr/VRTabletop.h"
 #include "shell/app/SystemManager.h"
-#include "tests/play/ChildProcess.h"
 #include "tests/play/HeadsetPlayer.h"
-#include "tests/play/OnlinePeer.h"
-#include "tests/server/TestClock.h"
+#include "tests/play/PeerProcesses.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/menus/VRTitle.h"
 
@@ -24,34 +22,15 @@ namespace {
 
 using namespace engine;
 
-class HeadsetJoinTest : public ::testing::Test {
-protected:
-    void StartServer() {
-        server = std::make_unique<ChildProcess>();
-        port = StartServiceProgram(*server, folder.Path() / "service");
-        ASSERT_NE(port, 0) << server->Seen();
-    }
-
-    server::testing::TempFolder folder;
-    std::unique_ptr<ChildProcess> server;
-    uint16_t port = 0;
-};
+using HeadsetJoinTest = PeerProcesses;
 
 TEST_F(HeadsetJoinTest, TheRoomNumberTypedOnTheKeypadSeatsTheHeadsetPlayerAtThatTable) {
-    StartServer();
     // The host opens a free table of its own and says its room number.
-    auto host = std::make_unique<ChildProcess>();
-    OnlinePeerOptions hostOptions{port, folder.Path() / "eiko", "eiko"};
-    host->Fork([hostOptions] {
-        OnlinePeer peer(hostOptions);
-        return peer.Serve();
-    });
-    ExpectLine(*host, "^started$");
+    auto host = Player("eiko");
     host->Send("play free_host");
     ExpectLine(*host, "^ready host$");
-    const std::string line = ExpectLine(*host, "^room \\d{5}$");
-    ASSERT_GT(line.size(), 5u);
-    const std::string room = line.substr(5);
+    const std::string room = Room(*host);
+    ASSERT_FALSE(room.empty());
 
     // The headset player: the real game started in a headset, the scripted one.
     HeadsetPlayer headset(folder.Path() / "headset", fmt::format("127.0.0.1:{}", port));

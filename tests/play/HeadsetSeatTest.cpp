@@ -8,31 +8,13 @@
 #include <chrono>
 #include <regex>
 
-#include "tests/play/ChildProcess.h"
-#include "tests/play/OnlinePeer.h"
-#include "tests/server/TestClock.h"
+#include "tests/play/PeerProcesses.h"
 
 namespace qz::play {
 namespace {
 
-class HeadsetSeatTest : public ::testing::Test {
+class HeadsetSeatTest : public PeerProcesses {
 protected:
-    void SetUp() override {
-        server = std::make_unique<ChildProcess>();
-        port = StartServiceProgram(*server, folder.Path() / "service");
-        ASSERT_NE(port, 0) << server->Seen();
-    }
-    std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset) {
-        auto process = std::make_unique<ChildProcess>();
-        OnlinePeerOptions options{port, folder.Path() / name, name, 3.0f};
-        options.headset = headset;
-        process->Fork([options] {
-            OnlinePeer peer(options);
-            return peer.Serve();
-        });
-        ExpectLine(*process, "^started$");
-        return process;
-    }
     // A figure of a report line, by its name; NaN when the line has none.
     static double Figure(const std::string& line, const std::string& name) {
         std::smatch found;
@@ -52,21 +34,17 @@ protected:
         } while (std::chrono::steady_clock::now() < until);
         return line;
     }
-
-    server::testing::TempFolder folder;
-    std::unique_ptr<ChildProcess> server;
-    uint16_t port = 0;
 };
 
 TEST_F(HeadsetSeatTest,
        TheHostSeesTheHeadOverTheSeatTheHandAtTheFaceAndAtTheDishAndAServedVegetableCrunches) {
-    auto host = Player("eiko", false);
+    auto host = Player("eiko", false, 3.0f);
     host->Send("play friend_host");
     ExpectLine(*host, "^ready host$");
-    const std::string line = ExpectLine(*host, "^room \\d{5}$");
-    ASSERT_GT(line.size(), 5u);
-    auto guest = Player("vera", true);
-    guest->Send("play friend_client " + line.substr(5));
+    const std::string room = Room(*host);
+    ASSERT_FALSE(room.empty());
+    auto guest = Player("vera", true, 3.0f);
+    guest->Send("play friend_client " + room);
     ExpectLine(*guest, "^ready guest$");
     ExpectLine(*host, " 2 connected");
     // The battle lasts for the headset's moves, however long a busy machine takes over them.

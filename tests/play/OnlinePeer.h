@@ -76,7 +76,8 @@ public:
 
     // Runs the commands that arrive on the standard input, a line each, until "quit" or the input ends:
     //   play MODE [ROOM]   MODE: quick, friend_host, friend_client, free_quick, free_host, free_client
-    //   lay, eat           a piece on the grate; a piece grilled and eaten
+    //   lay, eat [turned]  a piece on the grate; a piece grilled and eaten (in a headset, turned over
+    //                      by the wrist on the way to the mouth when asked)
     //   grate              where the pieces on the grate lie, x,z each
     //   throw              (in a headset) a piece from the dish into another player's face
     //   bite, swallow, hover, crunch, seat, headsets   (see HeadsetHands.h)

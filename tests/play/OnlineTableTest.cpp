@@ -11,8 +11,7 @@
 #include <thread>
 
 #include "tests/play/ChildProcess.h"
-#include "tests/play/OnlinePeer.h"
-#include "tests/server/TestClock.h"
+#include "tests/play/PeerProcesses.h"
 
 namespace qz::play {
 namespace {
@@ -20,32 +19,9 @@ namespace {
 // What a player shows when it gives up on a table and goes back: the notice with text 2005, then the title.
 constexpr const char* FailureNotice = "^status (No game was found|ゲームが見つかりませんでした)";
 
-class OnlineTableTest : public ::testing::Test {
+class OnlineTableTest : public PeerProcesses {
 protected:
-    void StartServer(uint16_t at = 0) {
-        server = std::make_unique<ChildProcess>();
-        port = StartServiceProgram(*server, folder.Path() / "service", at);
-        ASSERT_NE(port, 0) << server->Seen();
-    }
-    // A player in a process of its own, serving the test's commands.
-    std::unique_ptr<ChildProcess> Player(const std::string& name, bool headset = false,
-                                         float timeScale = 4.0f, bool draw = false) {
-        auto process = std::make_unique<ChildProcess>();
-        OnlinePeerOptions options{port, folder.Path() / name, name, timeScale};
-        options.headset = headset;
-        options.draw = draw;
-        process->Fork([options] {
-            OnlinePeer peer(options);
-            return peer.Serve();
-        });
-        ExpectLine(*process, "^started$");
-        return process;
-    }
-    // The room number a host reports once its table is open.
-    static std::string Room(ChildProcess& host) {
-        const std::string line = ExpectLine(host, "^room \\d{5}$");
-        return line.size() > 5 ? line.substr(5) : "";
-    }
+    void SetUp() override {}  // each story starts the service itself, as it needs it
     // The rows of a result line without the own-row marks, which differ from peer to peer.
     static std::string Rows(const std::string& line) {
         const std::string rows = line.substr(0, line.find(" host="));
@@ -105,10 +81,6 @@ protected:
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
     }
-
-    server::testing::TempFolder folder;
-    std::unique_ptr<ChildProcess> server;
-    uint16_t port = 0;
 };
 
 TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEndsForAHostLeftAlone) {

@@ -310,7 +310,9 @@ void PeerCommands::Run(const std::string& command) {
             }
         Say("grate" + pieces);
     } else if (verb == "eat") {
-        Say((peer.Headset() ? peer.Headset()->GrillAndEatOne(6.0) : peer.Flat()->GrillAndEatOne())
+        // "eat turned": a headset player turns the piece over by the wrist on its way to the mouth.
+        Say((peer.Headset() ? peer.Headset()->GrillAndEatOne(6.0, argument == "turned")
+                            : peer.Flat()->GrillAndEatOne())
                 ? "ate"
                 : "missed");
     } else if (verb == "throw") {
