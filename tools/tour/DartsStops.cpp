@@ -5,6 +5,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/xr/XrRig.h"
 #include "shell/menus/Result.h"
 #include "tests/play/GamePlayer.h"
 #include "tools/tour/SeatedHeadset.h"
@@ -52,6 +53,31 @@ void VisitFreeBoard(Context& c) {
     c.player.RunFor(1.0);
 }
 
+// The call button on the table, from just above and in front of it: its label and its lamp, lit while
+// the board is down.
+void VisitCallButton(Context& c) {
+    Open(c, "GameFree");
+    Need(!vr::VRDartsCallButton::Live().empty(), "the call button");
+    vr::VRDartsCallButton* button = vr::VRDartsCallButton::Live().front();
+    const Vec3 top = button->TopPosition();
+    PlaceTip(Hand::Left, top + Vec3(0, 0.10f, 0), Math::Euler(70, 0, 0));
+    c.player.Step(5);
+    PlaceTip(Hand::Left, top + Vec3(0, 0.004f, 0), Math::Euler(70, 0, 0));
+    c.player.Step(5);
+    RestHands();
+    c.player.RunFor(3.0);
+    Need(button->LampLit(), "the lit lamp");
+    // The eye 0.2 m toward the seat from the button and 0.16 m above it, looking down at it.
+    xr::XrRig* rig = World::FindFirst<xr::XrRig>(true);
+    Need(rig != nullptr, "the rig");
+    const Transform& origin = rig->GetTransform();
+    const Vec3 toSeat = button->GetTransform().Forward();
+    const Vec3 eye = top + toSeat * 0.2f + Vec3(0, 0.16f, 0);
+    Headset().head.position = origin.InverseTransformPoint(eye);
+    Headset().head.rotation = Math::Inverse(origin.Rotation()) * Math::LookRotation(top - eye, Math::Up);
+    c.player.RunFor(0.5);
+}
+
 void VisitChallengeResult(Context& c) {
     Open(c, "GameMeatDarts");
     vr::VRDartBoard* board = vr::VRDartBoard::ForScene(&SceneManager::Active());
@@ -73,6 +99,7 @@ void VisitChallengeResult(Context& c) {
 
 std::vector<Stop> DartsStops() {
     return {{"vr-darts-board", VisitFreeBoard, {}, TakeOff},
+            {"vr-darts-button", VisitCallButton, {}, TakeOff},
             {"vr-darts-result", VisitChallengeResult, {}, TakeOff}};
 }
 

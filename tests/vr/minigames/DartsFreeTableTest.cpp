@@ -1,6 +1,13 @@
 // The dart board called down at the free table, by the scripted headset's hands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "tests/vr/minigames/ThrowGameFixture.h"
@@ -83,6 +90,50 @@ TEST_F(DartsFreeTable, TheButtonCallsTheBoardDownBeforeTheWallAndSendsItBackUp) 
     Run(2.5f);
     EXPECT_FALSE(hanger->IsShown());
     EXPECT_FALSE(button->LampLit());
+}
+
+// How far the part's vertices reach along `axis` of the button's frame: (lowest, highest).
+std::pair<float, float> SpanAlong(const vr::VRDartsCallButton& button, const char* part, Vec3 axis) {
+    Object* object = World::Find(std::string("VRDartsCallButton/DartsButton/") + part);
+    const MeshRenderer* renderer = object ? object->GetComponent<MeshRenderer>() : nullptr;
+    if (!renderer || !renderer->mesh) {
+        ADD_FAILURE() << "no mesh " << part;
+        return {0.0f, 0.0f};
+    }
+    const Mat4 toButton = button.GetTransform().WorldToLocal() * object->GetTransform().LocalToWorld();
+    float low = INFINITY, high = -INFINITY;
+    for (const Vec3& v : renderer->mesh->Data().positions) {
+        const float d = glm::dot(Vec3(toButton * Vec4(v, 1.0f)), axis);
+        low = std::min(low, d);
+        high = std::max(high, d);
+    }
+    return {low, high};
+}
+
+TEST_F(DartsFreeTable, TheCallButtonsCapLampAndLabelLieOnItsSlope) {
+    LoadScene("GameFree");
+    Run(0.6f);
+    vr::VRDartsCallButton* button = Button();
+    ASSERT_NE(button, nullptr);
+    const Vec3 normal = vr::VRDartsCallButton::PressAxisLocal;
+    // Flat parts laid on the slope are thin along its normal; tipped the other way they are not.
+    const auto [capLow, capHigh] = SpanAlong(*button, "Button", normal);
+    EXPECT_LT(capHigh - capLow, 0.0125f) << "the cap stands square on the slope and presses along it";
+    const auto [lampLow, lampHigh] = SpanAlong(*button, "Lamp_Ring", normal);
+    EXPECT_LT(lampHigh - lampLow, 0.001f);
+    const auto [plateLow, plateHigh] = SpanAlong(*button, "Label", normal);
+    EXPECT_LT(plateHigh - plateLow, 0.0025f);
+
+    // The name lies on the plate, facing out of the slope, just above the plate's face.
+    Object* text = World::Find("VRDartsCallButton/DartsButton/Label_Text");
+    ASSERT_NE(text, nullptr);
+    const Transform& self = button->GetTransform();
+    const Vec3 facing = self.InverseTransformDirection(-text->GetTransform().Forward());
+    EXPECT_GT(glm::dot(facing, normal), 0.999f);
+    const float lift =
+        glm::dot(self.InverseTransformPoint(text->GetTransform().Position()), normal) - plateHigh;
+    EXPECT_GT(lift, 0.0f);
+    EXPECT_LT(lift, 0.001f);
 }
 
 TEST_F(DartsFreeTable, AFingerLeftOnTheButtonTogglesOnlyOnce) {

@@ -167,9 +167,10 @@ MeshData ButtonBody() {
     return b.Finish();
 }
 
-// A part on the slope at depth z (along the slope's foot), raised `lift` off it.
+// A part on the slope at depth z (along the slope's foot), raised `lift` off it. A positive turn about
+// x tips up toward +z, as the slope's normal leans toward the player.
 Mat4 OnSlope(float z, float lift) {
-    return Translate({0, TopAt(z), z}) * RotateX(-14.66f) * Translate({0, lift, 0});
+    return Translate({0, TopAt(z), z}) * RotateX(14.66f) * Translate({0, lift, 0});
 }
 
 MeshData ButtonCap() {
