@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "match/GameManager.h"
@@ -298,7 +299,8 @@ std::optional<Bounds> RenderedBounds(const Object* root) {
     if (!root) return std::nullopt;
     std::optional<Bounds> bounds;
     for (Renderer* renderer : root->GetComponentsInChildren<Renderer>()) {
-        if (!renderer->Drawing()) continue;
+        // Smoke and sparks come and go; the board's size is what its meshes and labels cover.
+        if (!renderer->Drawing() || dynamic_cast<const ParticleSystem*>(renderer)) continue;
         const Bounds b = renderer->WorldBounds();
         if (!bounds)
             bounds = b;
