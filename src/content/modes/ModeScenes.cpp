@@ -174,12 +174,17 @@ void BuildGameCombo(Scene&) {
 
 // The one dish of the challenge: eleven pieces of the five cuts, and no lemon.
 Dish& GrillMasterDish() {
+    if (Object* lemon = World::Find("Table/Plate_lemon")) lemon->SetActive(false);
+    return OneDishOf(GameController_GrillMaster::MEAT_NUM);
+}
+
+}  // namespace
+
+Dish& OneDishOf(int pieces) {
     Object* beef = World::Find("Table/Dish_Beef");
     Object* tongue = World::Find("Table/Dish_Tongue");
-    Object* lemon = World::Find("Table/Plate_lemon");
     if (!beef) throw std::logic_error("the table has no beef dish");
     if (tongue) tongue->SetActive(false);
-    if (lemon) lemon->SetActive(false);
     Dish* dish = beef->GetComponent<Dish>();
     for (auto& view : dish->viewMeats)
         if (view) view->Destroy();
@@ -187,7 +192,7 @@ Dish& GrillMasterDish() {
     dish->meatTemplates.clear();
     for (Cut cut : AllCuts)
         dish->meatTemplates.push_back(Assets::LoadNow(MeatTemplateAddress(cut)).Result<Template>());
-    for (int i = 0; i < GameController_GrillMaster::MEAT_NUM; ++i) {
+    for (int i = 0; i < pieces; ++i) {
         const int row = i / 4, column = i % 4;
         const float along = -0.105f + 0.07f * static_cast<float>(column) + (row == 1 ? 0.0175f : 0.0f);
         const float across = -0.065f + 0.065f * static_cast<float>(row);
@@ -198,6 +203,8 @@ Dish& GrillMasterDish() {
     }
     return *dish;
 }
+
+namespace {
 
 void BuildGameGrillMaster(Scene&) {
     TableBase base = BuildTableBase();

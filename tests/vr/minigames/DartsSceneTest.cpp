@@ -1,6 +1,8 @@
 // Meat darts in the real headset scenes, thrown by the scripted headset's hands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "match/table/Dish.h"
@@ -25,6 +27,14 @@ protected:
 
     vr::GameController_MeatDarts* Mode() const {
         return manager ? dynamic_cast<vr::GameController_MeatDarts*>(manager->gameController.Get()) : nullptr;
+    }
+    // The pieces the challenge's dish shows.
+    int OnTheDish() const {
+        const Dish* dish = Mode() ? Mode()->dish.Get() : nullptr;
+        if (!dish) return -1;
+        return static_cast<int>(
+            std::count_if(dish->viewMeats.begin(), dish->viewMeats.end(),
+                          [](const Ref<Object>& v) { return v.Get() && v->ActiveInHierarchy(); }));
     }
 };
 
@@ -54,8 +64,10 @@ TEST_F(DartsScene, APieceThrownByHandSticksFlatOnTheBoardAndIsScored) {
     LoadDarts();
     vr::GameController_MeatDarts* mode = Mode();
     vr::VRDartsGame* game = mode->Game();
+    EXPECT_EQ(OnTheDish(), 11) << "the dish shows every throw";
     ASSERT_NE(TakeFromDish(), nullptr);
     EXPECT_EQ(mode->MeatViewCount(), 10);
+    EXPECT_EQ(OnTheDish(), 10);
     vr::MeatThrowController* flight = Throw(0.05f, 0.09f);
     ASSERT_NE(flight, nullptr);
     EXPECT_EQ(flight->AimTarget(), static_cast<vr::IVRThrowTarget*>(game->Board())) << "aimed at the board";
@@ -84,6 +96,7 @@ TEST_F(DartsScene, AMissIsGivenBackOnceEvenWhenThePieceIsDroppedAfterwards) {
     EXPECT_EQ(mode->Game()->Sheet().Count(), 0);
     EXPECT_EQ(mode->RefundedCount(), 1);
     EXPECT_EQ(mode->MeatViewCount(), 11) << "the throw came back to the dish";
+    EXPECT_EQ(OnTheDish(), 11);
     // Whatever became of the piece, it is given back no second time: a drop after the miss adds nothing.
     if (Meat* still = thrown.Get()) mode->OnMeatDropped(still);
     Run(8.0f);

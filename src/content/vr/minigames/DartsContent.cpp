@@ -4,6 +4,7 @@
 
 #include "content/Models.h"
 #include "content/modes/ModeHud.h"
+#include "content/modes/ModeScenes.h"
 #include "content/screens/MatchScreens.h"
 #include "content/table/TableBase.h"
 #include "content/table/TableFlat.h"
@@ -130,10 +131,9 @@ void BuildGameMeatDarts(Scene&) {
     hud::AddMatchHud(*base.manager, canvas);
     screens::AddMatchScreens(base);
 
-    // One dish of eleven throws; the other dish stays off the table.
-    if (Object* tongue = World::Find("Table/Dish_Tongue")) tongue->SetActive(false);
-    if (Object* beef = World::Find("Table/Dish_Beef"))
-        if (Dish* dish = beef->GetComponent<Dish>()) mode.dish = Ref<Dish>(*dish);
+    // One dish showing the eleven throws, one piece going as each is taken and coming back with a throw
+    // given back; the other dish stays off the table.
+    mode.dish = Ref<Dish>(OneDishOf(vr::GameController_MeatDarts::MeatNum));
 
     Object& board = Assets::LoadNow(DartBoardTemplateAddress).Result<Template>()->Instantiate();
     const Vec3 at = vr::VRDartBoard::WallMountPoint(SeatPosition, Math::Forward, WallFaceZ - SeatPosition.z);
