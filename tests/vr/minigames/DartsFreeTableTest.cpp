@@ -6,10 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "match/table/Dish.h"
 #include "tests/vr/minigames/ThrowGameFixture.h"
 #include "vr/minigames/VRDartBoard.h"
 #include "vr/minigames/VRDartsGame.h"
@@ -170,6 +173,62 @@ TEST_F(DartsFreeTable, AThrowAtTheLoweredBoardStartsAFreeSeries) {
     EXPECT_EQ(game->StuckCount(), 1);
     EXPECT_TRUE(game->Scoreboard()->IsPowered());
     EXPECT_GT(game->Sheet().Total(), 0);
+}
+
+TEST_F(DartsFreeTable, AFullSeriesGivesWayToTheNextThrowAndTheResultSlidesTheBoardAsideAndBack) {
+    LoadScene("GameFree");
+    Run(0.6f);
+    Poke();
+    Run(2.6f);
+    vr::VRDartsGame* game = vr::VRDartsHanger::Current()->Board()->Game();
+    Dish* dish = World::Find("Table/Dish_Beef")->GetComponent<Dish>();
+    ASSERT_NE(dish, nullptr);
+    Transform& face = game->Board()->GetTransform();
+    EXPECT_FALSE(game->TryRecordMiss(nullptr)) << "no series, no miss";
+    auto stick = [&](int i) {
+        Meat* piece =
+            dish->CreateMeat(dish->GetTransform().Position(), dish->GetTransform().Position(), true, false);
+        EXPECT_NE(piece, nullptr);
+        if (!piece) return false;
+        RaycastHit hit;
+        hit.point =
+            face.TransformPoint({0.01f * static_cast<float>(i % 3), 0.16f, 0});  // the triples and singles
+        hit.normal = face.Forward();
+        const bool caught = game->TryCapture(piece, hit);
+        Frames(1);
+        return caught;
+    };
+    for (int i = 0; i < vr::VRDartsGame::DefaultThrows; ++i) ASSERT_TRUE(stick(i));
+    ASSERT_TRUE(game->Sheet().IsComplete());
+    const int best = game->Sheet().Best();
+    EXPECT_EQ(best, game->Sheet().Total());
+    EXPECT_EQ(game->StuckCount(), vr::VRDartsGame::DefaultThrows);
+    EXPECT_FALSE(game->TryRecordMiss(nullptr)) << "a full sheet counts no misses";
+
+    // The next throw clears the board and opens a new series with itself.
+    ASSERT_TRUE(stick(0));
+    EXPECT_EQ(game->Sheet().Count(), 1);
+    EXPECT_EQ(game->StuckCount(), 1);
+    EXPECT_EQ(game->Sheet().Best(), best) << "the best of the sheet survives a new series";
+    EXPECT_TRUE(game->TryRecordMiss(nullptr));
+
+    // A result slides the board aside at once and hides it with what sticks to it and its light.
+    const Vec3 home = face.Position();
+    game->SetResultLayout({0.9f, 0, 0}, {1.2f, 0, 0}, true, 0);
+    EXPECT_NEAR(glm::distance(face.Position(), home + Vec3(0.9f, 0, 0)), 0.0f, 1e-4f);
+    EXPECT_TRUE(game->BoardHidden());
+    for (Renderer* renderer : face.GetObject().GetComponentsInChildren<Renderer>(true))
+        EXPECT_TRUE(renderer->forceRenderingOff) << renderer->GetObject().Name();
+    ASSERT_NE(game->SpotLight(), nullptr);
+    EXPECT_FALSE(game->SpotLight()->Enabled());
+    EXPECT_FALSE(game->TryGetBoardBounds().has_value()) << "a hidden board takes no room";
+    game->SetResultLayout(Vec3(0.0f), Vec3(0.0f), false, 0.5f);
+    EXPECT_FALSE(game->BoardHidden()) << "shown as soon as it moves back";
+    Run(0.6f);
+    EXPECT_NEAR(glm::distance(face.Position(), home), 0.0f, 1e-4f);
+    EXPECT_EQ(game->StuckCount(), 1);
+    EXPECT_TRUE(game->SpotLight()->Enabled());
+    EXPECT_TRUE(game->TryGetBoardBounds().has_value());
 }
 
 }  // namespace qz::testing
