@@ -1,12 +1,12 @@
 #include "vr/menus/VRChallengeMenu.h"
 
 #include "shell/app/SystemManager.h"
-#include "shell/text/TextUtils.h"
 #include "vr/menus/VRMenuKit.h"
 #include "vr/menus/VROnlineMenu.h"
 #include "vr/minigames/VRFreeMiniGames.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/hud/VRUIBuilder.h"
+#include "vr/scene/wall/VRGuideContent.h"
 
 namespace qz::vr {
 
@@ -31,13 +31,13 @@ bool VRChallengeMenu::HasMode(const std::string& sceneName) {
     return false;
 }
 
+// The mini-games' names, as their boards, buttons and posters spell them.
 std::string VRChallengeMenu::GetMeatDartsLabel() {
-    return TextUtils::GetTextOrFallback(TextIdMeatDarts, "肉ダーツ", "MEAT DARTS", "烤肉飞镖", "烤肉飛鏢");
+    return VRGuideContent::MeatDartsLabel();
 }
 
 std::string VRChallengeMenu::GetMeatPachinkoLabel() {
-    return TextUtils::GetTextOrFallback(TextIdMeatPachinko, "肉パチンコ", "MEAT PACHINKO", "烤肉弹珠",
-                                        "烤肉彈珠");
+    return VRGuideContent::MeatPachinkoLabel();
 }
 
 VRChallengeMenu* VRChallengeMenu::Build(Object& canvas, Button* template_,

@@ -16,7 +16,7 @@ namespace qz::vr {
 class VRChallengeMenu : public engine::Component {
 public:
     using LabelFunction = std::function<std::string()>;
-    static constexpr int TextIdBack = 155, TextIdMeatDarts = 2037, TextIdMeatPachinko = 2040;
+    static constexpr int TextIdBack = 155;
     static inline const engine::Vec2 GridPositions[8] = {{-175, -260}, {175, -260},  {-175, -390},
                                                          {175, -390},  {-175, -520}, {175, -520},
                                                          {-175, -650}, {175, -650}};
