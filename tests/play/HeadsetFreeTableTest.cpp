@@ -45,8 +45,9 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
 }
 
 // A headset guest at the free table, where the host's dishes stand far from its seat, takes a piece from
-// a dish served within its reach, grills it, turns it over by the wrist and eats it at its mouth: both
-// peers see it eaten at that seat's own area. The flat host eats at its own cup.
+// a dish served within its reach and clear of its own cup, which came up only as it sat down; grills it,
+// turns it over by the wrist and eats it at its mouth: both peers see it eaten at that seat's own area.
+// The flat host eats at its own cup.
 TEST_F(HeadsetFreeTableTest, TheHeadsetGuestTakesFromAServedDishGrillsTurnsAndEatsAtItsMouth) {
     auto host = Player("milo", false, 3.0f);
     host->Send("play free_host");
@@ -59,6 +60,9 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetGuestTakesFromAServedDishGrillsTurnsAndEa
     guest->Send("seat");
     const std::string seat = ExpectLine(*guest, "^seat ");
     EXPECT_EQ(seat.rfind("seat 1 ", 0), 0u) << seat;
+    // The dishes are served beside the seat's own cup, not on it.
+    guest->Send("served");
+    EXPECT_EQ(ExpectLine(*guest, "^served"), "served clear");
 
     guest->Send("eat turned");
     ASSERT_FALSE(ExpectLine(*guest, "^took from the served dish", 60).empty());

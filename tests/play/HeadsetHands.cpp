@@ -481,6 +481,26 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
             20);
         return hands->SeatReport();
     }
+    if (verb == "served") {
+        // Whatever is served at this peer's seat and stands on a seat's cup, shown yet or not.
+        std::vector<std::pair<std::string, Bounds>> cups;
+        const Object* table = World::Find("Table");
+        for (const Renderer* r :
+             table ? table->GetComponentsInChildren<Renderer>(true) : std::vector<Renderer*>{})
+            if (const Object* cup = r->GetObject().Parent();
+                r->GetObject().Name() == "Cup" && cup && cup->Name().rfind("SeatCup_", 0) == 0)
+                cups.emplace_back(cup->Name(), r->WorldBounds());
+        std::string on;
+        for (Dish* dish : World::FindAll<Dish>()) {
+            const VRTabletopProp* copy = VRTabletopProp::For(dish->GetComponent<Collider>());
+            if (!copy || !copy->ContactCollider()) return std::string("served nothing");
+            const Bounds b = copy->ContactCollider()->WorldBounds();
+            for (const auto& [cup, at] : cups)
+                if (b.min.x < at.max.x && at.min.x < b.max.x && b.min.z < at.max.z && at.min.z < b.max.z)
+                    on += fmt::format(" {} on {}", dish->GetObject().Name(), cup);
+        }
+        return "served" + (on.empty() ? std::string(" clear") : on);
+    }
     if (verb == "chairs") {
         // Whether each chair is drawn here, by seat.
         std::string seen = "chairs";

@@ -80,7 +80,7 @@ public:
     //                      by the wrist on the way to the mouth when asked)
     //   grate              where the pieces on the grate lie, x,z each
     //   throw              (in a headset) a piece from the dish into another player's face
-    //   bite, swallow, hover, crunch, seat, headsets   (see HeadsetHands.h)
+    //   bite, swallow, hover, crunch, seat, served, chairs, headsets   (see HeadsetHands.cpp)
     //   start, replay, title   the host's start, replay and title buttons
     //   clock hold|end     the host's battle clock stays over half full; runs out in a few seconds
     //   silent ROOM        joins the table of that room number and never sends a name

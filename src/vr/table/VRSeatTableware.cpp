@@ -71,11 +71,18 @@ bool KeepsFree(const Object& object) {
            StartsWith(name, "GuestCup_") || StartsWith(name, "BeerMug");
 }
 
-Bounds RenderedBounds(const Object& object, bool& any) {
+// A seat's cup is put away until someone sits there, and shows where it stood: the dishes keep clear of
+// it from the start, so that no cup comes up on a served dish when a diner joins or is seated.
+bool IsSeatCup(const Object& object) {
+    return StartsWith(object.Name(), "SeatCup_");
+}
+
+// The bounds of what the object draws; with `hidden`, of what it draws once shown too.
+Bounds RenderedBounds(const Object& object, bool& any, bool hidden = false) {
     Bounds bounds;
     any = false;
-    for (Renderer* r : object.GetComponentsInChildren<Renderer>()) {
-        if (!r->IsActiveAndEnabled()) continue;
+    for (Renderer* r : object.GetComponentsInChildren<Renderer>(hidden)) {
+        if (!hidden && !r->IsActiveAndEnabled()) continue;
         if (!any)
             bounds = r->WorldBounds();
         else
@@ -300,14 +307,17 @@ void VRSeatTableware::ServeAt(Vec3 seat, Vec3 forward) {
          tableTop->Parent() ? std::vector<Object*>{tableTop->Parent()} : std::vector<Object*>{})
         for (size_t i = 0; i < root->ChildCount(); ++i) {
             Object& child = root->Child(i);
-            if (!child.ActiveInHierarchy() || !KeepsFree(child) || isServed(child)) continue;
+            const bool seatCup = IsSeatCup(child);
+            if ((!child.ActiveInHierarchy() && !seatCup) || !KeepsFree(child) || isServed(child)) continue;
             bool any = false;
-            const Bounds b = RenderedBounds(child, any);
+            const Bounds b = RenderedBounds(child, any, seatCup);
             if (any) layout.keepFree.push_back(frame.ToSeat(b));
         }
-    for (EatAreaCollider* area : World::FindAll<EatAreaCollider>()) {
+    for (EatAreaCollider* area : World::FindAll<EatAreaCollider>(true)) {
         const Collider* shape = area->GetComponent<Collider>();
-        if (shape && area->GetObject().GetScene() == scene && area->GetObject().ActiveInHierarchy())
+        const Object* cup = area->GetObject().Parent();
+        const bool shown = area->GetObject().ActiveInHierarchy() || (cup && IsSeatCup(*cup));
+        if (shape && area->GetObject().GetScene() == scene && shown)
             layout.keepFree.push_back(frame.ToSeat(shape->WorldBounds()));
     }
 

@@ -17,6 +17,7 @@
 #include "match/cursor/NetProjection.h"
 #include "match/modes/GameControllerBase.h"
 #include "match/table/Dish.h"
+#include "match/table/EatAreaCollider.h"
 #include "match/table/HeatController.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
@@ -389,7 +390,7 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
 
 // Wherever the host seats a headset player, the dishes and the vegetables are served within a seated
 // reach: the player sees and touches a copy of each beside the grill, and the item itself, hidden, stays
-// where every peer has it.
+// where every peer has it. No copy stands where a seat's cup is or comes up when its diner sits down.
 TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach) {
     Object& systemObject = Object::Create("SystemManager");
     systemObject.KeepAcrossLoads();
@@ -416,6 +417,16 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach
         ASSERT_EQ(items.size(), 5u) << "three vegetables";
         std::vector<Vec3> logical;
         for (const Collider* item : items) logical.push_back(item->GetTransform().Position());
+        // Every seat's cup with its eat area, shown or put away until its seat is taken.
+        std::vector<std::pair<std::string, Bounds>> cups;
+        for (const Renderer* r : World::Find("Table")->GetComponentsInChildren<Renderer>(true))
+            if (const Object* cup = r->GetObject().Parent();
+                r->GetObject().Name() == "Cup" && cup && cup->Name().rfind("SeatCup_", 0) == 0)
+                cups.emplace_back(cup->Name(), r->WorldBounds());
+        for (EatAreaCollider* area : World::FindAll<EatAreaCollider>(true))
+            if (const Object* cup = area->GetObject().Parent(); cup && cup->Name().rfind("SeatCup_", 0) == 0)
+                cups.emplace_back(area->GetObject().Name(), area->GetComponent<Collider>()->WorldBounds());
+        ASSERT_FALSE(cups.empty());
         for (int seat = 0; seat < static_cast<int>(stage->seatAnchors.size()); ++seat) {
             const Transform* anchor = stage->GetSeatAnchor(seat);
             ASSERT_NE(anchor, nullptr);
@@ -442,6 +453,10 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach
                 EXPECT_TRUE(shown.min.x >= top.min.x && shown.max.x <= top.max.x &&
                             shown.min.z >= top.min.z && shown.max.z <= top.max.z)
                     << "seat " << seat << " " << name << " off the table";
+                for (const auto& [cup, at] : cups)
+                    EXPECT_FALSE(shown.min.x < at.max.x && at.min.x < shown.max.x && shown.min.z < at.max.z &&
+                                 at.min.z < shown.max.z)
+                        << "seat " << seat << " " << name << " served on " << cup;
             }
             // A tip at a served vegetable finds it there.
             for (Veggy* veggy : World::FindAll<Veggy>()) {
