@@ -43,6 +43,7 @@
 #include "vr/scene/hud/VRUIFollower.h"
 #include "vr/scene/wall/VRWallGameBoard.h"
 #include "vr/scene/wall/VRWallGuidePoster.h"
+#include "vr/table/VRShichirinLayout.h"
 #include "vr/table/VRTableProps.h"
 
 namespace qz::vr {
@@ -108,6 +109,14 @@ bool VRNetBootstrap::IsOnline() {
 }
 
 bool VRNetBootstrap::TryResolveTabletopBounds(Bounds& bounds) const {
+    // The tabletop support of this scene's grill layout first, then the table's own collider.
+    if (const VRShichirinLayout* layout = VRShichirinLayout::ForScene(GetObject().GetScene()))
+        for (const Ref<Collider>& surface : layout->SupportSurfaces())
+            if (Collider* support = surface.Get();
+                support && support->GetObject().Name() == VRShichirinLayout::TabletopName) {
+                bounds = support->WorldBounds();
+                return true;
+            }
     for (Object* table : World::FindAllWithTag("table"))
         if (table->GetScene() == GetObject().GetScene())
             if (Collider* collider = table->GetComponent<Collider>()) {

@@ -18,6 +18,9 @@ public:
     static bool AddHeatControl();
     // The props of a solo table; `host` carries the watchdog. The bin only `withTrashCan`.
     static void AddSoloProps(engine::Object& host, bool withTrashCan = true);
+    // The bin from the scene's template, beside the table that the adapter on `host` finds, standing on
+    // the floor below.
+    static void AddTrashCan(engine::Object& host);
 };
 
 }  // namespace qz::vr

@@ -109,9 +109,12 @@ VRTrashCan* VRTrashCan::PlaceBesideTable(const Template& bin, const Bounds& tabl
                                          float gapFromTableEdge, float forwardOffset) {
     Vec3 at = SolvePlacement(tabletopBounds, floorY, gapFromTableEdge, forwardOffset);
     const Ray down(at + Vec3(0.0f, 1.0f, 0.0f), -Math::Up);
-    if (auto floor = Physics::Raycast(down, 3.0f, Physics::LayerBit(TableLayers::Room), TriggerQuery::Ignore))
+    // Only a floor counts: a wall or a shelf edge met on the way down leaves the can at `floorY`.
+    if (auto floor = Physics::Raycast(down, 3.0f, Physics::LayerBit(TableLayers::Room), TriggerQuery::Ignore);
+        floor && floor->normal.y > 0.5f)
         at.y = floor->point.y;
     Object& made = bin.Instantiate();
+    made.SetName("VRTrashCan");
     made.GetTransform().SetPosition(at);
     return made.GetComponent<VRTrashCan>();
 }

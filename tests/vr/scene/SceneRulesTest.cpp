@@ -11,6 +11,7 @@
 #include "engine/replication/NetworkManager.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
@@ -30,6 +31,8 @@
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRSceneLoader.h"
 #include "vr/scene/VRScreenFader.h"
+#include "vr/table/VRShichirinLayout.h"
+#include "vr/table/VRTrashCan.h"
 
 namespace qz::testing {
 
@@ -502,6 +505,46 @@ TEST_F(AdapterRules, TheSeatButtonIsLinkedBelowTheLowestButton) {
     EXPECT_EQ(buttons[1]->navigation.down.Get(), &seat);
     EXPECT_EQ(seat.navigation.up.Get(), buttons[1]);
     EXPECT_EQ(buttons[0]->navigation.down.Get(), nullptr);
+}
+
+TEST_F(AdapterRules, TheBinStandsBesideTheTabletopOnAFloorOrElseAtTheFallbackHeight) {
+    // The tabletop support of the grill layout is narrower than the table's own collider, and wins.
+    const struct {
+        const char* name;
+        float tilt;  // of the room collider under the bin, degrees about z
+        float y;
+    } cases[] = {{"floor", 0, -0.70f}, {"steep ramp", 70, vr::VRNetBootstrap::FallbackFloorY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManager::Load("Other");
+        Frames(1);
+        VRSceneBootstrap& seat = AddSeat();
+        seat.trashCanTemplate = std::make_shared<Template>([](Object* parent) -> Object& {
+            Object& bin = Object::Create("TrashCan(Clone)", parent);
+            bin.AddComponent<vr::VRTrashCan>();
+            return bin;
+        });
+        Object& table = Object::Create("Table");
+        table.SetTag("table");
+        table.AddComponent<BoxCollider>().size = {1.8f, 0.04f, 0.88f};
+        Object& top = Object::Create(vr::VRShichirinLayout::TabletopName);
+        top.SetLayer(vr::VRShichirinLayout::SurfaceLayer);
+        auto& support = top.AddComponent<BoxCollider>();
+        support.size = {1.0f, 0.02f, 0.6f};
+        Object::Create("Layout").AddComponent<vr::VRShichirinLayout>().Configure(nullptr, {}, {&support},
+                                                                                 &support, nullptr, {});
+        Object& under = Object::Create("Under");
+        under.SetLayer(10);
+        under.GetTransform().SetPositionAndRotation({0.95f, -0.75f, 0.25f},
+                                                    Math::AngleAxis(c.tilt, Math::Forward));
+        under.AddComponent<BoxCollider>().size = {0.6f, 0.1f, 0.6f};
+        Object::Create("VRNetBootstrap").AddComponent<vr::VRNetBootstrap>();
+        Frames(3);
+        vr::VRTrashCan* bin = World::FindFirst<vr::VRTrashCan>();
+        ASSERT_NE(bin, nullptr);
+        EXPECT_EQ(bin->GetObject().Name(), "VRTrashCan");
+        EXPECT_NEAR(glm::length(bin->GetTransform().Position() - Vec3(0.95f, c.y, 0.25f)), 0.0f, 1e-4f);
+    }
 }
 
 // ---- Room ----
