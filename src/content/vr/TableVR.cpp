@@ -15,9 +15,11 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/xr/XrRayInteractor.h"
 #include "engine/xr/XrRig.h"
+#include "match/vr/MeatHoverShape.h"
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/rig/VRAvatarPose.h"
 #include "vr/hands/rig/VRHandTools.h"
+#include "vr/hands/throwing/ThrowTuning.h"
 #include "vr/menus/VRExitToTitleOverride.h"
 #include "vr/menus/VRResultPresenter.h"
 #include "vr/menus/VRSettingsExtras.h"
@@ -29,6 +31,7 @@
 #include "vr/scene/VRPauseInput.h"
 #include "vr/scene/VRRecenterMenuButton.h"
 #include "vr/scene/VRSceneBootstrap.h"
+#include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRCoalGlowMaterial.h"
 #include "vr/table/VRSeatTableware.h"
 #include "vr/table/VRShichirinLayout.h"
@@ -187,6 +190,9 @@ void UseHeadsetTables() {
     vr::VRShichirinLayout::ResetLayouts();
     vr::VRTrashCan::ResetRegistry();
     vr::VRDartsGame::ResetEvents();
+    vr::VRThrowTargets::ResetRegistry();
+    vr::MeatHoverShape::ClearCache();
+    vr::VRThrowNotice::ResetSession();  // each run of the application reminds the player once
     vr::VRCoalGlow::Boot();
 }
 

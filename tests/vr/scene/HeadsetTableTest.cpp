@@ -38,6 +38,7 @@
 #include "vr/scene/VRSceneBootstrap.h"
 #include "vr/scene/VRScreenFader.h"
 #include "vr/scene/hud/VRLazyHud.h"
+#include "vr/scene/hud/VRThrowNotice.h"
 #include "vr/table/VRSeatTableware.h"
 #include "vr/table/VRShichirinLayout.h"
 
@@ -183,6 +184,12 @@ TEST_F(HeadsetTable, AThrownPieceSticksToTheRoomsWall) {
     // The room's north wall stands at z 2.30, its wainscot and rails a little into the room.
     EXPECT_GT(meat->GetTransform().Position().z, 2.1f);
     EXPECT_LT(meat->GetTransform().Position().z, 2.30f);
+    // The first throw of the run brings up the reminder; the next start-up of the application in this
+    // process reminds the player once again.
+    EXPECT_NE(vr::VRThrowNotice::Current(), nullptr);
+    EXPECT_FALSE(vr::VRThrowNotice::ShouldShow());
+    content::UseHeadsetTables();
+    EXPECT_TRUE(vr::VRThrowNotice::ShouldShow());
 }
 
 // The pause freezes the table: a piece put down off the grate stops shrinking away where it is, and one
