@@ -449,6 +449,10 @@ TEST(MiniGameTexts, FallBackToEnglishBeforeTheStartUpAndFillTheirPlaceholders) {
     EXPECT_EQ(VRMiniGameTexts::RulesTitle("MEAT DARTS"), "MEAT DARTS  Rules");
     EXPECT_EQ(VRMiniGameTexts::ComboOrderCaption(), "EAT IN THIS ORDER (FROM LEFT)");
     EXPECT_EQ(VRMiniGameTexts::Result(), "Result");
+    EXPECT_EQ(VRMiniGameTexts::PachinkoRule(),
+              "Meat drops from where it hits the board. Outer pockets score more");
+    EXPECT_EQ(VRMiniGameTexts::PachinkoRuleHoles(),
+              "Drop into a hole on the way to score. Tulips open when hit; corner holes are JACKPOT 1000");
 }
 
 }  // namespace qz::testing

@@ -65,17 +65,19 @@ std::string VRMiniGameTexts::DartsRuleGoal(int throws) {
 }
 
 std::string VRMiniGameTexts::PachinkoRule() {
-    return TextUtils::GetTextOrFallback(TextIdPachinkoRule, "当てた所から落ちる。外のポケットほど高得点",
-                                        "Meat falls from where it hits. Outer pockets score more",
-                                        "从打中处落下，越外侧的口袋分越高",
-                                        "從打中處落下，越外側的口袋分越高");
+    return TextUtils::GetTextOrFallback(TextIdPachinkoRule, "盤に当たった所から落ちる。外側の穴ほど高得点",
+                                        "Meat drops from where it hits the board. Outer pockets score more",
+                                        "从打中盘面的位置落下，越外侧的洞得分越高",
+                                        "從打中盤面的位置落下，越外側的洞得分越高");
 }
 
 std::string VRMiniGameTexts::PachinkoRuleHoles() {
     return TextUtils::GetTextOrFallback(
-        TextIdPachinkoRuleHoles, "途中の穴も入賞。チューリップは開く。隅はJACKPOT 1000点",
-        "Holes score too. Tulips open; corners are JACKPOT 1000",
-        "洞也得分。郁金香会打开，角落是JACKPOT 1000分", "洞也得分。鬱金香會打開，角落是JACKPOT 1000分");
+        TextIdPachinkoRuleHoles,
+        "盤の途中の穴に落ちると入賞。チューリップは入ると開く、端の穴はJACKPOT 1000点",
+        "Drop into a hole on the way to score. Tulips open when hit; corner holes are JACKPOT 1000",
+        "途中落入洞里即得分。郁金香被击中会打开，角落的洞是JACKPOT 1000分",
+        "途中落入洞裡即得分。鬱金香被擊中會打開，角落的洞是JACKPOT 1000分");
 }
 
 std::string VRMiniGameTexts::Result() {
