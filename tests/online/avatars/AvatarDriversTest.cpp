@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/replication/NetworkTemplates.h"
 #include "match/meat/Meat.h"
 #include "online/avatars/AvatarDrivers.h"
 #include "online/avatars/SeatedAvatarRig.h"
@@ -17,32 +16,12 @@ using engine::net::testing::Peer;
 using engine::net::testing::TestNetwork;
 using Reaction = AvatarReactionDriver::ReactionState;
 
-constexpr const char* AvatarAddress = "test/ReactingAvatar";
-
 // A guest seated at seat 1, as the guest's own peer shows it, with a rig whose reactions can be read.
-class AvatarDriversTest : public engine::net::testing::NetworkTest {
+class AvatarDriversTest : public qz::testing::AvatarNetworkTest {
 protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        qz::testing::RegisterTestAvatar(AvatarAddress);
-    }
-    void TearDown() override {
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;
-        NetworkTest::TearDown();
-    }
     PlayerAvatarSync* SeatGuest(Peer& host, Peer& guest) {
-        const int guestId = guest.Id();
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [guestId](int32_t connection, int& seat,
-                                                                  std::string& name) {
-            if (connection != guestId) return false;
-            seat = 1;
-            name = "Guest";
-            return true;
-        };
-        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
-        auto& sync = *o.GetComponent<PlayerAvatarSync>();
-        sync.ConfigureServerProfile(1, "Guest");
-        EXPECT_TRUE(host->Server().Spawn(o, host->Server().FindClient(guestId)));
+        qz::testing::ConfirmPlayer(guest.Id(), 1, "Guest");
+        PlayerAvatarSync& sync = SpawnAvatar(host, guest.Id(), 1, "Guest");
         const int id = sync.GetNetworkObject()->ObjectId();
         if (!RunUntil([&] {
                 PlayerAvatarSync* copy = guest.Copy<PlayerAvatarSync>(id);

@@ -15,13 +15,12 @@ using namespace engine::net;
 using engine::net::testing::Peer;
 using engine::net::testing::TestNetwork;
 
-constexpr const char* AvatarAddress = "test/PlayerAvatar";
+using qz::testing::TestAvatarAddress;
 
-class PlayerAvatarSyncTest : public engine::net::testing::NetworkTest {
+class PlayerAvatarSyncTest : public qz::testing::AvatarNetworkTest {
 protected:
     void SetUp() override {
-        NetworkTest::SetUp();
-        qz::testing::RegisterTestAvatar(AvatarAddress);
+        AvatarNetworkTest::SetUp();
         spawned = PlayerAvatarSync::Spawned.Subscribe([this](PlayerAvatarSync& a) { spawns.push_back(&a); });
         despawned =
             PlayerAvatarSync::Despawned.Subscribe([this](PlayerAvatarSync& a) { despawns.push_back(&a); });
@@ -29,15 +28,7 @@ protected:
     void TearDown() override {
         PlayerAvatarSync::Spawned.Unsubscribe(spawned);
         PlayerAvatarSync::Despawned.Unsubscribe(despawned);
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;
-        NetworkTest::TearDown();
-    }
-    PlayerAvatarSync& SpawnAvatar(Peer& server, int owner, int seat, const std::string& name) {
-        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
-        auto& sync = *o.GetComponent<PlayerAvatarSync>();
-        if (seat >= 0) sync.ConfigureServerProfile(seat, name);
-        EXPECT_TRUE(server->Server().Spawn(o, owner >= 0 ? server->Server().FindClient(owner) : nullptr));
-        return sync;
+        AvatarNetworkTest::TearDown();
     }
     std::vector<PlayerAvatarSync*> spawns, despawns;
     int spawned = 0, despawned = 0;
@@ -49,13 +40,7 @@ TEST_F(PlayerAvatarSyncTest, EveryPeerSeesTheRostersSeatAndNameOnce) {
     Peer guest = MakePeer(network, "Guest");
     Connect(host, {&guest}, true);
     const int guestId = guest.Id();
-    PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [guestId](int32_t connection, int& seat,
-                                                              std::string& name) {
-        if (connection != guestId) return false;
-        seat = 1;
-        name = "Bo\nb<b>";  // as the roster holds it
-        return true;
-    };
+    qz::testing::ConfirmPlayer(guestId, 1, "Bo\nb<b>");  // the name as the roster holds it
     PlayerAvatarSync& server = SpawnAvatar(host, guestId, 1, "Bo\nb<b>");
     const int id = server.GetNetworkObject()->ObjectId();
     ASSERT_TRUE(RunUntil([&] { return guest.Copy<PlayerAvatarSync>(id) != nullptr; }));
@@ -125,7 +110,7 @@ TEST_F(PlayerAvatarSyncTest, AComputerPlayerIsPublishedAsABotOnAValidSeat) {
         {2, "builtin/03\x01" + std::string(70, 'x'), 2, "builtin/03" + std::string(54, 'x')},
     };
     for (const Case& c : cases) {
-        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
+        Object& o = NetworkTemplates::Instantiate(TestAvatarAddress);
         auto& server = *o.GetComponent<PlayerAvatarSync>();
         server.ConfigureServerBot(c.seat, c.avatar);
         ASSERT_TRUE(host->Server().Spawn(o, nullptr));

@@ -5,28 +5,26 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 
-#include "engine/replication/NetworkTemplates.h"
-#include "engine/scene/Template.h"
 #include "net/ConnectionToken.h"
 #include "online/avatars/AvatarShareCache.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareClient.h"
 #include "online/share/AvatarShareServer.h"
 #include "tests/net/NetFixture.h"
+#include "tests/online/player/TestAvatar.h"
+#include "tests/online/share/ShareFixture.h"
 
 namespace qz::network::avatarshare {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace engine;
-using avatar::AvatarDescriptor;
-using avatar::AvatarDescriptorPtr;
 using Config = AvatarShareConfig;
 using network::testing::Peer;
+using qz::testing::TestAvatarAddress;
+using namespace avatarshare::testing;
 
-constexpr const char* AvatarAddress = "test/RelayedAvatar";
 constexpr const char* GreenId = "mod/Green.vrm#12345678";
 
 class AvatarShareRelayTest : public network::testing::NetTest {
@@ -35,24 +33,8 @@ protected:
         NetTest::SetUp();
         root = fs::temp_directory_path() / ("avatar-relay-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        Template::Register(AvatarAddress, [](Object* parent) -> Object& {
-            Object& o = Object::Create("PlayerAvatar", parent);
-            o.AddComponent<net::NetworkObject>();
-            auto& sync = o.AddComponent<PlayerAvatarSync>();
-            sync.headAnchor = &Object::Create("HeadAnchor", &o).GetTransform();
-            sync.handLAnchor = &Object::Create("HandLAnchor", &o).GetTransform();
-            sync.handRAnchor = &Object::Create("HandRAnchor", &o).GetTransform();
-            return o;
-        });
-        net::NetworkTemplates::Register(AvatarAddress);
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [this](int32_t connection, int& seat,
-                                                               std::string& name) {
-            auto it = seats.find(connection);
-            if (it == seats.end()) return false;
-            seat = it->second;
-            name = "P";
-            return true;
-        };
+        qz::testing::RegisterTestAvatar(TestAvatarAddress);
+        qz::testing::ConfirmSeats(seats, [](int) { return std::string("P"); });
         Config::ReceiveEnabled = true;
     }
     void TearDown() override {
@@ -98,53 +80,29 @@ TEST_F(AvatarShareRelayTest, AFileAvatarCrossesTheRelayWholeFromOnePlayerToAnoth
     seats = {{net::HostClientId, 0}, {ownerId, 1}, {viewerId, 2}};
 
     // The owner's file, of 20 chunks and a bit, and what each player knows of avatars.
-    std::vector<uint8_t> content(20 * Config::ChunkSizeBytes + 777);
-    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 131 + i / 977);
+    const std::vector<uint8_t> content = Pattern(20 * Config::ChunkSizeBytes + 777, 5);
     fs::create_directories(root / "owner-files");
     const fs::path file = root / "owner-files" / "Green.vrm";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()), content.size());
-    const auto local = std::make_shared<AvatarDescriptor>(GreenId, "Green", avatar::AvatarSource::Mod, "",
-                                                          file.string(), std::nullopt, 0);
-    std::map<std::string, AvatarDescriptorPtr, std::less<>> received;
-    AvatarShareClient::AvatarBook ownerBook{
-        [local](std::string_view id) -> AvatarDescriptorPtr { return id == GreenId ? local : nullptr; },
-        [](std::string_view, const fs::path&) { return false; },
-        [local] { return std::vector<AvatarDescriptorPtr>{local}; }};
-    AvatarShareClient::AvatarBook viewerBook{
-        [&](std::string_view id) -> AvatarDescriptorPtr {
-            auto it = received.find(id);
-            return it == received.end() ? nullptr : it->second;
-        },
-        [&](std::string_view id, const fs::path& path) {
-            received[std::string(id)] = std::make_shared<AvatarDescriptor>(
-                std::string(id), "shared", avatar::AvatarSource::Mod, "", path.string(), std::nullopt, 0);
-            return true;
-        },
-        [] { return std::vector<AvatarDescriptorPtr>(); }};
+    WriteAll(file, content);
+    Shelf ownerShelf, viewerShelf;
+    ownerShelf.AddLocal(GreenId, "Green", file);
 
-    relay = std::make_unique<AvatarShareServer>(
-        host.framework->Server(),
-        [this](int32_t connection, const std::string&) -> std::optional<int32_t> {
-            auto it = seats.find(connection);
-            return it == seats.end() ? std::nullopt : std::optional<int32_t>(it->second);
-        },
-        nullptr, root / "host");
-    clients.push_back(std::make_unique<AvatarShareClient>(*owner.framework, ownerBook, root / "owner"));
-    clients.push_back(std::make_unique<AvatarShareClient>(*viewer.framework, viewerBook, root / "viewer"));
+    relay =
+        std::make_unique<AvatarShareServer>(host.framework->Server(), SeatsOf(seats), nullptr, root / "host");
+    clients.push_back(
+        std::make_unique<AvatarShareClient>(*owner.framework, ownerShelf.Book(), root / "owner"));
+    clients.push_back(
+        std::make_unique<AvatarShareClient>(*viewer.framework, viewerShelf.Book(), root / "viewer"));
 
-    Object& o = net::NetworkTemplates::Instantiate(AvatarAddress);
-    auto& avatar = *o.GetComponent<PlayerAvatarSync>();
-    avatar.ConfigureServerProfile(1, "P");
-    ASSERT_TRUE(host.framework->Server().Spawn(o, host.framework->Server().FindClient(ownerId)));
+    PlayerAvatarSync& avatar =
+        qz::testing::SpawnTestAvatar(host.framework->Server(), TestAvatarAddress, ownerId, 1, "P");
     ASSERT_TRUE(Until([&] { return avatar.AvatarId() == PlayerAvatarSync::DefaultAvatarId; }));
     avatar.SetAvatarInfoServerRpc(GreenId, false, host.framework->Server().FindClient(ownerId));
 
-    ASSERT_TRUE(Until([&] { return received.contains(GreenId); }, 60));
-    const fs::path copy = received.at(GreenId)->FilePath();
+    ASSERT_TRUE(Until([&] { return viewerShelf.avatars.contains(GreenId); }, 60));
+    const fs::path copy = viewerShelf.avatars.at(GreenId)->FilePath();
     EXPECT_EQ(copy.parent_path(), root / "viewer" / "Cache" / "AvatarShare");
-    std::ifstream in(copy, std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), content);
+    EXPECT_EQ(ReadAll(copy), content);
     EXPECT_TRUE(Until([&] { return relay->ActiveStreamCount() == 0; }));
     EXPECT_TRUE(clients[0]->AnnouncedLocalAvatars().contains(GreenId));
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-
-#include "engine/replication/NetworkTemplates.h"
 #include "online/avatars/AvatarShareCache.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareClient.h"
@@ -11,6 +8,7 @@
 #include "online/share/AvatarShareServer.h"
 #include "tests/engine/replication/NetworkFixture.h"
 #include "tests/online/player/TestAvatar.h"
+#include "tests/online/share/ShareFixture.h"
 
 namespace qz::network::avatarshare {
 namespace {
@@ -18,74 +16,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace engine;
 using namespace engine::net;
-using avatar::AvatarDescriptor;
-using avatar::AvatarDescriptorPtr;
-using avatar::AvatarSource;
 using engine::net::testing::Peer;
 using Config = AvatarShareConfig;
+using qz::testing::TestAvatarAddress;
+using namespace avatarshare::testing;
 
-constexpr const char* AvatarAddress = "test/SharedAvatar";
 constexpr const char* BlueId = "mod/Blue.vrm#0badcafe";
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    return bytes;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// One player's own avatars: files it has on its disk, and what it has been given.
-struct Shelf {
-    std::map<std::string, AvatarDescriptorPtr, std::less<>> avatars;
-    std::vector<std::string> registered;
-    std::vector<std::string> local;  // the files of its own folder
-
-    void AddLocal(const std::string& id, const fs::path& file) {
-        avatars[id] = std::make_shared<AvatarDescriptor>(id, "Blue", AvatarSource::Mod, "", file.string(),
-                                                         std::nullopt, 0);
-        local.push_back(id);
-    }
-    AvatarShareClient::AvatarBook Book() {
-        return {[this](std::string_view id) -> AvatarDescriptorPtr {
-                    auto it = avatars.find(id);
-                    return it == avatars.end() ? nullptr : it->second;
-                },
-                [this](std::string_view id, const fs::path& path) {
-                    registered.emplace_back(id);
-                    avatars[std::string(id)] = std::make_shared<AvatarDescriptor>(
-                        std::string(id), "shared", AvatarSource::Mod, "", path.string(), std::nullopt, 0);
-                    return true;
-                },
-                [this] {
-                    std::vector<AvatarDescriptorPtr> own;
-                    for (const std::string& id : local) own.push_back(avatars.at(id));
-                    return own;
-                }};
-    }
-};
 
 // A table of real framework peers on an in-memory link: the host's relay and a client on every peer, each
 // with a data folder of its own, ticked once a frame as the game manager ticks them.
-class AvatarShareTest : public engine::net::testing::NetworkTest {
+class AvatarShareTest : public qz::testing::AvatarNetworkTest {
 protected:
     void SetUp() override {
-        NetworkTest::SetUp();
+        AvatarNetworkTest::SetUp();
         Log::SetConsole(false);
         root = fs::temp_directory_path() / ("avatar-share-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        qz::testing::RegisterTestAvatar(AvatarAddress);
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = [this](int32_t connection, int& seat,
-                                                               std::string& name) {
-            auto it = seats.find(connection);
-            if (it == seats.end()) return false;
-            seat = it->second;
-            name = "P" + std::to_string(seat);
-            return true;
-        };
+        qz::testing::ConfirmSeats(seats, [](int seat) { return "P" + std::to_string(seat); });
         Config::ReceiveEnabled = true;
     }
     void TearDown() override {
@@ -93,9 +40,8 @@ protected:
         clients.clear();
         relay.reset();
         Config::ReceiveEnabled = Config::DefaultReceiveEnabled;
-        PlayerAvatarSync::TryGetConfirmedOnlinePlayer = nullptr;
         AvatarShareCache::SetDataFolder({});
-        NetworkTest::TearDown();
+        AvatarNetworkTest::TearDown();
         Log::SetConsole(true);
         fs::remove_all(root);
     }
@@ -104,13 +50,7 @@ protected:
     fs::path CacheOf(const std::string& name) { return Folder(name) / "Cache" / "AvatarShare"; }
 
     void StartRelay(Peer& host) {
-        relay = std::make_unique<AvatarShareServer>(
-            host->Server(),
-            [this](int32_t connection, const std::string&) -> std::optional<int32_t> {
-                auto it = seats.find(connection);
-                return it == seats.end() ? std::nullopt : std::optional<int32_t>(it->second);
-            },
-            nullptr, Folder("host"));
+        relay = std::make_unique<AvatarShareServer>(host->Server(), SeatsOf(seats), nullptr, Folder("host"));
         stopped =
             host->Server().remoteConnectionState.Scoped([this](ConnectionPtr c, RemoteConnectionState s) {
                 if (s == RemoteConnectionState::Stopped && relay) relay->OnConnectionStopped(c->ClientId());
@@ -121,10 +61,7 @@ protected:
     }
     // The player's avatar as the host spawns it, showing `avatarId` once its owner has sent its own.
     PlayerAvatarSync& SpawnAvatar(Peer& host, int owner, const std::string& avatarId) {
-        Object& o = NetworkTemplates::Instantiate(AvatarAddress);
-        auto& sync = *o.GetComponent<PlayerAvatarSync>();
-        sync.ConfigureServerProfile(seats.at(owner), "P");
-        EXPECT_TRUE(host->Server().Spawn(o, host->Server().FindClient(owner)));
+        PlayerAvatarSync& sync = AvatarNetworkTest::SpawnAvatar(host, owner, seats.at(owner), "P");
         EXPECT_TRUE(Until([&] { return sync.AvatarId() == PlayerAvatarSync::DefaultAvatarId; }));
         sync.SetAvatarInfoServerRpc(avatarId, false, host->Server().FindClient(owner));
         return sync;
@@ -167,10 +104,9 @@ TEST_F(AvatarShareTest, AFileAvatarGoesUpToTheHostAndDownToAnotherPlayerWhole) {
     const std::vector<uint8_t> content = Pattern(8 * Config::ChunkSizeBytes + 1, 3);
     fs::create_directories(Folder("owner-files"));
     const fs::path file = Folder("owner-files") / "Blue.vrm";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()), content.size());
+    WriteAll(file, content);
     Shelf ownerShelf, viewerShelf;
-    ownerShelf.AddLocal(BlueId, file);
+    ownerShelf.AddLocal(BlueId, "Blue", file);
 
     std::vector<int32_t> hostAcks, viewerAcks;
     auto uploadBegins = owner->Client().RegisterBroadcast<AvatarShareUploadBegin>(
@@ -228,20 +164,13 @@ TEST_F(AvatarShareTest, TheTableMakesNoEndpointsWhileSharingIsOffAndPassesOnASto
 
     // With a relay in place, a stopped connection withdraws what it offered.
     AvatarShareEndpoints::Install(
-        std::make_unique<AvatarShareServer>(
-            host->Server(),
-            [this](int32_t connection, const std::string&) -> std::optional<int32_t> {
-                auto it = seats.find(connection);
-                return it == seats.end() ? std::nullopt : std::optional<int32_t>(it->second);
-            },
-            nullptr, Folder("host")),
+        std::make_unique<AvatarShareServer>(host->Server(), SeatsOf(seats), nullptr, Folder("host")),
         nullptr);
     AvatarShareServer& installed = *AvatarShareEndpoints::Server();
     AvatarShareCache::SetDataFolder(Folder("host"));
     fs::path temp = *AvatarShareCache::CreateTempPath(), stored;
     const std::vector<uint8_t> content = Pattern(100, 9);
-    std::ofstream(temp, std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()), content.size());
+    WriteAll(temp, content);
     const std::string digest = AvatarShareCache::ComputeSha256(temp);
     ASSERT_TRUE(AvatarShareCache::CompleteTempFile(temp, digest, 100, stored));
     std::vector<bool> heard;
