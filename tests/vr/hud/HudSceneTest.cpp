@@ -27,8 +27,6 @@ using xr::Hand;
 
 namespace {
 
-const Quat Down = Math::Euler(60, 0, 0);
-
 Vec3 CentreOf(Object& object) {
     const auto corners = AddRect(object).WorldCorners();
     return (corners[0] + corners[2]) * 0.5f;
@@ -129,31 +127,16 @@ TEST_F(HudScene, TheCountdownRidesTheHeadAndScoresFloatBeforeTheEyesUntilAMenuOp
 
 TEST_F(HudScene, TheFirstThrowBringsTheReminderAndTheNextGrabSendsItAway) {
     LoadScene("GameFree");
-    vr::VRMeatInteractor* hand = nullptr;
-    for (vr::VRMeatInteractor* h : World::FindAll<vr::VRMeatInteractor>())
-        if (h->HandSide() == Hand::Right) hand = h;
-    ASSERT_NE(hand, nullptr);
-    auto take = [&] {
-        PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
-        Frames(2);
-        Grip(Hand::Right, true);
-        return hand->HeldMeat();
-    };
-    ASSERT_NE(take(), nullptr);
+    ASSERT_NE(RightHand(), nullptr);
+    ASSERT_NE(TakeFromDish(), nullptr);
     EXPECT_EQ(vr::VRThrowNotice::Current(), nullptr);
-    MoveTip(Hand::Right, {0.2f, 0.25f, -0.3f}, 0.6f);
-    for (int i = 0; i < 8; ++i) {
-        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.02f, 0.06f), Turn(Hand::Right));
-        Frames(1);
-    }
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-    Frames(1);
+    SwingAndLetGo({0.2f, 0.25f, -0.3f}, 0.6f, {0.0f, 0.02f, 0.06f});
     vr::VRThrowNotice* notice = vr::VRThrowNotice::Current();
     ASSERT_NE(notice, nullptr) << "the throw brought the reminder";
     EXPECT_TRUE(notice->GetObject().IsChildOf(vr::VRHudLock::GetOrCreate().GetObject()));
     Run(1.0f);
     EXPECT_NEAR(notice->Alpha(), 1.0f, 1e-3f);
-    ASSERT_NE(take(), nullptr);
+    ASSERT_NE(TakeFromDish(), nullptr);
     Run(4.0f);
     EXPECT_EQ(vr::VRThrowNotice::Current(), nullptr) << "gone once its time was up after the grab";
 }

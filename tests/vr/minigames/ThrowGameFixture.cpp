@@ -26,13 +26,7 @@ void ThrowGameScene::StartApplication() {
 vr::MeatThrowController* ThrowGameScene::Throw(float rise, float reach, float aside) {
     Meat* held = RightHand() ? RightHand()->HeldMeat() : nullptr;
     Ref<Meat> piece = held ? Ref<Meat>(*held) : Ref<Meat>();
-    MoveTip(Hand::Right, {0.15f, 0.20f, -0.45f}, 0.4f);
-    for (int i = 0; i < 8; ++i) {
-        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(aside, rise, reach), Turn(Hand::Right));
-        Frames(1);
-    }
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-    Frames(1);
+    SwingAndLetGo({0.15f, 0.20f, -0.45f}, 0.4f, {aside, rise, reach});
     return piece ? piece->GetComponent<vr::MeatThrowController>() : nullptr;
 }
 

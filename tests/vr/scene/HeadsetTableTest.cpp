@@ -66,6 +66,26 @@ const Quat Level = Math::Euler(15, 0, 0);
 
 class HeadsetTable : public VRSceneTest {
 protected:
+    void TearDown() override {
+        if (hosting) {
+            SceneManager::Load("Title");
+            Frames(1);
+            SystemManager::ResetForTests();
+        }
+        VRSceneTest::TearDown();
+    }
+    // The application up and hosting an online table, with a fresh save; put down again with the test.
+    SystemManager& HostOnline() {
+        Object& systemObject = Object::Create("SystemManager");
+        systemObject.KeepAcrossLoads();
+        auto& system = systemObject.AddComponent<SystemManager>();
+        system.SaveData = std::make_shared<save::SaveDataContainer>();
+        system.SaveData->settings.emplace();
+        system.onlineMode = OnlineMode::FreeMulti_Host;
+        SystemManager::isInitialized = true;
+        hosting = true;
+        return system;
+    }
     Meat* TakeFromDish() {
         PlaceTip(Hand::Right, DishPoint("Dish_Beef") + Vec3(0.0f, 0.03f, 0.0f), Down);
         Frames(2);
@@ -73,6 +93,8 @@ protected:
         Grip(Hand::Right, true);
         return RightHand()->HeldMeat();
     }
+
+    bool hosting = false;
 };
 
 TEST_F(HeadsetTable, ComesUpSeatedBehindTheFadeWithTheFlatGameHooked) {
@@ -169,13 +191,7 @@ TEST_F(HeadsetTable, AThrownPieceSticksToTheRoomsWall) {
     LoadScene("GameFree");
     Meat* meat = TakeFromDish();
     ASSERT_NE(meat, nullptr);
-    MoveTip(Hand::Right, {0.2f, 0.25f, -0.3f}, 0.6f);
-    for (int i = 0; i < 8; ++i) {
-        PlaceTip(Hand::Right, Tip(Hand::Right) + Vec3(0.0f, 0.02f, 0.06f), Turn(Hand::Right));
-        Frames(1);
-    }
-    driver->hands[static_cast<size_t>(Hand::Right)].grip = 0;
-    Frames(1);
+    SwingAndLetGo({0.2f, 0.25f, -0.3f}, 0.6f, {0.0f, 0.02f, 0.06f});
     auto* flight = meat->GetComponent<vr::MeatThrowController>();
     ASSERT_NE(flight, nullptr);
     for (int i = 0; i < 180 && flight->CurrentPhase() == vr::MeatThrowController::Phase::Flight; ++i)
@@ -328,10 +344,6 @@ TEST_F(HeadsetTable, PauseRecentreAndLeave) {
     }
 }
 
-}  // namespace qz::testing
-
-namespace qz::testing {
-
 TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensTheQuitDialog) {
     // Where the flat table sets its dishes and plates: an online headset table keeps them there, for the
     // host picks what a flat player presses from its own table.
@@ -345,14 +357,8 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     content::UseHeadsetTables();
 
     // The application is up with an online table chosen and a player without a name.
-    Object& systemObject = Object::Create("SystemManager");
-    systemObject.KeepAcrossLoads();
-    auto& system = systemObject.AddComponent<SystemManager>();
-    system.SaveData = std::make_shared<save::SaveDataContainer>();
-    system.SaveData->settings.emplace();
+    SystemManager& system = HostOnline();
     system.SaveData->settings->playerName = "  ";
-    system.onlineMode = OnlineMode::FreeMulti_Host;
-    SystemManager::isInitialized = true;
 
     SceneManager::Load("GameFree");
     Frames(3);
@@ -389,23 +395,13 @@ TEST_F(HeadsetTable, AtAnOnlineTableTheHandsDriveTheCursorAndTheMenuButtonOpensT
     EXPECT_FALSE(GameDeltaTime::IsPause) << "the pause menu never opens online";
     PressMenu();
     EXPECT_FALSE(dialog->IsOpen());
-
-    SceneManager::Load("Title");
-    Frames(1);
-    SystemManager::ResetForTests();
 }
 
 // Wherever the host seats a headset player, the dishes and the vegetables are served within a seated
 // reach: the player sees and touches a copy of each beside the grill, and the item itself, hidden, stays
 // where every peer has it. No copy stands where a seat's cup is or comes up when its diner sits down.
 TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach) {
-    Object& systemObject = Object::Create("SystemManager");
-    systemObject.KeepAcrossLoads();
-    auto& system = systemObject.AddComponent<SystemManager>();
-    system.SaveData = std::make_shared<save::SaveDataContainer>();
-    system.SaveData->settings.emplace();
-    system.onlineMode = OnlineMode::FreeMulti_Host;
-    SystemManager::isInitialized = true;
+    HostOnline();
     constexpr float Reach = 0.5f;  // m across the table from a shoulder to the middle of a dish
 
     for (const char* scene : {"GameFree", "GameNet_2p", "GameNet_3p", "GameNet_4p"}) {
@@ -475,22 +471,13 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatTheDishesAndVegetablesAreServedWithinReach
             }
         }
     }
-    SceneManager::Load("Title");
-    Frames(1);
-    SystemManager::ResetForTests();
 }
 
 // Wherever the host seats a headset player, a corner of the table of four as much as the middle of a long
 // side, both hands reach the middle of the grate from the shoulders without leaning: the grip within an
 // arm's length of its shoulder, the tool held along the reach.
 TEST_F(HeadsetTable, AtEveryOnlineSeatBothHandsReachTheMiddleOfTheGrate) {
-    Object& systemObject = Object::Create("SystemManager");
-    systemObject.KeepAcrossLoads();
-    auto& system = systemObject.AddComponent<SystemManager>();
-    system.SaveData = std::make_shared<save::SaveDataContainer>();
-    system.SaveData->settings.emplace();
-    system.onlineMode = OnlineMode::FreeMulti_Host;
-    SystemManager::isInitialized = true;
+    HostOnline();
     constexpr float ArmsLength = 0.6f;  // m, from a shoulder to the hand's grip
     const float tool = glm::length(vr::VRHandRig::ToolTip);
 
@@ -523,21 +510,12 @@ TEST_F(HeadsetTable, AtEveryOnlineSeatBothHandsReachTheMiddleOfTheGrate) {
             }
         }
     }
-    SceneManager::Load("Title");
-    Frames(1);
-    SystemManager::ResetForTests();
 }
 
 // What the others see of a hand at a served dish: its avatar's hand at the dish itself, where the piece
 // comes from, easing back to the hand's own pose as it leaves, and the hand's own pose away from it.
 TEST_F(HeadsetTable, OthersSeeAHandAtAServedDishReachForTheDishItself) {
-    Object& systemObject = Object::Create("SystemManager");
-    systemObject.KeepAcrossLoads();
-    auto& system = systemObject.AddComponent<SystemManager>();
-    system.SaveData = std::make_shared<save::SaveDataContainer>();
-    system.SaveData->settings.emplace();
-    system.onlineMode = OnlineMode::FreeMulti_Host;
-    SystemManager::isInitialized = true;
+    HostOnline();
     SceneManager::Load("GameNet_4p");
     Frames(3);
     auto* stage = World::FindFirst<FreeMultiStage>(true);
@@ -578,9 +556,6 @@ TEST_F(HeadsetTable, OthersSeeAHandAtAServedDishReachForTheDishItself) {
     }
     const Vec3 own = Rig().Controller(Hand::Right)->TransformPoint(vr::VRHandRig::ToolTip);
     EXPECT_LT(glm::distance(last, own), 1e-4f);
-    SceneManager::Load("Title");
-    Frames(1);
-    SystemManager::ResetForTests();
 }
 
 }  // namespace qz::testing

@@ -111,6 +111,15 @@ void VRSceneTest::Grip(Hand hand, bool down) {
     Frames(1);
 }
 
+void VRSceneTest::SwingAndLetGo(Vec3 from, float seconds, Vec3 step) {
+    MoveTip(Hand::Right, from, seconds);
+    for (int i = 0; i < 8; ++i) {
+        PlaceTip(Hand::Right, Tip(Hand::Right) + step, Turn(Hand::Right));
+        Frames(1);
+    }
+    Grip(Hand::Right, false);
+}
+
 void VRSceneTest::PressMenu() {
     driver->hands[static_cast<size_t>(Hand::Left)].menu = true;
     Frames(1);

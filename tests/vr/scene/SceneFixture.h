@@ -40,6 +40,9 @@ protected:
     engine::Vec3 Tip(engine::xr::Hand hand) const;
     engine::Quat Turn(engine::xr::Hand hand) const;
     void Grip(engine::xr::Hand hand, bool down);
+    // Brings the right tool tip to `from` over `seconds`, swings it by `step` a frame for eight frames,
+    // turned as it is, and lets go mid-swing: a throw.
+    void SwingAndLetGo(engine::Vec3 from, float seconds, engine::Vec3 step);
     void PressMenu();
     std::vector<Meat*> Pieces() const;
     static vr::VRMeatInteractor* RightHand();
