@@ -17,9 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
-#include "online/avatars/SeatedAvatarRig.h"
 #include "online/player/PlayerAvatarSync.h"
-#include "online/table/OnlineTableState.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/OnlinePeer.h"
 #include "tests/server/TestClock.h"
@@ -29,20 +27,6 @@ namespace qz::bench {
 namespace {
 
 using play::ChildProcess;
-
-std::string Room() {
-    GameManager* manager = GameManager::Instance();
-    OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
-    return state ? state->sessionID : std::string();
-}
-
-int SeatedAvatars() {
-    int seated = 0;
-    for (PlayerAvatarSync* avatar : engine::World::FindAll<PlayerAvatarSync>())
-        if (avatar->SeatIndex() >= 0 && avatar->GetObject().GetComponentInChildren<SeatedAvatarRig>())
-            ++seated;
-    return seated;
-}
 
 void Require(bool done, const std::string& what) {
     if (!done) throw std::runtime_error("did not come up: " + what);
@@ -87,19 +71,13 @@ int RunOnlineSection(bool headset) {
     // The host opens a free table and the guests sit down at it.
     clock.phase = "the table filling";
     host.Play(OnlineMode::FreeMulti_Host);
-    Require(host.RunUntil([] { return !Room().empty() && GameManager::Instance()->isNetInitialized; }, 60),
-            "the host's table");
-    for (auto& guest : guests) guest->Send("play free_client " + Room());
-    std::vector<bool> ready(guests.size(), false);
     Require(host.RunUntil(
-                [&] {
-                    for (size_t i = 0; i < guests.size(); ++i)
-                        if (!ready[i]) ready[i] = !guests[i]->Expect("^ready guest$", 0.005).empty();
-                    return std::all_of(ready.begin(), ready.end(), [](bool r) { return r; }) &&
-                           SeatedAvatars() == 4;
-                },
-                90),
-            fmt::format("four seated avatars ({} seated of {}, guests ready {}{}{})", SeatedAvatars(),
+                [] { return !play::TableRoom().empty() && GameManager::Instance()->isNetInitialized; }, 60),
+            "the host's table");
+    for (auto& guest : guests) guest->Send("play free_client " + play::TableRoom());
+    std::vector<bool> ready;
+    Require(host.SeatGuests(guests, 4, 90, ready),
+            fmt::format("four seated avatars ({} seated of {}, guests ready {}{}{})", play::SeatedAvatars(),
                         engine::World::FindAll<PlayerAvatarSync>().size(), ready[0] ? 1 : 0, ready[1] ? 1 : 0,
                         ready[2] ? 1 : 0));
     host.RunFor(2.0);

@@ -20,7 +20,10 @@
 #include "match/GameManager.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "online/avatars/SeatedAvatarRig.h"
+#include "online/player/PlayerAvatarSync.h"
 #include "online/table/OnlineSceneParts.h"
+#include "online/table/OnlineTableState.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/FlatHands.h"
 #include "tests/play/HeadsetHands.h"
@@ -59,6 +62,20 @@ Cursor* MyCursor() {
     for (Cursor* cursor : World::FindAll<Cursor>())
         if (cursor->IsOwner()) return cursor;
     return nullptr;
+}
+
+std::string TableRoom() {
+    GameManager* manager = GameManager::Instance();
+    OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
+    return state ? state->sessionID : std::string();
+}
+
+int SeatedAvatars() {
+    int seated = 0;
+    for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+        if (avatar->SeatIndex() >= 0 && avatar->GetObject().GetComponentInChildren<SeatedAvatarRig>())
+            ++seated;
+    return seated;
 }
 
 OnlinePeer::OnlinePeer(OnlinePeerOptions chosen) : options(std::move(chosen)) {
@@ -179,6 +196,19 @@ bool OnlinePeer::WaitForOwnCursor(double seconds) {
     // The host spawns a joiner's cursor once that joiner is ready, so it may come a moment after the
     // table shows; a press before it is there would go nowhere.
     return RunUntil([] { return OwnSpawnedCursor() != nullptr; }, seconds);
+}
+
+bool OnlinePeer::SeatGuests(const std::vector<std::unique_ptr<ChildProcess>>& guests, int diners,
+                            double seconds, std::vector<bool>& ready) {
+    ready.assign(guests.size(), false);
+    return RunUntil(
+        [&] {
+            for (size_t i = 0; i < guests.size(); ++i)
+                if (!ready[i]) ready[i] = !guests[i]->Expect("^ready guest$", 0.005).empty();
+            return std::all_of(ready.begin(), ready.end(), [](bool r) { return r; }) &&
+                   SeatedAvatars() == diners;
+        },
+        seconds);
 }
 
 int OnlinePeer::Serve() {

@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "shell/app/SystemManager.h"
+#include "tests/play/ChildProcess.h"
 #include "tests/play/GamePlayer.h"
 
 namespace qz {
@@ -40,6 +41,10 @@ class PeerReports;
 
 // This peer's own cursor, spawned or not; none before the table has one.
 Cursor* MyCursor();
+// The room number of this process's online table; empty before it has one.
+std::string TableRoom();
+// The player avatars at a seat with their model loaded.
+int SeatedAvatars();
 
 class OnlinePeer {
 public:
@@ -98,6 +103,12 @@ public:
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
     // Each command reports its outcome; everything else the player sees is reported as it changes.
     int Serve();
+
+    // Frames until each of `guests`, told to join this host's table, has said "ready guest" and every
+    // one of `diners` avatars is seated; false when `seconds` of real time passed first. `ready` tells
+    // which guests had said so.
+    bool SeatGuests(const std::vector<std::unique_ptr<ChildProcess>>& guests, int diners, double seconds,
+                    std::vector<bool>& ready);
 
 private:
     // Runs one frame of `seconds` of the wall clock.

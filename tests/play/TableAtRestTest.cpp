@@ -4,16 +4,12 @@
 // the benchmark counts with; when one is found, its call stacks say where.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
-#include "online/avatars/SeatedAvatarRig.h"
-#include "online/player/PlayerAvatarSync.h"
-#include "online/table/OnlineTableState.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/HeapCount.h"
 #include "tests/play/OnlinePeer.h"
@@ -23,20 +19,6 @@ namespace qz::play {
 namespace {
 
 using engine::FrameLoop;
-
-std::string Room() {
-    GameManager* manager = GameManager::Instance();
-    OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
-    return state ? state->sessionID : std::string();
-}
-
-int SeatedAvatars() {
-    int seated = 0;
-    for (PlayerAvatarSync* avatar : engine::World::FindAll<PlayerAvatarSync>())
-        if (avatar->SeatIndex() >= 0 && avatar->GetObject().GetComponentInChildren<SeatedAvatarRig>())
-            ++seated;
-    return seated;
-}
 
 // The allocations made inside frames, from the first hook of a frame's input to the last of its end.
 class FrameAllocations {
@@ -84,17 +66,10 @@ TEST(TableAtRestTest, AFullHeadsetTableAtRestAllocatesNothingAFrame) {
         .port = port, .dataDir = folder.Path() / "host", .name = "sora", .timeScale = 1.0f, .headset = true});
     host.Play(OnlineMode::FreeMulti_Host);
     ASSERT_TRUE(
-        host.RunUntil([] { return !Room().empty() && GameManager::Instance()->isNetInitialized; }, 120));
-    for (auto& guest : guests) guest->Send("play free_client " + Room());
-    std::vector<bool> ready(guests.size(), false);
-    ASSERT_TRUE(host.RunUntil(
-        [&] {
-            for (size_t i = 0; i < guests.size(); ++i)
-                if (!ready[i]) ready[i] = !guests[i]->Expect("^ready guest$", 0.005).empty();
-            return std::all_of(ready.begin(), ready.end(), [](bool r) { return r; }) && SeatedAvatars() == 4;
-        },
-        180))
-        << SeatedAvatars() << " seated";
+        host.RunUntil([] { return !TableRoom().empty() && GameManager::Instance()->isNetInitialized; }, 120));
+    for (auto& guest : guests) guest->Send("play free_client " + TableRoom());
+    std::vector<bool> ready;
+    ASSERT_TRUE(host.SeatGuests(guests, 4, 180, ready)) << SeatedAvatars() << " seated";
 
     // Past the scene's first seconds, whose start-up work (finding its parts, building tags) may allocate.
     FrameAllocations counted;

@@ -15,12 +15,9 @@
 #include "match/GameManager.h"
 #include "match/GameTimer.h"
 #include "match/modes/GameController_Net.h"
-#include "online/avatars/SeatedAvatarRig.h"
 #include "online/flat/PCViewPeekController.h"
-#include "online/player/PlayerAvatarSync.h"
 #include "online/table/OnlineSceneParts.h"
 #include "online/table/OnlineStartButton.h"
-#include "online/table/OnlineTableState.h"
 #include "online/table/Result_Net.h"
 #include "tests/play/ChildProcess.h"
 #include "tests/play/GamePlayer.h"
@@ -124,26 +121,12 @@ public:
         }
         hosted = mode;
         host->Play(mode);
-        Until([&] { return host->AtTable() && !Room().empty(); }, 60, "the host's table");
-        Tell(fmt::format("play {} {}", guestMode, Room()));
+        Until([&] { return host->AtTable() && !play::TableRoom().empty(); }, 60, "the host's table");
+        Tell(fmt::format("play {} {}", guestMode, play::TableRoom()));
         Hear("^ready guest$");
         // Every diner seated with its avatar loaded.
-        Until(
-            [] {
-                int seated = 0;
-                for (PlayerAvatarSync* avatar : engine::World::FindAll<PlayerAvatarSync>())
-                    if (avatar->SeatIndex() >= 0 &&
-                        avatar->GetObject().GetComponentInChildren<SeatedAvatarRig>())
-                        ++seated;
-                return seated == 4;
-            },
-            60, "four seated avatars");
+        Until([] { return play::SeatedAvatars() == 4; }, 60, "four seated avatars");
         For(2.0);
-    }
-    std::string Room() const {
-        GameManager* manager = GameManager::Instance();
-        OnlineTableState* state = manager ? OnlineTableState::Find(*manager) : nullptr;
-        return state ? state->sessionID : std::string();
     }
     play::OnlinePeer& Host() { return *host; }
 
