@@ -20,6 +20,15 @@ namespace qz::play {
 
 using namespace engine;
 
+namespace {
+
+int MySeat() {
+    const SystemManager* system = SystemManager::Current();
+    return system ? system->MySeatIndex() : 0;
+}
+
+}  // namespace
+
 FlatHands::FlatHands(OnlinePeer& owner, GamePlayer& mouse) : peer(owner), player(&mouse) {}
 
 std::optional<Vec2> FlatHands::ScreenOf(const std::string& path) const {
@@ -28,29 +37,37 @@ std::optional<Vec2> FlatHands::ScreenOf(const std::string& path) const {
     return player->ScreenPoint(object->GetTransform().Position());
 }
 
-void FlatHands::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived) {
+void FlatHands::PressAndGlide(Vec2 from, const std::function<Vec2()>& to) {
     player->MoveTo(from);
     peer.Frame();
     player->Press();
     peer.Frame();
     for (int i = 1; i <= 20; ++i) {
-        player->MoveTo(glm::mix(from, to, static_cast<float>(i) / 20));
+        player->MoveTo(glm::mix(from, to(), static_cast<float>(i) / 20));
         peer.Frame();
     }
-    // The pointer glides after the mouse, and the owner sends it a few times a second: hold still until
-    // the host has had the same place for some frames (a release overtakes a place still on its way),
-    // and the piece, as far as this peer can see it, is there; then a little longer.
+}
+
+void FlatHands::WaitUntilStill(int frames, double seconds, bool withoutCursor) {
     Vec3 was(-1.0f);
     int still = 0;
     peer.RunUntil(
         [&] {
             const Cursor* own = MyCursor();
-            if (!own) return true;
+            if (!own) return withoutCursor;
             still = own->Position() == was ? still + 1 : 0;
             was = own->Position();
-            return still >= 10;
+            return still >= frames;
         },
-        10);
+        seconds);
+}
+
+void FlatHands::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived) {
+    PressAndGlide(from, [to] { return to; });
+    // The pointer glides after the mouse, and the owner sends it a few times a second: hold still until
+    // the host has had the same place for some frames (a release overtakes a place still on its way),
+    // and the piece, as far as this peer can see it, is there; then a little longer.
+    WaitUntilStill(10, 10, true);
     if (arrived) peer.RunUntil(arrived, 20);
     peer.RunFor(0.3);
     player->Release();
@@ -60,9 +77,7 @@ void FlatHands::DragTo(Vec2 from, Vec2 to, const std::function<bool()>& arrived)
 
 Vec3 FlatHands::Spot() const {
     // Each seat grills on its own part of the grate, so that nobody takes another's piece.
-    const SystemManager* system = SystemManager::Current();
-    const int seat = system ? system->MySeatIndex() : 0;
-    const float a = Math::Deg2Rad * (45.0f + 90.0f * static_cast<float>(seat));
+    const float a = Math::Deg2Rad * (45.0f + 90.0f * static_cast<float>(MySeat()));
     return {0.08f * std::sin(a), -0.03f, 0.08f * std::cos(a)};
 }
 
@@ -92,8 +107,7 @@ bool FlatHands::LayOnePiece() {
 bool FlatHands::GrillAndEatOne(double grillGameSeconds) {
     if (!LayOnePiece()) return false;
     peer.RunFor(grillGameSeconds / peer.TimeScale());
-    const SystemManager* system = SystemManager::Current();
-    const int seat = system ? system->MySeatIndex() : 0;
+    const int seat = MySeat();
     // The piece nearest the spot it was laid on, where the host's pose put it.
     const auto nearest = [&]() -> Meat* {
         Meat* piece = nullptr;
@@ -125,14 +139,7 @@ bool FlatHands::GrillAndEatOne(double grillGameSeconds) {
     const auto to = overCup();
     if (!from || !to) return false;
     const Ref<Meat> held(*piece);
-    player->MoveTo(*from);
-    peer.Frame();
-    player->Press();
-    peer.Frame();
-    for (int i = 1; i <= 20; ++i) {
-        player->MoveTo(glm::mix(*from, overCup().value_or(*to), static_cast<float>(i) / 20));
-        peer.Frame();
-    }
+    PressAndGlide(*from, [&] { return overCup().value_or(*to); });
     // Following the cup while it comes out under the pointer, until it and the piece, as the host carries
     // it after the pointer, have come to rest there; then a moment longer.
     Vec3 cupWas(0.0f), pieceWas(0.0f);
@@ -167,17 +174,7 @@ bool FlatHands::GrillAndEatOne(double grillGameSeconds) {
 void FlatHands::HoldAt(Vec2 at) {
     peer.WaitForOwnCursor(30);
     player->MoveTo(at);
-    Vec3 was(-1.0f);
-    int still = 0;
-    peer.RunUntil(
-        [&] {
-            const Cursor* own = MyCursor();
-            if (!own) return false;
-            still = own->Position() == was ? still + 1 : 0;
-            was = own->Position();
-            return still >= 60;
-        },
-        20);
+    WaitUntilStill(60, 20, false);
 }
 
 }  // namespace qz::play

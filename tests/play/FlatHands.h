@@ -27,6 +27,11 @@ public:
 private:
     std::optional<engine::Vec2> ScreenOf(const std::string& path) const;
     void DragTo(engine::Vec2 from, engine::Vec2 to, const std::function<bool()>& arrived = {});
+    // Presses at `from` and moves the mouse over twenty frames toward where `to` says, asked each frame.
+    void PressAndGlide(engine::Vec2 from, const std::function<engine::Vec2()>& to);
+    // Frames until this peer's pointer has stood at one place for `frames` frames, or `seconds` passed;
+    // without a pointer, the wait ends at once when `withoutCursor`, else it goes on.
+    void WaitUntilStill(int frames, double seconds, bool withoutCursor);
     engine::Vec3 Spot() const;
 
     OnlinePeer& peer;

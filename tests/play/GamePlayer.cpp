@@ -81,13 +81,17 @@ void GamePlayer::KeyUp(engine::input::Key key) {
     engine::input::InputSystem::Main().KeyChanged(key, false);
 }
 
+void GamePlayer::KeyTap(engine::input::Key key) {
+    KeyDown(key);
+    Step();
+    KeyUp(key);
+    Step();
+}
+
 void GamePlayer::Type(const std::string& text) {
     engine::input::InputSystem::Main().TextEntered(text);
     Step();
-    KeyDown(engine::input::Key::Enter);
-    Step();
-    KeyUp(engine::input::Key::Enter);
-    Step();
+    KeyTap(engine::input::Key::Enter);
 }
 
 void GamePlayer::Scroll(Vec2 steps) {

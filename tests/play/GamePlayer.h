@@ -58,6 +58,8 @@ public:
     // A key of the keyboard, held from `KeyDown` to `KeyUp`; each takes effect in the next frame.
     void KeyDown(engine::input::Key key);
     void KeyUp(engine::input::Key key);
+    // Presses and lets go of a key over two frames.
+    void KeyTap(engine::input::Key key);
     // Text typed on the keyboard into whatever has the focus, then Enter; over a few frames.
     void Type(const std::string& text);
     // The mouse wheel, in steps (up positive), over the pointer; takes effect in the next frame.

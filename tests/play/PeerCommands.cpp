@@ -167,18 +167,19 @@ int NonFiniteThings() {
     return count;
 }
 
+// Presses and lets go of a key over two of the peer's frames.
+void TapKey(OnlinePeer& peer, engine::input::Key key) {
+    peer.Player().KeyDown(key);
+    peer.Frame();
+    peer.Player().KeyUp(key);
+    peer.Frame();
+}
+
 // Opens the overview peek with Tab and tells what it shows over the diners once a tag stands over each
 // of the `diners` expected: their name tags, with or without a font to draw them in; then closes it again.
 // Tab is pressed once the table's peek controller runs, as a player presses it once the table shows; the
 // peek itself opens when the player's avatar and cursor are there, which may take a moment on a guest.
 void Peek(OnlinePeer& peer, size_t diners) {
-    GamePlayer& player = peer.Player();
-    const auto tapTab = [&] {
-        player.KeyDown(engine::input::Key::Tab);
-        peer.Frame();
-        player.KeyUp(engine::input::Key::Tab);
-        peer.Frame();
-    };
     const auto controller = [] {
         auto* found = World::FindFirst<PCViewPeekController>();
         return found && found->IsActiveAndEnabled() ? found : nullptr;
@@ -187,7 +188,7 @@ void Peek(OnlinePeer& peer, size_t diners) {
         Say("peeked nocontroller");
         return;
     }
-    tapTab();
+    TapKey(peer, engine::input::Key::Tab);
     peer.RunUntil(
         [&] {
             PCViewPeekController* peek = controller();
@@ -216,7 +217,7 @@ void Peek(OnlinePeer& peer, size_t diners) {
         return fmt::format("beer={} drawn={} deaf={}", mug ? 1 : 0, drawn, Beer::InputSuppressed ? 1 : 0);
     };
     Say("peek " + beer());
-    tapTab();
+    TapKey(peer, engine::input::Key::Tab);
     peer.RunUntil([] { return !PCViewPeekController::IsPeekActive; }, 10);
     Say(fmt::format("peek closed={}", PCViewPeekController::IsPeekActive ? 0 : 1));
     Say("peek " + beer());
@@ -226,12 +227,6 @@ void Peek(OnlinePeer& peer, size_t diners) {
 // reports whether the question shows and whether the table takes input meanwhile.
 void AskToLeave(OnlinePeer& peer) {
     GamePlayer& player = peer.Player();
-    const auto tapEscape = [&] {
-        player.KeyDown(engine::input::Key::Escape);
-        peer.Frame();
-        player.KeyUp(engine::input::Key::Escape);
-        peer.Frame();
-    };
     const auto state = [] {
         GameManager* manager = GameManager::Instance();
         auto* dialog = World::FindFirst<FreeMultiExitDialog>(true);
@@ -246,7 +241,7 @@ void AskToLeave(OnlinePeer& peer) {
             return dialog && manager && manager->CanInput();
         },
         30);
-    tapEscape();
+    TapKey(peer, engine::input::Key::Escape);
     Say("asked " + state());
     Say(fmt::format("laid while asked {}", peer.Flat()->LayOnePiece() ? 1 : 0));
     player.PadButton(engine::input::GamepadButton::South, true);
@@ -254,7 +249,7 @@ void AskToLeave(OnlinePeer& peer) {
     player.PadButton(engine::input::GamepadButton::South, false);
     peer.Frame();
     Say("answered " + state());
-    tapEscape();
+    TapKey(peer, engine::input::Key::Escape);
     auto* dialog = World::FindFirst<FreeMultiExitDialog>(true);
     Object* yes = dialog ? dialog->GetObject().FindDeep("Btn_Yes") : nullptr;
     if (!FreeMultiExitDialog::IsOpen() || !yes) {

@@ -30,25 +30,22 @@ TEST(PointerTest, TheChopsticksTipsFollowTheMouseOnTheMenusAndAtTheTable) {
     testing::ShellWorld world;
     WholeGame game(player);
     game.OpenTitle();
-    const Vec2 points[] = {{200, 150}, {640, 360}, {1100, 620}};
-    for (Vec2 at : points) {
-        player.MoveTo(at);
-        player.Step(3);
-        std::optional<Vec2> tip = TipUnder("Cursor");
-        ASSERT_TRUE(tip) << "the title shows no pointer";
-        EXPECT_NEAR(tip->x, at.x, 2);
-        EXPECT_NEAR(tip->y, at.y, 2);
-    }
+    // The mouse across the screen, the tips under it each time.
+    const auto follows = [&](const char* where) {
+        SCOPED_TRACE(where);
+        for (Vec2 at : {Vec2(200, 150), Vec2(640, 360), Vec2(1100, 620)}) {
+            player.MoveTo(at);
+            player.Step(3);
+            std::optional<Vec2> tip = TipUnder("Cursor");
+            ASSERT_TRUE(tip) << "no chopsticks show";
+            EXPECT_NEAR(tip->x, at.x, 2);
+            EXPECT_NEAR(tip->y, at.y, 2);
+        }
+    };
+    follows("the title");
     game.Click(Title::Instance()->uiParam.buttonFreeMode);
     ASSERT_TRUE(game.WaitForMatch("GameFree"));
-    for (Vec2 at : points) {
-        player.MoveTo(at);
-        player.Step(3);
-        std::optional<Vec2> tip = TipUnder("Cursor");
-        ASSERT_TRUE(tip) << "the table shows no chopsticks";
-        EXPECT_NEAR(tip->x, at.x, 2);
-        EXPECT_NEAR(tip->y, at.y, 2);
-    }
+    follows("the table");
 }
 
 }  // namespace

@@ -91,10 +91,7 @@ TEST(TableTest, ANewGameStartsUnpausedWhateverTheLastOneLeft) {
         first.Load("GameFree");
         ASSERT_TRUE(first.RunUntil(
             [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 5));
-        first.KeyDown(engine::input::Key::Escape);
-        first.Step();
-        first.KeyUp(engine::input::Key::Escape);
-        first.Step();
+        first.KeyTap(engine::input::Key::Escape);
         ASSERT_TRUE(GameDeltaTime::IsPause);
         Meat::SetPanSnapDurationOverride(2.0f);
     }

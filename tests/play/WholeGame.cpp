@@ -158,17 +158,9 @@ void WholeGame::Rename(Settings& settings, const std::string& name) {
     player.Click(ScreenOf(field->GetObject()));
     player.Step(2);
     // Away with what stands there, as a player would: to its end, then the back key.
-    player.KeyDown(engine::input::Key::End);
-    player.Step();
-    player.KeyUp(engine::input::Key::End);
-    player.Step();
+    player.KeyTap(engine::input::Key::End);
     const size_t length = field->Text().size();
-    for (size_t i = 0; i < length; ++i) {
-        player.KeyDown(engine::input::Key::Backspace);
-        player.Step();
-        player.KeyUp(engine::input::Key::Backspace);
-        player.Step();
-    }
+    for (size_t i = 0; i < length; ++i) player.KeyTap(engine::input::Key::Backspace);
     player.Type(name);
     player.RunFor(0.5);
 }
