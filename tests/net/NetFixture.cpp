@@ -27,13 +27,6 @@ void NetTest::TearDown() {
     engine::SceneManager::Reset();
 }
 
-void NetTest::RestartService() {
-    server::testing::TestServiceOptions options;
-    options.port = service->Port();
-    service.reset();
-    service = std::make_unique<server::testing::TestService>(folder.Path() / "data", clock, options);
-}
-
 services::BackendClient::Options NetTest::ServiceOptions() const {
     services::BackendClient::Options options;
     options.port = service->Port();

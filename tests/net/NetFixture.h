@@ -75,9 +75,6 @@ protected:
                                                   std::string* message = nullptr);
     bool Logged(std::string_view part) const;
 
-    // Stops the service and starts it again on the same port and data.
-    void RestartService();
-
     server::testing::TempFolder folder;
     server::testing::TestClock clock;
     std::unique_ptr<server::testing::TestService> service =

@@ -29,7 +29,6 @@ public:
     int Wait(double seconds);
     // A line to the child's standard input.
     void Send(const std::string& line);
-    bool Running() const { return pid > 0; }
     // The first line from now on that matches the pattern, or empty after `seconds`.
     std::string Expect(const std::string& pattern, double seconds = 60);
     // Every line read so far.

@@ -30,7 +30,6 @@ public:
     uint16_t Port() const { return service->Port(); }
     std::string Pin() const;
     TestClock& Clock() { return *clock; }
-    const std::filesystem::path& DataDir() const { return dataDir; }
 
     static ServiceOptions MakeOptions(const std::filesystem::path& dataDir, TestClock& clock,
                                       TestServiceOptions options);

@@ -97,8 +97,6 @@ public:
     int GetMaximumClients() const override { return maximumClients; }
     void SetMaximumClients(int value) override { maximumClients = value; }
 
-    int LinkId() const { return link; }
-
 private:
     friend class TestNetwork;
     void SetServerState(LocalConnectionState state);

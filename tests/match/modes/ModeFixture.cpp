@@ -99,9 +99,4 @@ std::string ModeTest::LastLabel() const {
     return shownInOrder.empty() ? std::string() : shownInOrder.back();
 }
 
-void ModeTest::HideLabels() {
-    for (const auto& label : labels->labels)
-        if (label) label->Hide();
-}
-
 }  // namespace qz::testing

@@ -32,7 +32,6 @@ protected:
     // The labels on show now, in pool order.
     std::vector<Shown> Labels() const;
     std::string LastLabel() const;
-    void HideLabels();
     engine::Object& Make(const char* name) { return engine::Object::Create(name); }
 
     static constexpr float Frame = 1.0f / 60;

@@ -88,14 +88,6 @@ Vec3 ToLinear(Vec3 c) {
     return {f(c.r), f(c.g), f(c.b)};
 }
 
-Vec3 ToSrgb(Vec3 c) {
-    auto f = [](float v) {
-        v = std::clamp(v, 0.0f, 1.0f);
-        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    };
-    return {f(c.r), f(c.g), f(c.b)};
-}
-
 float Luminance(Vec3 srgb) {
     Vec3 l = ToLinear(srgb);
     return 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b;

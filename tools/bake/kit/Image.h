@@ -45,7 +45,6 @@ private:
 // Colour helpers. Colours are sRGB as painted; lighting maths converts to linear and back.
 Vec3 Rgb(uint32_t hex);
 Vec3 ToLinear(Vec3 srgb);
-Vec3 ToSrgb(Vec3 linear);
 float Luminance(Vec3 srgb);
 inline Vec3 Mix(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
