@@ -61,10 +61,6 @@ constexpr std::array<std::string_view, HumanBoneCount> Names = {"Hips",
 
 }  // namespace
 
-std::string_view HumanBoneName(HumanBone bone) {
-    return Names.at(static_cast<size_t>(bone));
-}
-
 std::optional<HumanBone> HumanBoneFromName(std::string_view name) {
     for (size_t i = 0; i < Names.size(); ++i)
         if (Names[i] == name) return static_cast<HumanBone>(i);

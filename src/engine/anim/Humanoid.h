@@ -71,8 +71,6 @@ enum class HumanBone {
 };
 inline constexpr size_t HumanBoneCount = static_cast<size_t>(HumanBone::Count);
 
-// The role's name as bones are named by default ("LeftUpperArm").
-std::string_view HumanBoneName(HumanBone bone);
 std::optional<HumanBone> HumanBoneFromName(std::string_view name);
 
 class HumanoidAvatar {

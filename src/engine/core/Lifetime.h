@@ -104,12 +104,6 @@ private:
     T* target = nullptr;
 };
 
-// A typed cast that keeps the anchor; absent when the target is not a U.
-template <typename U, typename T>
-Ref<U> RefCast(const Ref<T>& ref) {
-    return Ref<U>(dynamic_cast<U*>(ref.Get()));
-}
-
 }  // namespace qz::engine
 
 template <typename T>

@@ -58,10 +58,6 @@ float RoundHalfEven(float v) {
     return std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
 }
 
-int RoundToInt(float v) {
-    return static_cast<int>(RoundHalfEven(v));
-}
-
 Vec3 Normalized(const Vec3& v) {
     float length = glm::length(v);
     return length > 1e-5f ? v / length : Vec3(0.0f);
@@ -168,12 +164,6 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
 float Angle(const Quat& a, const Quat& b) {
     float d = std::min(std::abs(glm::dot(Normalized(a), Normalized(b))), 1.0f);
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Rad2Deg;
-}
-
-Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Quat Inverse(const Quat& q) {

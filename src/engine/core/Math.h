@@ -61,7 +61,6 @@ float RoundHalfEven(float v);
 inline float Truncate(float v) {
     return std::trunc(v);
 }
-int RoundToInt(float v);  // halves to even, as the game's integer rounding expects
 
 // The unit vector along v, or zero when v is too short to have a direction.
 Vec3 Normalized(const Vec3& v);
@@ -87,7 +86,6 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = Up);
 // The shortest rotation that turns one direction into the other, opposite directions included.
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 Quat Slerp(const Quat& a, const Quat& b, float t);
-Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float Angle(const Quat& a, const Quat& b);
 Quat Inverse(const Quat& q);
 Quat Normalized(const Quat& q);

@@ -290,36 +290,4 @@ size_t TaskScheduler::PendingCount() {
     return count;
 }
 
-namespace {
-
-Task<> AwaitAll(std::vector<Task<>> tasks) {
-    std::exception_ptr first;
-    for (Task<>& task : tasks) {
-        try {
-            co_await task;
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-}
-
-}  // namespace
-
-Task<> WhenAll(std::vector<Task<>> tasks) {
-    return AwaitAll(std::move(tasks));
-}
-
-Task<size_t> WhenAny(std::vector<Task<>> tasks) {
-    CompletionSource<size_t> source;
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        detail::TaskStateBase* state = tasks[i].State().get();  // alive while it runs its continuations
-        tasks[i].OnDone([source, i, state]() mutable {
-            state->observed = true;
-            source.TrySetResult(i);
-        });
-    }
-    return source.GetTask();
-}
-
 }  // namespace qz::engine

@@ -344,11 +344,6 @@ CancellationToken CancelAfter(float seconds, Clock clock = Clock::Real);
 template <typename F>
 auto RunInBackground(F work) -> Task<std::invoke_result_t<F>>;
 
-// All of them done (the first exception is rethrown after all have finished).
-Task<> WhenAll(std::vector<Task<>> tasks);
-// The index of the first to finish.
-Task<size_t> WhenAny(std::vector<Task<>> tasks);
-
 // The frame loop's side.
 class TaskScheduler {
 public:

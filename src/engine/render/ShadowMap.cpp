@@ -136,7 +136,6 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
     render::Hasher whole;
     whole.Add(staticHash.value);
     whole.Add(movingHash.value);
-    staticTriangles = 0;
     if (whole.value == drawnHash) return false;
 
     Shader* variants[2] = {nullptr, nullptr};  // still, skinned
@@ -174,12 +173,11 @@ bool ShadowMap::Update(const Frame& frame, int wantedResolution, bool soft, Shad
             ++drawCalls;
         }
         triangles += drawn;
-        return drawn;
     };
     if (statics > 0 && staticHash.value != staticDrawnHash) {
         glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer.name);
         glClear(GL_DEPTH_BUFFER_BIT);
-        staticTriangles = drawCasters(true);
+        drawCasters(true);
         staticDrawnHash = staticHash.value;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name);

@@ -25,8 +25,6 @@ public:
     // `soft` filters four depth comparisons a tap. Adds what it drew to the counts.
     bool Update(const Frame& frame, int resolution, bool soft, ShaderLibrary& shaders, uint64_t& triangles,
                 int& drawCalls);
-    // Of what the last Update drew, the part that went into the kept static picture.
-    uint64_t StaticTriangles() const { return staticTriangles; }
     // Whether the last Update found a light to shadow with.
     bool Active() const { return active; }
     int LightIndex() const { return lightIndex; }  // in the frame's lights
@@ -55,7 +53,6 @@ private:
     float texel = 0;
     uint64_t drawnHash = 0;
     uint64_t staticDrawnHash = 0;
-    uint64_t staticTriangles = 0;
 };
 
 }  // namespace qz::engine

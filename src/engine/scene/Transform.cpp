@@ -154,8 +154,4 @@ Vec3 Transform::TransformVector(const Vec3& local) const {
     return Vec3(LocalToWorld() * Vec4(local, 0.0f));
 }
 
-Vec3 Transform::InverseTransformVector(const Vec3& world) const {
-    return InverseTransformPoint(world) - InverseTransformPoint(Vec3(0.0f));
-}
-
 }  // namespace qz::engine

@@ -51,7 +51,6 @@ public:
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(const Vec3& world) const { return Math::Inverse(Rotation()) * world; }
     Vec3 TransformVector(const Vec3& local) const;
-    Vec3 InverseTransformVector(const Vec3& world) const;
 
     // Grows each time this transform or one above it moves; caches compare it.
     uint64_t Version() const;

@@ -39,15 +39,6 @@ Transform* XrRig::Controller(Hand hand) const {
     return hand == Hand::Left ? leftController.Get() : rightController.Get();
 }
 
-Vec3 XrRig::WorldVelocity(Hand hand) const {
-    return GetTransform().TransformVector(XrSystem::GetHand(hand).velocity);
-}
-
-Vec3 XrRig::WorldAngularVelocity(Hand hand) const {
-    // An axial vector turns with the origin's rotation and is not scaled.
-    return GetTransform().Rotation() * XrSystem::GetHand(hand).angularVelocity;
-}
-
 void XrRig::Apply() {
     if (!XrSystem::IsActive()) return;
     const XrFrame& frame = XrSystem::Frame();

@@ -21,10 +21,8 @@ public:
 
     // Builds the rig: origin, "Main Camera" (tagged MainCamera), "Left Controller", "Right Controller".
     static XrRig& Create(Object* parent = nullptr);
+    // The world pose of a hand: its controller object.
     Transform* Controller(Hand hand) const;
-    // The world pose of a hand (its controller object), and its velocity in the world.
-    Vec3 WorldVelocity(Hand hand) const;
-    Vec3 WorldAngularVelocity(Hand hand) const;
 
     // Poses the head, hands and eyes from this frame of the headset.
     void Apply();
