@@ -29,10 +29,6 @@ const std::vector<BoardInfo>& Ranked() {
 
 }  // namespace
 
-std::span<const std::string_view> ScoreModes() {
-    return Modes;
-}
-
 std::span<const BoardInfo> RankedBoards() {
     return Ranked();
 }

@@ -27,8 +27,6 @@ struct BoardInfo {
     BoardPeriod period;
 };
 
-// The modes whose scores players submit, without the "m_" prefix.
-std::span<const std::string_view> ScoreModes();
 inline constexpr std::string_view MeatPointBoard = "m_meatpoint";
 inline constexpr std::string_view WorldBoard = "world_meat";
 inline constexpr int WorldShards = 8;

@@ -577,11 +577,4 @@ void Store::CreateOnlineUser(int64_t player) {
     impl->Execute("UPDATE players SET online_user = 1 WHERE id = ? AND online_device = 1", player);
 }
 
-int64_t Store::PlayerCount() {
-    Impl::Guard guard(*impl);
-    auto& q = impl->Query("SELECT count(*) FROM players");
-    q.executeStep();
-    return q.getColumn(0).getInt64();
-}
-
 }  // namespace qz::server

@@ -95,8 +95,6 @@ public:
     bool CreateOnlineDevice(std::string_view deviceId);  // false when it was registered already
     void CreateOnlineUser(int64_t player);
 
-    int64_t PlayerCount();
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
