@@ -231,11 +231,6 @@ void PCViewPeekController::CreateNameTag(PlayerAvatarSync& avatar) {
     nameTags[&avatar] = {Ref<WorldLabel>(&label), {}, Ref<PlayerAvatarSync>(&avatar)};
 }
 
-WorldLabel* PCViewPeekController::NameTagOf(const PlayerAvatarSync& avatar) const {
-    auto it = nameTags.find(&avatar);
-    return it == nameTags.end() ? nullptr : it->second.text.Get();
-}
-
 void PCViewPeekController::OnLateStep() {
     if (!isPeeking || !peekCamera) return;
     for (auto& [key, e] : nameTags) {

@@ -47,8 +47,6 @@ public:
     bool ReleaseGateActive() const { return releaseGateActive; }
     engine::Camera* PeekCamera() const { return peekCamera.Get(); }
     size_t NameTagCount() const { return nameTags.size(); }
-    // The name tag over a diner, or null.
-    engine::WorldLabel* NameTagOf(const PlayerAvatarSync& avatar) const;
     // The cursor mapping while peeking: a table point seen by the fixed camera, shown where the peek sees it.
     engine::Vec3 MapCursorToPeekScreen(engine::Vec2 normalized) const;
 

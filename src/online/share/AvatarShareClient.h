@@ -73,7 +73,6 @@ public:
     const std::map<std::string, RemoteOffer>& RemoteOffers() const { return remoteOffers; }
     const std::set<std::string>& AbandonedAvatars() const { return abandonedAvatars; }
     const std::set<std::string>& AnnouncedLocalAvatars() const { return announcedLocalAvatars; }
-    size_t UploadCount() const { return uploads.size(); }
     size_t DownloadCount() const { return downloads.size(); }
 
 private:

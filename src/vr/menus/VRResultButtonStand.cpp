@@ -237,10 +237,6 @@ Vec3 VRResultButtonStand::ButtonTop(Kind kind) const {
     return b && b->Top ? b->Top->Position() : GetTransform().Position();
 }
 
-WorldLabel* VRResultButtonStand::LabelOf(Kind kind) const {
-    return kind == Kind::Replay ? replayText.Get() : titleText.Get();
-}
-
 float VRResultButtonStand::ToolDistance(const Transform& attach, Vec3 point) {
     const Vec3 at = attach.Position(), f = attach.Forward();
     return VRHeatControlBox::SegmentDistance(at - f * ToolBack, at + f * ToolFront, point);

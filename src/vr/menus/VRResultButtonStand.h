@@ -66,7 +66,6 @@ public:
     bool Armed() const;
     std::optional<Kind> HoveredButton() const;
     engine::Object* Model() const { return model.Get(); }
-    engine::WorldLabel* LabelOf(Kind kind) const;
     // The distance from `point` to the tool held at `attach`: a short stretch along its forward axis.
     static float ToolDistance(const engine::Transform& attach, engine::Vec3 point);
 

@@ -62,8 +62,6 @@ public:
     VRResultBoard* Board() const { return board.Get(); }
     VRResultButtonStand* Stand() const { return stand.Get(); }
     bool IsBoardHidden() const { return boardHidden; }
-    bool HasBegun() const { return begun; }
-    bool HasFailed() const { return failed; }
     bool IsChoosing() const { return choosing; }
     bool IsChooser() const { return isHost; }
     engine::Vec3 DartsBoardOffset() const { return asideBoardOffset; }

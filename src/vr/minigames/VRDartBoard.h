@@ -78,7 +78,6 @@ public:
 
     float Time() const { return time; }
     engine::MeshRenderer* Renderer() const { return meshRenderer.Get(); }
-    const engine::Mesh* GetMesh() const { return mesh.get(); }
     float CurrentAlpha() const { return alpha; }
 
 protected:

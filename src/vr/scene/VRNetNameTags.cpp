@@ -86,12 +86,6 @@ float VRNetNameTagController::TagHeight(float headAnchorY, const std::vector<Ren
     return y;
 }
 
-WorldLabel* VRNetNameTagController::TagOf(const PlayerAvatarSync& avatar) const {
-    for (const auto& [sync, entry] : nameTags)
-        if (sync.Get() == &avatar) return entry.text.Get();
-    return nullptr;
-}
-
 void VRNetNameTagController::OnEnabled() {
     xrOrigin = Ref<xr::XrRig>(World::FindFirst<xr::XrRig>());
     spawnedSubscription =

@@ -37,8 +37,6 @@ public:
     engine::Transform* HeadCamera() const;
     // Where a tag goes: over the head anchor, or over the model's top when that is higher.
     static float TagHeight(float headAnchorY, const std::vector<engine::Renderer*>& renderers);
-    engine::WorldLabel* TagOf(const PlayerAvatarSync& avatar) const;
-    size_t TagCount() const { return nameTags.size(); }
     void Reconcile();
 
 protected:

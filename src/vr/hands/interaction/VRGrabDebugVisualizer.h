@@ -39,7 +39,6 @@ public:
         engine::Vec4 color;
     };
     const std::vector<Line>& Lines() const { return lines; }
-    size_t LineCount() const { return lines.size(); }
 
     int ExecutionOrder() const override { return 200; }
 

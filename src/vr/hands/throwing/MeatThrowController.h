@@ -67,7 +67,6 @@ public:
     engine::Vec3 Velocity() const { return velocity; }
     float WallStickiness() const { return wallStickiness; }
     float SlideVelocity() const { return slideVelocity; }
-    bool IsCatching() const { return catching; }
     engine::Vec3 WallNormal() const { return wallNormal; }
 
     static float DepthAlongDirection(const engine::Collider& collider, engine::Vec3 direction);

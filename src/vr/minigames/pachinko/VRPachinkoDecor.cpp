@@ -213,7 +213,6 @@ void VRPachinkoDecor::TriggerLights(Color colour, int count) {
     eventTime = clock;
     eventColor = colour;
     if (!IsActiveAndEnabled()) return;
-    ++jingles;
     StartRoutine([count] { return PlayJingle(count); });
 }
 

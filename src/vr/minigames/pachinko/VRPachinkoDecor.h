@@ -50,7 +50,6 @@ public:
     engine::Color EventColor() const { return eventColor; }
     float EventTime() const { return eventTime; }
     float Clock() const { return clock; }
-    int JinglesStarted() const { return jingles; }
     // The colour each bulb shows now.
     engine::Color BulbColor(int k) const;
 
@@ -83,7 +82,6 @@ private:
     float eventTime = -10;
     engine::Color eventColor = BulbGold;
     float clock = 0;
-    int jingles = 0;
 };
 
 // A world label facing the player in front of a board face: `height` is the size of its text in metres.

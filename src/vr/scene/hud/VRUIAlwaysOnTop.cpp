@@ -24,10 +24,6 @@ void VRTextZTest::ApplyAlways(Label* text) {
     text->drawOverGeometry = true;
 }
 
-bool VRTextZTest::WasApplied(const Material& material) {
-    return Applied().contains(material.InstanceId());
-}
-
 std::shared_ptr<Material> VRUIZTestAlways::GetModifiedMaterial(
     const std::shared_ptr<Material>& baseMaterial) {
     if (!baseMaterial || baseMaterial == patched) return baseMaterial;

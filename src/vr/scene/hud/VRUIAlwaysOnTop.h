@@ -21,7 +21,6 @@ public:
     static void ApplyAlways(engine::Material* material);
     // A text draws with its own font materials, which follow the label's over-geometry switch.
     static void ApplyAlways(engine::Label* text);
-    static bool WasApplied(const engine::Material& material);
 
 private:
     static std::unordered_set<uint64_t>& Applied();
