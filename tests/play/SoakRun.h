@@ -57,6 +57,9 @@ struct SoakReport {
     std::vector<std::string> faults;  // what makes the run fail, in the order found
 };
 
+// Scene changes before memory is judged: the first loads of each scene fill caches.
+inline constexpr int WarmUpChanges = 20;
+
 // Plays one seeded session to its end. Throws only when the game cannot be started at all.
 SoakReport RunSoak(const SoakOptions& options);
 
