@@ -17,7 +17,7 @@ namespace qz::testing {
 
 using namespace engine;
 
-void TableTest::SetUp() {
+void ResetTableWorld() {
     FrameLoop::Shutdown();
     SceneManager::Reset();
     Time::Reset();
@@ -25,6 +25,10 @@ void TableTest::SetUp() {
     RegisterRenderAssetLoaders();
     RenderTarget::SetScreen(0, {1280, 720});
     Canvas::SetScreenSize({1280, 720});
+}
+
+void TableTest::SetUp() {
+    ResetTableWorld();
     content::RegisterScenes();
     engine::input::InputSystem::Main().DeviceConnected(engine::input::Device::Mouse, true);
     engine::input::InputSystem::Main().DeviceConnected(engine::input::Device::Keyboard, true);

@@ -34,6 +34,10 @@ public:
     bool IsGameOver() override { return false; }
 };
 
+// A fresh world for a table: no frames, scenes, clock or match services left from before, the render
+// assets' loaders in place and a screen of 1280 x 720.
+void ResetTableWorld();
+
 class TableTest : public ::testing::Test {
 protected:
     static constexpr float Frame = 1.0f / 60;

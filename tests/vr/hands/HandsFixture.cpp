@@ -6,16 +6,14 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/RenderAssets.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/MatchServices.h"
 #include "match/table/EatAreaCollider.h"
+#include "tests/match/TableFixture.h"
 
 namespace qz::testing {
 
@@ -50,14 +48,8 @@ void BuildHandsTable(Scene&) {
 }  // namespace
 
 void HandsTest::SetUp() {
-    FrameLoop::Shutdown();
-    SceneManager::Reset();
-    Time::Reset();
+    ResetTableWorld();
     GameDeltaTime::ResetPause();
-    MatchServices::ResetProviders();
-    RegisterRenderAssetLoaders();
-    RenderTarget::SetScreen(0, {1280, 720});
-    Canvas::SetScreenSize({1280, 720});
     content::RegisterMeatTemplates();
     content::RegisterCursorTemplate();
 
@@ -74,7 +66,7 @@ void HandsTest::SetUp() {
     ASSERT_NE(object, nullptr);
     manager = object->GetComponent<GameManager>();
     ASSERT_NE(manager, nullptr);
-    mode = &Object::Create("Mode").AddComponent<BiteLog>();
+    mode = &Object::Create("Mode").AddComponent<RecordingMode>();
     manager->gameController = Ref<GameControllerBase>(mode);
     for (int i = 0; i < 10 && !manager->IsInitialized(); ++i) FrameLoop::RunFrame(Frame);
     ASSERT_TRUE(manager->IsInitialized());

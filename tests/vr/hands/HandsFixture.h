@@ -12,28 +12,11 @@
 #include "match/GameManager.h"
 #include "match/meat/Meat.h"
 #include "match/modes/GameControllerBase.h"
+#include "tests/match/TableFixture.h"
 #include "tests/vr/ScriptedHeadset.h"
 #include "vr/hands/interaction/VRHandRig.h"
 
 namespace qz::testing {
-
-// A mode that never ends and writes down every eaten piece.
-class BiteLog : public GameControllerBase {
-public:
-    struct Bite {
-        int type;
-        Meat::Grade grade;
-        int add, eatPos;
-    };
-    std::vector<Bite> bites;
-
-    bool IsEnableCountdown() override { return false; }
-    std::string GetLeaderBoardId() override { return "test"; }
-    void AddScore(int type, Meat::Grade grade, int add, int eatPos, int) override {
-        bites.push_back({type, grade, add, eatPos});
-    }
-    bool IsGameOver() override { return false; }
-};
 
 class HandsTest : public ::testing::Test {
 protected:
@@ -64,7 +47,7 @@ protected:
 
     engine::xr::ScriptedDriver* driver = nullptr;
     GameManager* manager = nullptr;
-    BiteLog* mode = nullptr;
+    RecordingMode* mode = nullptr;
     vr::VRHandRig hands;
 
 private:

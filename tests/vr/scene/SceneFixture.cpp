@@ -4,14 +4,12 @@
 #include "content/table/TableFlat.h"
 #include "content/vr/TableVR.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderAssets.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
 #include "match/MatchServices.h"
+#include "tests/match/TableFixture.h"
 #include "vr/hands/interaction/VRHandRig.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 
@@ -21,14 +19,8 @@ using namespace engine;
 using xr::Hand;
 
 void VRSceneTest::SetUp() {
-    FrameLoop::Shutdown();
-    SceneManager::Reset();
-    Time::Reset();
+    ResetTableWorld();
     GameDeltaTime::ResetPause();
-    MatchServices::ResetProviders();
-    RegisterRenderAssetLoaders();
-    RenderTarget::SetScreen(0, {1280, 720});
-    Canvas::SetScreenSize({1280, 720});
 
     // Wherever the player's room put the head, turned away from the table: the recentre seats it.
     driver = &InstallScriptedHeadset({0.3f, 1.1f, 0.2f}, Math::Euler(25, 70, 0));
