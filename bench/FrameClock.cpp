@@ -8,7 +8,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
-#include "shell/app/AppServices.h"
+#include "shell/app/PerformanceGovernor.h"
 
 namespace qz::bench {
 

@@ -18,7 +18,6 @@
 #include "engine/scene/Scene.h"
 #include "match/GameManager.h"
 #include "match/meat/Meat.h"
-#include "shell/app/AppServices.h"
 #include "shell/app/SystemManager.h"
 #include "tests/backend/BackendFixture.h"
 #include "tests/play/GamePlayer.h"

@@ -14,6 +14,7 @@
 #include "shell/app/CrashReporter.h"
 #include "shell/app/DataFolders.h"
 #include "shell/app/NetDataCache.h"
+#include "shell/app/PerformanceGovernor.h"
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/data/SD_CommonData.h"
 #include "shell/data/SD_GachaData.h"

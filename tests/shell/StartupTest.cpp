@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "shell/app/AppServices.h"
 #include "shell/app/CrashReporter.h"
+#include "shell/app/PerformanceGovernor.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/text/TextSetting.h"
 #include "shell/text/TextUtils.h"

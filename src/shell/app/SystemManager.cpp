@@ -21,6 +21,7 @@
 #include "shell/app/AppServices.h"
 #include "shell/app/CrashReporter.h"
 #include "shell/app/DeviceIdentity.h"
+#include "shell/app/PerformanceGovernor.h"
 #include "shell/app/PlatformBootstrap.h"
 #include "shell/collection/AtlasManagerKM.h"
 #include "shell/sound/SoundManager.h"
