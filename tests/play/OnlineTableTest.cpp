@@ -22,6 +22,17 @@ constexpr const char* FailureNotice = "^status (No game was found|ゲームが�
 class OnlineTableTest : public PeerProcesses {
 protected:
     void SetUp() override {}  // each story starts the service itself, as it needs it
+    // Opens a table of `mode` (free_host, friend_host) on `host`: its room number, once it is ready.
+    static std::string Host(ChildProcess& host, const std::string& mode) {
+        host.Send("play " + mode);
+        ExpectLine(host, "^ready host$");
+        return Room(host);
+    }
+    // Has `guest` join the table of `room` as `mode` (free_client, friend_client) and waits until it is in.
+    static void Join(ChildProcess& guest, const std::string& mode, const std::string& room) {
+        guest.Send("play " + mode + " " + room);
+        ExpectLine(guest, "^ready guest$");
+    }
     // The rows of a result line without the own-row marks, which differ from peer to peer.
     static std::string Rows(const std::string& line) {
         const std::string rows = line.substr(0, line.find(" host="));
@@ -69,14 +80,23 @@ protected:
             places.emplace_back(std::stof((*it)[1]), std::stof((*it)[2]));
         return places;
     }
-    // The host starts the battle of its table of two: both are at the battle's table, ready, on return.
-    static void StartBattle(ChildProcess& host, ChildProcess& guest) {
-        host.Send("start");
-        ExpectLine(host, "^pressed start$");
+    // Both players of a table of two are at its battle's table, ready.
+    static void ExpectAtBattle(ChildProcess& host, ChildProcess& guest) {
         for (ChildProcess* peer : {&host, &guest}) {
             ExpectLine(*peer, "^table GameNet_2p$");
             ExpectLine(*peer, "^ready (host|guest)$");
         }
+    }
+    // The host starts the battle of its table of two: both are at the battle's table, ready, on return.
+    static void StartBattle(ChildProcess& host, ChildProcess& guest) {
+        host.Send("start");
+        ExpectLine(host, "^pressed start$");
+        ExpectAtBattle(host, guest);
+    }
+    // The player gives up on the table it wanted: the notice, then the title.
+    static void ExpectTurnedAway(ChildProcess& player) {
+        ExpectLine(player, FailureNotice, 60);
+        ExpectLine(player, "^scene Title$");
     }
     static bool Scored(const std::string& result, const std::string& name) {
         return std::regex_search(result, std::regex(name + "\\|[1-9]"));
@@ -117,10 +137,7 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEnds
     // The host's replay brings both to a new battle of the same table.
     alice->Send("replay");
     ExpectLine(*alice, "^pressed replay$");
-    for (auto* peer : {alice.get(), bruno.get()}) {
-        ExpectLine(*peer, "^table GameNet_2p$");
-        ExpectLine(*peer, "^ready (host|guest)$");
-    }
+    ExpectAtBattle(*alice, *bruno);
     bruno->Send("eat");
     ExpectLine(*bruno, "^ate$");
     onHost = ExpectLine(*alice, "^result ", 120);
@@ -133,10 +150,7 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEnds
     const uint16_t was = port;
     server->Kill();
     StartServer(was);
-    for (auto* peer : {alice.get(), bruno.get()}) {
-        ExpectLine(*peer, FailureNotice, 60);
-        ExpectLine(*peer, "^scene Title$");
-    }
+    for (auto* peer : {alice.get(), bruno.get()}) ExpectTurnedAway(*peer);
     alice->Send("play quick");
     ExpectLine(*alice, "^ready host$", 90);
     bruno->Send("play quick");
@@ -157,9 +171,7 @@ TEST_F(OnlineTableTest, AQuickBattleEndsAlikeIsReplayedOutlivesTheServiceAndEnds
 TEST_F(OnlineTableTest, ALateJoinerOfAFreeTableSeesTheMeatOnTheGrateAndAKilledGuestLeavesIt) {
     StartServer();
     auto host = Player("carla");
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "free_host");
     host->Send("lay");
     ExpectLine(*host, "^meats 1$");
     host->Send("lay");
@@ -182,29 +194,24 @@ TEST_F(OnlineTableTest, ALateJoinerOfAFreeTableSeesTheMeatOnTheGrateAndAKilledGu
 TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWithItsSeatsClosedUp) {
     StartServer();
     auto host = Player("eiko");
-    host->Send("play friend_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "friend_host");
 
     // A wrong number finds no table: the notice, the title; the same process then joins the right one.
     auto late = Player("femi");
     late->Send(fmt::format("play friend_client {:05d}", (std::stoi(room) + 1) % 99999));
-    ExpectLine(*late, FailureNotice, 60);
-    ExpectLine(*late, "^scene Title$");
+    ExpectTurnedAway(*late);
 
     std::vector<std::unique_ptr<ChildProcess>> guests;
     for (const char* name : {"gus", "hana"}) {
         guests.push_back(Player(name));
-        guests.back()->Send("play friend_client " + room);
-        ExpectLine(*guests.back(), "^ready guest$");
+        Join(*guests.back(), "friend_client", room);
     }
     // The fourth seat is held for one who never gives a name: the table is full meanwhile.
     auto silent = Player("ivo");
     silent->Send("silent " + room);
     ExpectLine(*silent, "^silent joined$");
     late->Send("play friend_client " + room);
-    ExpectLine(*late, FailureNotice, 60);
-    ExpectLine(*late, "^scene Title$");
+    ExpectTurnedAway(*late);
     // After ten seconds the nameless seat is given up, the table opens again, and the fifth gets in.
     ExpectLine(*silent, "^silent dropped$", 30);
     late->Send("play friend_client " + room);
@@ -237,27 +244,21 @@ TEST_F(OnlineTableTest, AFriendTableTurnsAwayAWrongNumberAndAFifthThenStartsWith
 
     // The host is killed: its guests show the notice and go back, and one of them can host at once.
     host->Kill();
-    ExpectLine(*late, FailureNotice, 60);
-    ExpectLine(*late, "^scene Title$");
+    ExpectTurnedAway(*late);
     ExpectLine(*guests.back(), "^scene Title$");
-    late->Send("play friend_host");
-    ExpectLine(*late, "^ready host$");
+    Host(*late, "friend_host");
 }
 
 TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
     StartServer();
     auto host = Player("jun");
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "free_host");
     auto rude = Player("kai");
     rude->Send("name <color=red><b>Kai</b>\x01");
     ExpectLine(*rude, "^named$");
-    rude->Send("play free_client " + room);
-    ExpectLine(*rude, "^ready guest$");
+    Join(*rude, "free_client", room);
     auto polite = Player("lea");
-    polite->Send("play free_client " + room);
-    ExpectLine(*polite, "^ready guest$");
+    Join(*polite, "free_client", room);
     // Every peer shows the name with its markup defused.
     for (auto* peer : {host.get(), polite.get()}) {
         const std::string players = ExpectLine(*peer, "^players jun;.*lea;$");
@@ -279,15 +280,11 @@ TEST_F(OnlineTableTest, AGuestWithMarkupInItsNameOrSendingGarbageHarmsNobody) {
 TEST_F(OnlineTableTest, AGuestThatCallsForAnotherPlayersCursorOrSendsNoNumbersHarmsNobody) {
     StartServer();
     auto host = Player("eli");
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "free_host");
     auto rude = Player("max");
-    rude->Send("play free_client " + room);
-    ExpectLine(*rude, "^ready guest$");
+    Join(*rude, "free_client", room);
     auto polite = Player("noa");
-    polite->Send("play free_client " + room);
-    ExpectLine(*polite, "^ready guest$");
+    Join(*polite, "free_client", room);
     ExpectLine(*host, "^status 3/4");
     host->Send("where");
     const std::string hostCursor = ExpectLine(*host, "^where ");
@@ -331,11 +328,9 @@ TEST_F(OnlineTableTest, TwoHostsStartedAfreshOpenRoomsOfDifferentNumbers) {
 TEST_F(OnlineTableTest, ATableAtRestCostsNextToNothingAndThePeekNamesEveryDinerInTheTablesFont) {
     StartServer();
     auto host = Player("ida");
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
+    const std::string room = Host(*host, "free_host");
     auto guest = Player("jo");
-    guest->Send("play free_client " + Room(*host));
-    ExpectLine(*guest, "^ready guest$");
+    Join(*guest, "free_client", room);
     ExpectLine(*host, "^status 2/4");
     // A table at rest costs next to nothing: an idle player's avatar looks around on every peer by itself.
     guest->Send("measure 10 0");
@@ -354,12 +349,9 @@ TEST_F(OnlineTableTest, ATableAtRestCostsNextToNothingAndThePeekNamesEveryDinerI
 TEST_F(OnlineTableTest, AGuestLeavesAFreeTableThroughTheQuestionOnlyWhenItSaysYes) {
     StartServer();
     auto host = Player("mio");
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "free_host");
     auto guest = Player("ren");
-    guest->Send("play free_client " + room);
-    ExpectLine(*guest, "^ready guest$");
+    Join(*guest, "free_client", room);
     ExpectLine(*host, "^status 2/4");
 
     // Escape asks, on No; while the question shows the table takes nothing, not even a piece dragged.
@@ -384,10 +376,7 @@ TEST_F(OnlineTableTest, WithAvatarSharingOnTheHostRunsTheRelayAndEveryPeerATicke
         peer->Send("sharing on");
         ExpectLine(*peer, "^sharing server=0 client=0 ticking=0$");
     }
-    host->Send("play free_host");
-    ExpectLine(*host, "^ready host$");
-    guest->Send("play free_client " + Room(*host));
-    ExpectLine(*guest, "^ready guest$");
+    Join(*guest, "free_client", Host(*host, "free_host"));
     ExpectSharing(*host, "^sharing server=1 client=1 ticking=1$");
     ExpectSharing(*guest, "^sharing server=0 client=1 ticking=1$");
     // Leaving the table lets both go.
@@ -404,12 +393,9 @@ TEST_F(OnlineTableTest, AHeadsetPlayerAndAFlatPlayerShareATableEitherHostingAndA
         SCOPED_TRACE(headsetHosts ? "the headset hosts" : "the flat player hosts");
         // A little slower than the other tables, so that the battle lasts for a headset's moves.
         auto host = Player(headsetHosts ? "vera" : "milo", headsetHosts, 3.0f);
-        host->Send("play friend_host");
-        ExpectLine(*host, "^ready host$");
-        const std::string room = Room(*host);
+        const std::string room = Host(*host, "friend_host");
         auto guest = Player(headsetHosts ? "milo" : "vera", !headsetHosts, 3.0f);
-        guest->Send("play friend_client " + room);
-        ExpectLine(*guest, "^ready guest$");
+        Join(*guest, "friend_client", room);
         ExpectLine(*host, " 2 connected");
         // However long a busy machine takes over the headset's moves, the battle lasts until they are done.
         host->Send("clock hold");
@@ -475,10 +461,7 @@ TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
     StartServer();
     // The guest draws what it shows, as a screen does, laying its canvas out each frame.
     auto host = Player("jun"), guest = Player("kemal", false, 4.0f, true);
-    host->Send("play friend_host");
-    ExpectLine(*host, "^ready host$");
-    guest->Send("play friend_client " + Room(*host));
-    ExpectLine(*guest, "^ready guest$");
+    Join(*guest, "friend_client", Host(*host, "friend_host"));
     ExpectLine(*host, " 2 connected");
     StartBattle(*host, *guest);
     ExpectLine(*host, "^result ", 120);
@@ -489,17 +472,14 @@ TEST_F(OnlineTableTest, AHostBackAtTheTitleAfterABattleHostsAgain) {
     ExpectLine(*guest, "^scene Title$", 60);
 
     // The same two open a new room: the old battle leaves nothing behind that keeps them apart.
-    host->Send("play friend_host");
-    ExpectLine(*host, "^ready host$");
-    const std::string room = Room(*host);
+    const std::string room = Host(*host, "friend_host");
     // The host's chopsticks rest off the middle of the screen, and the host keeps still.
     host->Send("aim 300 180");
     ExpectLine(*host, "^aimed$");
     host->Send("where");
     const std::string hostPointer = ExpectLine(*host, "^where ");
 
-    guest->Send("play friend_client " + room);
-    ExpectLine(*guest, "^ready guest$");
+    Join(*guest, "friend_client", room);
     ExpectLine(*host, " 2 connected");
     // The guest sees the host's chopsticks where they are, though they have not moved since.
     std::smatch at;
