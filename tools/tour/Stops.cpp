@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/Scenes.h"
+#include "engine/core/ScreenArea.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Scene.h"
 #include "engine/xr/XrSystem.h"
@@ -194,9 +195,16 @@ const std::vector<Stop>& Stops() {
          }},
         {"mode-free-vertical",
          [](Context& c) {
+             // As the title's portrait button starts it: upright, in a 9:16 box of the window.
+             StartApplication(c);
+             (void)SystemManager::Current()->SetOrientationAsync(false);
              c.player.Load("GameFreeVertical");
+             c.player.RunUntil(
+                 [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
              c.player.RunFor(2.0);
-         }},
+         },
+         {},
+         [] { engine::ScreenArea::SetAspect(std::nullopt); }},
         {"mode-score", [](Context& c) { PlayOnePiece(c, "GameScore", EatWhenDone); }},
         {"mode-countdown",
          [](Context& c) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/ScreenArea.h"
 #include "engine/scene/Scene.h"
 
 namespace qz::engine::input {
@@ -155,7 +156,15 @@ void InputSystem::MouseMoved(Vec2 position, Vec2 delta) {
 
 void InputSystem::MouseButtonChanged(MouseButton button, bool down) {
     auto index = static_cast<size_t>(button);
-    if (index < mouse.buttons.size()) mouse.buttons[index].Report(down);
+    if (index >= mouse.buttons.size()) return;
+    // A press that begins outside the screen's area (on the bars beside a layout of fixed shape)
+    // reaches nothing, and nor does its release.
+    if (down && !ScreenArea::Contains(reportedPosition)) {
+        pressOutsideArea[index] = true;
+        return;
+    }
+    if (!down && std::exchange(pressOutsideArea[index], false)) return;
+    mouse.buttons[index].Report(down);
 }
 
 void InputSystem::MouseScrolled(Vec2 steps) {
@@ -181,7 +190,8 @@ void InputSystem::TouchChanged(int64_t finger, TouchPhase phase, Vec2 position) 
     auto down = std::find(fingersDown.begin(), fingersDown.end(), finger);
     switch (phase) {
         case TouchPhase::Began:
-            if (down != fingersDown.end()) break;  // a repeated report
+            if (down != fingersDown.end()) break;        // a repeated report
+            if (!ScreenArea::Contains(position)) break;  // on a bar: never pressed, never let go
             if (fingersDown.empty()) {
                 primaryFinger = finger;
                 reportedTouchPosition = position;
@@ -259,6 +269,7 @@ void InputSystem::FocusChanged(bool nowFocused) {
 
 void InputSystem::ReleaseEverything() {
     for (auto& button : mouse.buttons) button.Report(false);
+    pressOutsideArea.fill(false);
     for (auto& key : keyboard.keys) key.Report(false);
     for (auto& record : pads) {
         for (auto& button : record->pad.buttons) button.Report(false);

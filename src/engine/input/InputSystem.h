@@ -122,6 +122,7 @@ private:
     Vec2 reportedPosition{0, 0};
     Vec2 reportedDelta{0, 0};
     Vec2 reportedScroll{0, 0};
+    std::array<bool, MouseButtonCount> pressOutsideArea{};
     std::string reportedText;
     Composition reportedComposition;
     bool reportedFocus = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ScreenArea.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
@@ -66,8 +67,16 @@ IVec2 Camera::TargetSize() const {
 
 Vec4 Camera::PixelRect() const {
     const Vec2 size(TargetSize());
-    return {rect.x * size.x, rect.y * size.y, std::max(rect.z * size.x, 1.0f),
-            std::max(rect.w * size.y, 1.0f)};
+    const Vec4 area =
+        targetTexture || !eyes.empty() ? Vec4(0, 0, size.x, size.y) : ScreenArea::PixelsIn(size);
+    return {area.x + rect.x * area.z, area.y + rect.y * area.w, std::max(rect.z * area.z, 1.0f),
+            std::max(rect.w * area.w, 1.0f)};
+}
+
+Vec4 Camera::TargetViewport() const {
+    const Vec2 size = glm::max(Vec2(TargetSize()), Vec2(1.0f));
+    const Vec4 pixels = PixelRect();
+    return {pixels.x / size.x, pixels.y / size.y, pixels.z / size.x, pixels.w / size.y};
 }
 
 float Camera::Aspect() const {
@@ -154,7 +163,7 @@ void Camera::AddViews(std::vector<View>& views) const {
     view.view = WorldToCameraMatrix();
     view.projection = ProjectionMatrix();
     view.position = GetTransform().Position();
-    view.viewport = rect;
+    view.viewport = TargetViewport();
     view.cacheStatic = cacheStaticScene;
     if (targetTexture) {
         view.target = RenderTarget::ToTexture(targetTexture);

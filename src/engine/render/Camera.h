@@ -56,8 +56,11 @@ public:
     static const std::vector<Camera*>& Live();
 
     IVec2 TargetSize() const;
-    // The camera's part of its target, in pixels.
+    // The camera's part of its target, in pixels. On the screen `rect` is a part of the screen's area,
+    // which is the whole window unless a fixed shape was asked for (engine/core/ScreenArea.h).
     Vec4 PixelRect() const;
+    // The same as fractions of the target.
+    Vec4 TargetViewport() const;
     float Aspect() const;
     Mat4 ProjectionMatrix() const;
     Mat4 WorldToCameraMatrix() const;

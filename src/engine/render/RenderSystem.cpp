@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScreenArea.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRenderer.h"
@@ -128,6 +129,16 @@ void RenderSystem::BuildFrame(Frame& frame) {
     for (size_t i = 1; i < s.cameras.size(); ++i) {
         for (size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j)
             std::swap(s.cameras[j], s.cameras[j - 1]);
+    }
+    // A screen area of a fixed shape leaves bars beside it, cleared before anything draws.
+    if (ScreenArea::LeavesBars(Vec2(RenderTarget::ScreenSize()))) {
+        View bars;
+        bars.name = "Bars";
+        bars.clear = ClearMode::ColorAndDepth;
+        bars.clearColor = {0.015f, 0.012f, 0.012f, 1};
+        bars.layerMask = 0;
+        bars.shadows = false;
+        frame.views.push_back(std::move(bars));
     }
     for (const Camera* camera : s.cameras) camera->AddViews(frame.views);
     // Only what some camera can see is collected: skinning and particles cost work to collect.

@@ -1,5 +1,6 @@
 #include "engine/render/RenderTarget.h"
 
+#include "engine/core/ScreenArea.h"
 #include "engine/render/Texture.h"
 
 namespace qz::engine {
@@ -22,6 +23,7 @@ IVec2 RenderTarget::Size() const {
 void RenderTarget::SetScreen(uint32_t framebuffer, IVec2 size) {
     screenFramebuffer = framebuffer;
     screenSize = size;
+    ScreenArea::SetWindowSize(Vec2(size));
 }
 
 IVec2 RenderTarget::ScreenSize() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ScreenArea.h"
 #include "engine/ui/CanvasRenderer.h"
 
 namespace qz::engine {
@@ -13,6 +14,15 @@ Vec2 screenSize{1920, 1080};
 std::vector<Canvas*>& Live() {
     static std::vector<Canvas*> live;
     return live;
+}
+
+// The part of the window overlay canvases lay out in.
+Vec4 Area() {
+    return ScreenArea::PixelsIn(screenSize);
+}
+
+void RefreshAll() {
+    for (Canvas* canvas : Live()) canvas->Refresh();
 }
 
 }  // namespace
@@ -30,14 +40,16 @@ Canvas* Canvas::Of(const Object& object) {
 
 float Canvas::ScaleFactor() const {
     if (mode == CanvasMode::World) return 1.0f;
-    float logWidth = std::log2(screenSize.x / referenceResolution.x);
-    float logHeight = std::log2(screenSize.y / referenceResolution.y);
+    const Vec4 area = Area();
+    float logWidth = std::log2(area.z / referenceResolution.x);
+    float logHeight = std::log2(area.w / referenceResolution.y);
     return std::exp2(Math::LerpUnclamped(logWidth, logHeight, matchWidthOrHeight));
 }
 
 Rect Canvas::RootRect() const {
     if (mode == CanvasMode::Overlay) {
-        Vec2 size = screenSize / ScaleFactor();
+        const Vec4 area = Area();
+        Vec2 size = Vec2(area.z, area.w) / ScaleFactor();
         return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     }
     const RectTransform* rect = RectOf(GetObject());
@@ -49,7 +61,7 @@ Rect Canvas::RootRect() const {
 void Canvas::SetScreenSize(Vec2 pixels) {
     if (pixels.x <= 0 || pixels.y <= 0 || pixels == screenSize) return;
     screenSize = pixels;
-    for (Canvas* canvas : Live()) canvas->Refresh();
+    RefreshAll();
 }
 
 Vec2 Canvas::ScreenSize() {
@@ -88,7 +100,8 @@ void Canvas::Refresh() {
     if (IsRootCanvas() && mode == CanvasMode::Overlay) {
         float scale = ScaleFactor();
         Transform& t = self.GetTransform();
-        t.SetLocalPosition({screenSize.x * 0.5f, screenSize.y * 0.5f, 0.0f});
+        const Vec4 area = Area();
+        t.SetLocalPosition({area.x + area.z * 0.5f, area.y + area.w * 0.5f, 0.0f});
         t.SetLocalRotation(Math::Identity);
         t.SetLocalScale({scale, scale, 1.0f});
     }
@@ -100,6 +113,11 @@ void Canvas::OnCreated() {
 }
 
 void Canvas::OnEnabled() {
+    static const bool followsArea = [] {
+        ScreenArea::Changed().Subscribe(RefreshAll);
+        return true;
+    }();
+    (void)followsArea;
     Live().push_back(this);
     CanvasRenderer::Install();
     Refresh();

@@ -1,8 +1,9 @@
-// The root of an interface tree. An overlay canvas covers the window: its content is laid out at a
-// reference resolution (1920 x 1080) and scaled to the window, positions in screen pixels from the
-// bottom left. A world canvas is an object in the scene like any other, drawn where its transform puts
-// it (the VR layer hangs the same trees in the world at 0.0006 m a unit). Canvases draw by sorting order,
-// and a disabled canvas draws nothing while its objects keep running.
+// The root of an interface tree. An overlay canvas covers the window's screen area (the whole window
+// unless a fixed shape was asked for, engine/core/ScreenArea.h): its content is laid out at a reference
+// resolution (1920 x 1080) and scaled to that area, positions in window pixels from the bottom left. A world
+// canvas is an object in the scene like any other, drawn where its transform puts it (the VR layer hangs the
+// same trees in the world at 0.0006 m a unit). Canvases draw by sorting order, and a disabled canvas draws
+// nothing while its objects keep running.
 #pragma once
 
 #include <vector>

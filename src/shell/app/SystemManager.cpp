@@ -8,6 +8,7 @@
 #include "backend/PlayfabManagerEx.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScreenArea.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "foundation/core/ResourceManager.h"
@@ -127,6 +128,7 @@ void SystemManager::ResetForTests() {
     current = {};
     IPlayerAccount::SetCurrent(nullptr);
     orientation = ScreenOrientation::LandscapeLeft;
+    ShowOrientation();
     landscapeAllowed = true;
     PlayfabManagerEx::ResetForTests();
     GameLocalization::ResetState();
@@ -493,8 +495,16 @@ engine::Task<> SystemManager::SetOrientationAsync(bool isLandscape) {
     if (!isLandscape &&
         (orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight))
         orientation = ScreenOrientation::Portrait;
+    ShowOrientation();
     co_await engine::Delay(0.1f, token);
     landscapeAllowed = isLandscape;
+}
+
+void SystemManager::ShowOrientation() {
+    // A desktop window keeps its shape: an upright layout gets an upright 9:16 part of it.
+    const bool upright =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    engine::ScreenArea::SetAspect(upright ? std::optional<float>(9.0f / 16.0f) : std::nullopt);
 }
 
 void SystemManager::SetOrientation(bool isLandscape) {

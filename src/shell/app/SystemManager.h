@@ -136,8 +136,8 @@ public:
     bool GetEffectiveFreeModeNotBurn() const;
     void InvokeLanguageChanged();
 
-    // A desktop window keeps its shape; the choice is recorded for the scenes, which letterbox a
-    // portrait layout.
+    // A desktop window keeps its shape; the choice is recorded, and while it is upright the game draws
+    // in a centred 9:16 part of the window with dark bars beside it.
     engine::Task<> SetOrientationAsync(bool isLandscape);
     void SetOrientation(bool isLandscape);
     static ScreenOrientation Orientation() { return orientation; }
@@ -166,6 +166,9 @@ protected:
 
 private:
     static engine::Task<> RunStartupAsync(engine::CompletionSource<> completion);
+    // Gives the screen the shape of the recorded orientation.
+    static void ShowOrientation();
+
     void ApplySettings();
 
     uint32_t myNetID = 0;
