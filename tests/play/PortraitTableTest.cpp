@@ -131,6 +131,18 @@ TEST_P(PortraitTableTest, TheUprightTableLivesInACentredBoxAndTheTitleFillsTheWi
             EXPECT_EQ(Heat().HeatLevel(), heat);
         }
     }
+    // The pad's pointer stops at the box's edges.
+    for (const float x : {box.x - 60, box.Right() + 60}) {
+        EXPECT_FALSE(player.PadMoveTo({x, box.height * 0.5f}, 3));
+        const Vec2 at = player.PointerPosition();
+        EXPECT_GE(at.x, box.x - 0.5f);
+        EXPECT_LE(at.x, box.Right() + 0.5f);
+        EXPECT_NEAR(std::abs(at.x - x), 60, 60 * 0.5f);
+    }
+    player.PadStick({0, 0});
+    player.MoveTo({box.x + box.width * 0.5f, box.height * 0.5f});
+    player.RunFor(0.3);
+
     // While the same press inside the box turns the heat down.
     game.Click(Heat().uiParam.buttonMinus);
     EXPECT_EQ(Heat().HeatLevel(), heat - 1);

@@ -286,10 +286,11 @@ void BuildGameFreeVertical(Scene&) {
     base.manager->playerNum = 4;
     BuildTableFlat(base);
     hud::EnsureCommonSprites();
-    // Held upright, the view steps back and up so that the whole table fits its narrow width.
+    // Held upright (a 9:16 picture), the view steps back and up and opens wide, so that both dishes, the
+    // plates and the mug fit its narrow width; the room's back wall fills the top.
     if (Object* camera = World::FindWithTag("MainCamera")) {
-        camera->GetTransform().SetLocalPositionAndRotation({0, 1.55f, -0.62f}, Math::Euler(70, 0, 0));
-        if (auto* view = camera->GetComponent<Camera>()) view->fieldOfView = 62;
+        camera->GetTransform().SetLocalPositionAndRotation({0, 1.45f, -0.80f}, Math::Euler(60, 0, 0));
+        if (auto* view = camera->GetComponent<Camera>()) view->fieldOfView = 84;
     }
     // Up there the camera stands beside the hood over this table, which would fill the top of the view.
     if (Object* hood = World::Find("BrasolinShopInterior/Duct_0")) hood->SetActive(false);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ScreenArea.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -278,15 +279,18 @@ void CanvasRenderer::Contribute(Frame& frame) {
 
         const bool overlay = canvas->mode == CanvasMode::Overlay;
         if (overlay && overlayView < 0) {
-            // One view over the whole screen in window pixels, drawn after every 3D view.
+            // One view over the screen's area in window pixels (the whole window unless a layout of
+            // fixed shape leaves bars, where nothing of it shows), drawn after every 3D view.
             bool screenDrawn = std::any_of(frame.views.begin(), frame.views.end(), [](const View& v) {
                 return v.target.kind == RenderTarget::Kind::Screen;
             });
+            const Vec4 area = ScreenArea::PixelsIn(screen);
             View view;
             view.name = "Interface";
-            view.position = {screen.x * 0.5f, screen.y * 0.5f, -1000.0f};
+            view.position = {area.x + area.z * 0.5f, area.y + area.w * 0.5f, -1000.0f};
             view.view = View::LookFrom(view.position, Math::Identity);
-            view.projection = View::Orthographic(screen.y * 0.5f, screen.x / screen.y, 1.0f, 3000.0f);
+            view.projection = View::Orthographic(area.w * 0.5f, area.z / area.w, 1.0f, 3000.0f);
+            view.viewport = ScreenArea::FractionsIn(screen);
             view.clear = screenDrawn ? ClearMode::Depth : ClearMode::ColorAndDepth;
             view.clearColor = {0, 0, 0, 1};
             view.layerMask = 0;  // only the items that name it

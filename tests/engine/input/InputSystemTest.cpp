@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/ScreenArea.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
 
@@ -221,6 +222,48 @@ TEST_F(InputSystemTest, ThePrimaryTouchIsTheFirstFingerUntilItLifts) {
     input.BeginFrame();
     EXPECT_EQ(Read(touch.primary), Down);
     EXPECT_EQ(touch.primaryPosition, Vec2(50, 60));
+}
+
+// Beside a screen area of fixed shape the window shows bars: a press that begins on one reaches
+// nothing, not even once it is dragged into the area, while the same press inside does.
+TEST_F(InputSystemTest, PressesThatBeginOnTheBarsBesideAFixedScreenAreaReachNothing) {
+    ScreenArea::SetWindowSize({1280, 720});
+    ScreenArea::SetAspect(9.0f / 16);  // x 437 to 842
+    struct Case {
+        Vec2 at;
+        bool reaches;
+    } cases[] = {{{100, 360}, false}, {{436, 700}, false}, {{842, 360}, false}, {{1270, 10}, false},
+                 {{437, 0}, true},    {{640, 719}, true},  {{841, 360}, true}};
+    const Vec2 middle{640, 360};
+    const ButtonState& left = input.GetMouse().Button(MouseButton::Left);
+    const ButtonState& finger = input.GetTouchScreen().primary;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.at.x << ", " << c.at.y);
+        input.MouseMoved(c.at, {0, 0});
+        input.MouseButtonChanged(MouseButton::Left, true);
+        input.BeginFrame();
+        EXPECT_EQ(Read(left), c.reaches ? Down : Idle);
+        EXPECT_EQ(input.GetPointer().button.IsPressed(), c.reaches);
+        input.MouseMoved(middle, middle - c.at);
+        input.MouseButtonChanged(MouseButton::Left, false);
+        input.BeginFrame();
+        EXPECT_EQ(Read(left), c.reaches ? Up : Idle);
+
+        input.TouchChanged(9, TouchPhase::Began, c.at);
+        input.BeginFrame();
+        EXPECT_EQ(Read(finger), c.reaches ? Down : Idle);
+        input.TouchChanged(9, TouchPhase::Moved, middle);
+        input.TouchChanged(9, TouchPhase::Ended, middle);
+        input.BeginFrame();
+        EXPECT_EQ(Read(finger), c.reaches ? Up : Idle);
+        EXPECT_EQ(input.GetTouchScreen().activeCount, 0);
+    }
+    // The whole window again: the bars' places take presses.
+    ScreenArea::SetAspect(std::nullopt);
+    input.MouseMoved({100, 360}, {0, 0});
+    input.MouseButtonChanged(MouseButton::Left, true);
+    input.BeginFrame();
+    EXPECT_EQ(Read(left), Down);
 }
 
 TEST_F(InputSystemTest, ThePointerIsTheTouchWhileOneIsDownElseTheMouse) {
