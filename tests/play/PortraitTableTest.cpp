@@ -153,6 +153,12 @@ TEST_P(PortraitTableTest, TheUprightTableLivesInACentredBoxAndTheTitleFillsTheWi
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(player.RunUntil([menu] { return menu->IsActive(); }, 3));
     ExpectInside(OnScreen(menu->uiParam.buttonExitToTitle->GetObject()), box, "exit button");
+    // Its settings page fits the box too, and closes with a click.
+    game.Click(menu->uiParam.buttonGameSettings);
+    ASSERT_TRUE(menu->SettingsObject()->ActiveInHierarchy());
+    ExpectInside(OnScreen(*menu->SettingsObject()->Find("Frame")), box, "settings page");
+    game.Click(menu->uiParam.buttonExitGameSettings);
+    ASSERT_FALSE(menu->SettingsObject()->ActiveInHierarchy());
     game.Click(menu->uiParam.buttonExitToTitle);
     ASSERT_TRUE(game.WaitForTitle());
     EXPECT_FALSE(ScreenArea::Aspect());

@@ -80,6 +80,24 @@ GameManager& OpenTable(Context& c) {
     return *GameManager::Instance();
 }
 
+// The upright free table as the title's portrait button starts it: the orientation first, then the
+// scene, which then lies in a 9:16 box of the window.
+GameManager& OpenUprightTable(Context& c) {
+    OpenTitle(c);
+    (void)SystemManager::Current()->SetOrientationAsync(false);
+    c.player.Load("GameFreeVertical");
+    Require(testing::RunFramesUntil(
+                [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 30),
+            "the upright table");
+    c.player.Step(30);
+    return *GameManager::Instance();
+}
+
+// The next stop starts in a whole window whatever this one left.
+void LeaveUpright() {
+    engine::ScreenArea::SetAspect(std::nullopt);
+}
+
 void GivePoints(Title& title, int32_t points) {
     (void)testing::Await(SystemManager::Current()->SendEarnedMeatPointsAsync(points));
     title.UpdateUI();
@@ -195,16 +213,20 @@ const std::vector<Stop>& Stops() {
          }},
         {"mode-free-vertical",
          [](Context& c) {
-             // As the title's portrait button starts it: upright, in a 9:16 box of the window.
-             StartApplication(c);
-             (void)SystemManager::Current()->SetOrientationAsync(false);
-             c.player.Load("GameFreeVertical");
-             c.player.RunUntil(
-                 [] { return GameManager::Instance() && GameManager::Instance()->IsInitialized(); }, 6);
+             OpenUprightTable(c);
              c.player.RunFor(2.0);
          },
          {},
-         [] { engine::ScreenArea::SetAspect(std::nullopt); }},
+         LeaveUpright},
+        {"mode-free-vertical-settings",
+         [](Context& c) {
+             OpenUprightTable(c).buttonPause->Click();
+             c.player.Step(2);
+             engine::World::FindAll<MenuPause>(true).at(0)->uiParam.buttonGameSettings->Click();
+             c.player.Step(20);
+         },
+         {},
+         LeaveUpright},
         {"mode-score", [](Context& c) { PlayOnePiece(c, "GameScore", EatWhenDone); }},
         {"mode-countdown",
          [](Context& c) {

@@ -36,6 +36,8 @@ const Color Lacquer = Colors::Hex(0x2A1A14, 0.92f), Vermilion = Colors::Hex(0xD8
             Gold = Colors::Hex(0xE2B04A), Paper = Colors::Hex(0xF4E6C8);
 
 constexpr Vec2 ScoreAt{-700, 440}, TimerAt{700, 440};
+// What a page may take of the upright table's canvas width (1080 units), with a margin on each side.
+constexpr float UprightWidth = 1030;
 // Points a perfect piece earns beyond its two sides'.
 constexpr int PerfectBonus = 20;
 // In the grill master eleven quick perfect pieces (some 36 s of play) reach 600,000.
@@ -296,6 +298,9 @@ void BuildGameFreeVertical(Scene&) {
     if (Object* hood = World::Find("BrasolinShopInterior/Duct_0")) hood->SetActive(false);
     AddFreeTable(base);
     screens::AddMatchScreens(base);
+    // The upright canvas is 1080 units wide: the paused settings page (1400 wide) shrinks to fit it.
+    if (Object* settings = hud::CanvasOf().Find("Menu_GameSettings_Pause"))
+        settings->GetTransform().SetLocalScale(Vec3(UprightWidth / 1400.0f, UprightWidth / 1400.0f, 1.0f));
     KeepCursorOnTop();
 }
 
