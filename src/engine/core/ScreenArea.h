@@ -26,7 +26,6 @@ public:
 
     // The window's size in pixels, as the screen's render target has it; the pointer's test uses it.
     static void SetWindowSize(Vec2 pixels);
-    static Vec2 WindowSize() { return window; }
     // Whether a point of the window (pixels from the bottom left) lies inside the area.
     static bool Contains(Vec2 pixel);
 
