@@ -40,6 +40,9 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
     // empty ones, which are not drawn).
     host->Send("chairs");
     EXPECT_EQ(ExpectLine(*host, "^chairs"), "chairs 0=0 1=1 2=0 3=0");
+    // The overview peek is the flat guest's alone.
+    host->Send("peekable");
+    EXPECT_EQ(ExpectLine(*host, "^peekable"), "peekable controllers=0 fixed=0 open=0");
     guest->Send("chairs");
     EXPECT_EQ(ExpectLine(*guest, "^chairs"), "chairs 0=1 1=0 2=0 3=0");
 }

@@ -15,7 +15,9 @@
 #include "match/table/Dish.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
+#include "online/avatars/FixedViewAvatarDriver.h"
 #include "online/avatars/FreeMultiStage.h"
+#include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "shell/app/SystemManager.h"
 #include "tests/play/ChildProcess.h"
@@ -514,6 +516,20 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
             seen += fmt::format(" {}={}", seat, drawn ? 1 : 0);
         }
         return seen;
+    }
+    if (verb == "peekable") {
+        // The overview peek is a flat player's: a headset player has none, and Tab (which switches hands
+        // in the simulator) opens nothing.
+        peer.Player().KeyDown(engine::input::Key::Tab);
+        peer.Frame();
+        peer.Player().KeyUp(engine::input::Key::Tab);
+        peer.RunFor(0.3);
+        int fixed = 0;
+        for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+            if (avatar->IsLocalPlayer() && avatar->GetComponent<FixedViewAvatarDriver>()) ++fixed;
+        return fmt::format("peekable controllers={} fixed={} open={}",
+                           World::FindAll<PCViewPeekController>(true).size(), fixed,
+                           PCViewPeekController::IsPeekActive ? 1 : 0);
     }
     if (verb == "headsets") {
         // Every other headset player as this peer sees its avatar: the head against that player's seat,

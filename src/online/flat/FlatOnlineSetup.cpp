@@ -155,7 +155,9 @@ void RemoteFlatAvatars::OnStep() {
 // ---- PC ----
 
 void PCNetBootstrap::OnStart() {
-    if (!FlatOnlineSetupApplies(false)) return;
+    // A headset player's view and avatar are the headset's: no fixed view, no overview peek, no sliding
+    // cups. Its own pose source is only set a frame after the avatar spawns, too late to tell by that.
+    if (!FlatOnlineSetupApplies(false) || xr::XrSystem::IsActive()) return;
     GetObject().GetOrAddComponent<RemoteFlatAvatars>().tableHeight = tableHeight;
     spawnedHandler = PlayerAvatarSync::Spawned.Subscribe(this, [this](PlayerAvatarSync& a) { OnSpawned(a); });
     subscribed = true;
