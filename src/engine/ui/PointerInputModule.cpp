@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -23,7 +24,33 @@ const input::Gamepad* Pad() {
     return input::InputSystem::Main().CurrentGamepad();
 }
 
+std::map<Key, int>& TakenKeys() {
+    static std::map<Key, int> taken;
+    return taken;
+}
+
+// A key as the selection sees it: a taken key is never down.
+bool Held(const input::Keyboard& keys, Key key) {
+    return keys.Get(key).IsPressed() && !PointerInputModule::KeyTaken(key);
+}
+bool WentDown(const input::Keyboard& keys, Key key) {
+    return keys.Get(key).WasPressedThisFrame() && !PointerInputModule::KeyTaken(key);
+}
+
 }  // namespace
+
+void PointerInputModule::TakeKey(Key key) {
+    ++TakenKeys()[key];
+}
+
+void PointerInputModule::GiveBackKey(Key key) {
+    auto& taken = TakenKeys();
+    if (auto at = taken.find(key); at != taken.end() && --at->second <= 0) taken.erase(at);
+}
+
+bool PointerInputModule::KeyTaken(Key key) {
+    return TakenKeys().contains(key);
+}
 
 bool PointerInputModule::HasFocus() const {
     return input::InputSystem::Main().HasFocus();
@@ -40,7 +67,7 @@ const input::TouchScreen& PointerInputModule::GetTouchScreen() const {
 float PointerInputModule::GetAxis(bool vertical) const {
     const input::Keyboard& keys = input::InputSystem::Main().GetKeyboard();
     float value = 0;
-    auto held = [&](Key key) { return keys.Get(key).IsPressed() ? 1.0f : 0.0f; };
+    auto held = [&](Key key) { return Held(keys, key) ? 1.0f : 0.0f; };
     if (vertical) {
         value += held(Key::UpArrow) + held(Key::W) - held(Key::DownArrow) - held(Key::S);
     } else {
@@ -57,7 +84,7 @@ float PointerInputModule::GetAxis(bool vertical) const {
 
 int PointerInputModule::AxisPressedThisFrame(bool vertical) const {
     const input::Keyboard& keys = input::InputSystem::Main().GetKeyboard();
-    auto down = [&](Key key) { return keys.Get(key).WasPressedThisFrame() ? 1 : 0; };
+    auto down = [&](Key key) { return WentDown(keys, key) ? 1 : 0; };
     int direction = vertical ? down(Key::UpArrow) + down(Key::W) - down(Key::DownArrow) - down(Key::S)
                              : down(Key::RightArrow) + down(Key::D) - down(Key::LeftArrow) - down(Key::A);
     if (const input::Gamepad* pad = Pad()) {
@@ -71,14 +98,13 @@ int PointerInputModule::AxisPressedThisFrame(bool vertical) const {
 bool PointerInputModule::SubmitPressed() const {
     const input::Keyboard& keys = input::InputSystem::Main().GetKeyboard();
     const input::Gamepad* pad = Pad();
-    return keys.Get(Key::Enter).WasPressedThisFrame() || keys.Get(Key::NumpadEnter).WasPressedThisFrame() ||
-           keys.Get(Key::Space).WasPressedThisFrame() ||
+    return WentDown(keys, Key::Enter) || WentDown(keys, Key::NumpadEnter) || WentDown(keys, Key::Space) ||
            (pad && pad->Button(GamepadButton::South).WasPressedThisFrame());
 }
 
 bool PointerInputModule::CancelPressed() const {
     const input::Gamepad* pad = Pad();
-    return input::InputSystem::Main().GetKeyboard().Get(Key::Escape).WasPressedThisFrame() ||
+    return WentDown(input::InputSystem::Main().GetKeyboard(), Key::Escape) ||
            (pad && pad->Button(GamepadButton::East).WasPressedThisFrame());
 }
 

@@ -25,6 +25,12 @@ public:
 
     void Process(EventSystem& events) override;
 
+    // A key that another control has taken for itself, such as a trigger played on the keyboard: while
+    // taken it neither submits, cancels nor moves the selection. Each take is given back once.
+    static void TakeKey(input::Key key);
+    static void GiveBackKey(input::Key key);
+    static bool KeyTaken(input::Key key);
+
 protected:
     // Where input comes from; by default the engine's devices.
     virtual bool HasFocus() const;

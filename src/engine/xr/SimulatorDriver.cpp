@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/PointerInputModule.h"
 #include "engine/xr/XrSystem.h"
 
 namespace qz::engine::xr {
@@ -18,7 +19,14 @@ void Press(input::ButtonState& button, bool down) {
 
 }  // namespace
 
-SimulatorDriver::SimulatorDriver() = default;
+// Space is the trigger alone: a press of it must not also submit the button the ray pressed last.
+SimulatorDriver::SimulatorDriver() {
+    PointerInputModule::TakeKey(input::Key::Space);
+}
+
+SimulatorDriver::~SimulatorDriver() {
+    PointerInputModule::GiveBackKey(input::Key::Space);
+}
 
 void SimulatorDriver::Recenter() {
     yaw = 0;

@@ -6,7 +6,8 @@
 //   mouse wheel                      reach nearer or farther (0.15 to 0.9 m)
 //   F held                           the tips come to the mouth
 //   left mouse button                grip (grab) with the active hand
-//   Space                            trigger of the active hand
+//   Space                            trigger of the active hand (the menus' keyboard selection does
+//                                    not see it, or it would press the last button again)
 //   Q / E                            roll the active hand's wrist left / right
 //   Tab                              switch the active hand
 //   1 / 2                            face buttons A and B of the active hand
@@ -24,6 +25,7 @@ namespace qz::engine::xr {
 class SimulatorDriver final : public XrDriver {
 public:
     SimulatorDriver();
+    ~SimulatorDriver() override;
 
     std::string Name() const override { return "headset simulator"; }
     std::string DeviceName() const override { return "Simulated Headset"; }

@@ -89,6 +89,9 @@ TEST_F(XrTest, EachEyeSeesFromItsOwnPlaceAndTheSessionCanEnd) {
 
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/xr/SimulatorDriver.h"
 
 namespace qz::engine::xr {
@@ -216,6 +219,49 @@ TEST(SimulatorTest, TheTipsRestOnTheSurfaceUnderThePointerAndFBringsThemToTheMou
     input.KeyChanged(input::Key::F, false);
     EXPECT_NEAR(reach(), 0.53f, 1e-3f);
     XrSystem::SetDriver(nullptr);
+    FrameLoop::Shutdown();
+}
+
+// Space is the trigger while the simulator runs, and nothing else: it does not also submit what the
+// keyboard's selection is on, as Enter still does. With the simulator gone it submits again.
+TEST(SimulatorTest, SpaceIsTheTriggerAloneWhileTheSimulatorRuns) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Keyboard, true);
+    EventSystem& events = Object::Create("EventSystem").AddComponent<EventSystem>();
+    auto& canvas = Object::Create("Canvas").AddComponent<Canvas>();
+    Object& face = Object::Create("Button", &canvas.GetObject());
+    AddRect(face).Place({0.5f, 0.5f}, {300, 100});
+    face.AddComponent<Image>();
+    int clicks = 0;
+    face.AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks; });
+    events.firstSelected = Ref<Object>(&face);
+    const auto tap = [&input](input::Key key) {
+        input.KeyChanged(key, true);
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        const bool trigger =
+            XrSystem::IsRunning() && XrSystem::GetHand(Hand::Right).triggerButton.IsPressed();
+        input.KeyChanged(key, false);
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        return trigger;
+    };
+
+    XrSystem::SetDriver(std::make_unique<SimulatorDriver>());
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    ASSERT_EQ(events.Selected(), &face);
+    EXPECT_TRUE(tap(input::Key::Space));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(tap(input::Key::Enter));
+    EXPECT_EQ(clicks, 1);
+    // A second simulator in place of the first keeps Space; the last one gone gives it back.
+    XrSystem::SetDriver(std::make_unique<SimulatorDriver>());
+    EXPECT_TRUE(tap(input::Key::Space));
+    EXPECT_EQ(clicks, 1);
+    XrSystem::SetDriver(nullptr);
+    tap(input::Key::Space);
+    EXPECT_EQ(clicks, 2);
     FrameLoop::Shutdown();
 }
 

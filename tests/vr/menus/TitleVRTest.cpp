@@ -11,12 +11,15 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/xr/ScriptedDriver.h"
+#include "engine/xr/SimulatorDriver.h"
 #include "engine/xr/XrRig.h"
 #include "engine/xr/XrSystem.h"
 #include "foundation/core/GameDeltaTime.h"
@@ -426,6 +429,87 @@ TEST_F(TitleVR, TheKeypadTakesFiveDigitsAndJoinsThatRoom) {
     EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::FreeMulti_Client);
     EXPECT_FALSE(keypad->Key("5")->interactable()) << "nothing more is pressed on the way out";
     EXPECT_FALSE(keypad->BackButton()->interactable());
+}
+
+// The title in the window's headset: the mouse points, Space is the trigger.
+class TitleInTheSimulator : public TitleVR {
+protected:
+    void SetUp() override {
+        TitleVR::SetUp();
+        screenBefore = RenderTarget::ScreenSize();
+        RenderTarget::SetScreen(0, Screen);
+        auto simulator = std::make_unique<xr::SimulatorDriver>();
+        simulator->toolReach = vr::VRHandRig::ToolTip.z;
+        simulator->eyeHeight = 1.2f;  // a head at the tracking origin would count as not yet tracked
+        sim = simulator.get();
+        driver = nullptr;
+        xr::XrSystem::SetDriver(std::move(simulator));
+        devices.DeviceConnected(engine::input::Device::Mouse, true);
+        devices.DeviceConnected(engine::input::Device::Keyboard, true);
+    }
+    void TearDown() override {
+        devices.KeyChanged(engine::input::Key::Space, false);
+        Frames(2);
+        TitleVR::TearDown();
+        RenderTarget::SetScreen(0, screenBefore);
+    }
+
+    // Moves the pointer over the middle of `object` in small steps, as a hand on a mouse does, and taps
+    // Space.
+    void PointAndPress(const Object& object) {
+        const Vec2 to = PointerAt(CentreOf(object));
+        for (int i = 1; i <= 6; ++i) {
+            const Vec2 next = glm::mix(pointer, to, static_cast<float>(i) / 6);
+            devices.MouseMoved(next, next - pointer);
+            pointer = next;
+            Frames(1);
+        }
+        Frames(2);
+        devices.KeyChanged(engine::input::Key::Space, true);
+        Frames(3);
+        devices.KeyChanged(engine::input::Key::Space, false);
+        Frames(3);
+    }
+
+    // Where the pointer goes for the eyes to look along it at `world`.
+    Vec2 PointerAt(Vec3 world) const {
+        const xr::Pose& head = xr::XrSystem::Frame().head.pose;
+        const Vec3 tracked = xr::XrRig::Current()->GetTransform().InverseTransformPoint(world);
+        const Vec3 local = Math::Inverse(head.rotation) * (tracked - head.position);
+        const Vec2 size(Screen);
+        const float tanHalf = std::tan(sim->fieldOfView * 0.5f * Math::Deg2Rad);
+        const Vec2 ndc(local.x / local.z / (tanHalf * size.x / size.y), local.y / local.z / tanHalf);
+        return (ndc + 1.0f) * 0.5f * size;
+    }
+
+    static constexpr IVec2 Screen{1280, 720};
+    engine::input::InputSystem& devices = engine::input::InputSystem::Main();
+    xr::SimulatorDriver* sim = nullptr;
+    Vec2 pointer{640, 360};
+    IVec2 screenBefore{0, 0};
+};
+
+TEST_F(TitleInTheSimulator, EveryKeyOfTheKeypadTypesItsOwnDigitOnce) {
+    vr::VRTitle& title = OpenTitle();
+    PointAndPress(title.OnlineButton()->GetObject());
+    vr::VROnlineMenu* online = title.OnlineMenu();
+    ASSERT_TRUE(online && online->GetObject().ActiveInHierarchy());
+    PointAndPress(online->ButtonOf(vr::VROnlineMenu::TextIdFriendClient)->GetObject());
+    vr::VRNumericKeypad* keypad = online->Keypad();
+    ASSERT_TRUE(keypad->GetObject().ActiveInHierarchy());
+
+    auto type = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) PointAndPress(keypad->Key(key)->GetObject());
+        return keypad->Display()->Text();
+    };
+    // Each key right after another one, as the pointer moves on, and one key over and over.
+    EXPECT_EQ(type({"2", "0", "7", "9", "0"}), "20790");
+    EXPECT_EQ(type({"←", "←", "←", "←", "←"}), "_____");
+    EXPECT_EQ(type({"1", "3", "4", "5", "6"}), "13456");
+    EXPECT_EQ(type({"←", "8"}), "13458");
+    PointAndPress(keypad->OkButton()->GetObject());
+    EXPECT_EQ(SystemManager::Current()->OnlinePassword, "13458");
+    EXPECT_EQ(SystemManager::Current()->onlineMode, OnlineMode::Friend_Client);
 }
 
 TEST_F(TitleVR, LanguageHandAvatarAndTableHeightAreKeptAfterARestart) {
