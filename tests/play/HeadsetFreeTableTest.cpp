@@ -24,6 +24,10 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
     ExpectLine(*host, "^status 2/4");
     host->Send("seat");
     ExpectLine(*host, "^seat ");
+    // The overview peek is the flat guest's alone: Tab, which switches hands in the simulator, opens
+    // nothing on the headset, and the hands go on driving the player's cursor.
+    host->Send("peekable");
+    EXPECT_EQ(ExpectLine(*host, "^peekable"), "peekable controllers=0 fixed=0 open=0 driven=1");
 
     // The headset player brings a grilled piece to its mouth: it is eaten at seat 0's own area, and the
     // flat guest sees that player's hand come up to the face.
@@ -40,9 +44,6 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
     // empty ones, which are not drawn).
     host->Send("chairs");
     EXPECT_EQ(ExpectLine(*host, "^chairs"), "chairs 0=0 1=1 2=0 3=0");
-    // The overview peek is the flat guest's alone.
-    host->Send("peekable");
-    EXPECT_EQ(ExpectLine(*host, "^peekable"), "peekable controllers=0 fixed=0 open=0");
     guest->Send("chairs");
     EXPECT_EQ(ExpectLine(*guest, "^chairs"), "chairs 0=1 1=0 2=0 3=0");
 }

@@ -527,9 +527,15 @@ std::optional<std::string> HeadsetCommand(OnlinePeer& peer, const std::string& v
         int fixed = 0;
         for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
             if (avatar->IsLocalPlayer() && avatar->GetComponent<FixedViewAvatarDriver>()) ++fixed;
-        return fmt::format("peekable controllers={} fixed={} open={}",
+        // The hands still drive this player's own cursor.
+        int driven = 0;
+        for (Cursor* cursor : World::FindAll<Cursor>())
+            if (cursor->IsSpawned() && cursor->IsOwner() &&
+                dynamic_cast<vr::VRNetCursorDriver*>(cursor->InputSource()))
+                ++driven;
+        return fmt::format("peekable controllers={} fixed={} open={} driven={}",
                            World::FindAll<PCViewPeekController>(true).size(), fixed,
-                           PCViewPeekController::IsPeekActive ? 1 : 0);
+                           PCViewPeekController::IsPeekActive ? 1 : 0, driven);
     }
     if (verb == "headsets") {
         // Every other headset player as this peer sees its avatar: the head against that player's seat,
