@@ -80,15 +80,24 @@ bool SimulatorDriver::BeginFrame(XrFrame& frame) {
         bool isActive = i == a;
         hand.tracked = hand.valid = true;
         if (isActive || !seen[i]) {
-            Vec3 resting = frame.head.pose.position +
-                           frame.head.pose.rotation * Vec3(i == 0 ? -0.18f : 0.18f, -0.3f, 0.3f);
-            // The hand points where the eyes look along the pointer, turned by the wrist's roll.
-            hand.pose.rotation = Math::LookRotation(aim, frame.head.pose.rotation * Math::Up) *
-                                 Math::AngleAxis(roll[i], Math::Forward);
-            // A resting hand keeps its tool's tips at the resting point.
-            hand.pose.position = isActive ? frame.head.pose.position + aim * (tips - toolReach)
-                                          : resting - hand.pose.rotation * Math::Forward * toolReach;
+            const Vec3 up = frame.head.pose.rotation * Math::Up;
+            const Vec3 resting = frame.head.pose.position +
+                                 frame.head.pose.rotation * Vec3(i == 0 ? -0.18f : 0.18f, -0.3f, 0.3f);
+            // The active hand's tips stand under the pointer. The hand is held low at its own side and
+            // points its tool from there to the tips, so that the eyes see the tool from the side; were
+            // it held on the pointer's ray, the tool would be seen end-on.
+            const Vec3 target = isActive ? frame.head.pose.position + aim * tips : resting;
+            const Vec3 shoulder = frame.head.pose.position +
+                                  frame.head.pose.rotation * Vec3(i == 0 ? -0.18f : 0.18f, -0.3f, 0.0f);
+            Vec3 along = isActive ? target - shoulder : aim;
+            along = glm::length(along) > 0.05f ? Math::Normalized(along) : aim;
+            hand.pose.rotation = Math::LookRotation(along, up) * Math::AngleAxis(roll[i], Math::Forward);
+            hand.pose.position = target - hand.pose.rotation * Math::Forward * toolReach;
+            // What the hand points at is what the pointer is on: the pointing ray runs from the eyes
+            // through the pointer.
+            if (isActive) hand.aim = {frame.head.pose.position, Math::LookRotation(aim, up)};
         }
+        hand.aimValid = isActive;
         Vec3 moved = seen[i] ? hand.pose.position - lastPosition[i] : Vec3(0.0f);
         hand.velocity = moved / dt;
         Quat turn = hand.pose.rotation * Math::Inverse(lastRotation[i]);

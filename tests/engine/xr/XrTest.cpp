@@ -262,6 +262,55 @@ TEST(SimulatorTest, SpaceIsTheTriggerAloneWhileTheSimulatorRuns) {
     XrSystem::SetDriver(nullptr);
     tap(input::Key::Space);
     EXPECT_EQ(clicks, 2);
+}
+
+// The active hand is held low at its own side with the tool pointing to the tips under the pointer, so
+// that the eyes see the tool from the side; what the hand points at is still what the pointer is on.
+TEST(SimulatorTest, TheToolComesFromTheHandsSideWhileItsRayRunsThroughThePointer) {
+    FrameLoop::Shutdown();
+    Time::Reset();
+    RenderTarget::SetScreen(0, {1280, 720});
+    auto simulator = std::make_unique<SimulatorDriver>();
+    simulator->toolReach = 0.24f;
+    simulator->surfaceDistance = [](Vec3, Vec3, float) { return 0.6f; };
+    XrSystem::SetDriver(std::move(simulator));
+    auto& input = input::InputSystem::Main();
+    input.DeviceConnected(input::Device::Mouse, true);
+    input.DeviceConnected(input::Device::Keyboard, true);
+    const auto check = [](Hand side, Vec2 pointer) {
+        SCOPED_TRACE(::testing::Message()
+                     << "hand " << static_cast<int>(side) << " at " << pointer.x << "," << pointer.y);
+        const HeadState& head = XrSystem::Head();
+        const HandState& hand = XrSystem::GetHand(side);
+        const Vec3 tool = hand.pose.rotation * Math::Forward;
+        const Vec3 tips = hand.pose.position + tool * 0.24f;
+        ASSERT_TRUE(hand.aimValid);
+        const Vec3 ray = hand.aim.rotation * Math::Forward;
+        EXPECT_LT(glm::distance(hand.aim.position, head.pose.position), 1e-4f);
+        EXPECT_LT(glm::distance(tips, head.pose.position + ray * 0.6f), 1e-3f);  // the tips stay under it
+        const Quat toHead = Math::Inverse(head.pose.rotation);
+        const Vec3 held = toHead * (hand.pose.position - head.pose.position);
+        const Vec3 tip = toHead * (tips - head.pose.position);
+        if (pointer == Vec2(640, 360)) {  // ahead: from below, and well to the side
+            EXPECT_LT(held.y, tip.y - 0.1f);
+            EXPECT_GT(side == Hand::Right ? held.x - tip.x : tip.x - held.x, 0.05f);
+        }
+        EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(tool, ray), -1.0f, 1.0f))), 15.0f);
+    };
+    for (const Vec2& pointer : {Vec2(640, 360), Vec2(200, 600), Vec2(1100, 150)}) {
+        input.MouseMoved(pointer, {0, 0});
+        FrameLoop::RunFrames(2, 1.0 / 60);
+        check(Hand::Right, pointer);
+    }
+    EXPECT_FALSE(XrSystem::GetHand(Hand::Left).aimValid);
+    input.KeyChanged(input::Key::Tab, true);
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    input.KeyChanged(input::Key::Tab, false);
+    input.MouseMoved({640, 360}, {0, 0});
+    FrameLoop::RunFrames(2, 1.0 / 60);
+    check(Hand::Left, {640, 360});
+    EXPECT_FALSE(XrSystem::GetHand(Hand::Right).aimValid);
+    XrSystem::SetDriver(nullptr);
     FrameLoop::Shutdown();
 }
 
