@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "foundation/core/DisplayNameFilter.h"
+#include "services/protocol/BackendProtocol.h"
 
 namespace qz {
 namespace {
@@ -183,7 +184,7 @@ engine::Task<std::optional<std::string>> PlayfabManager::CloudScriptAsync(
     if (onSendComplete) onSendComplete();
     const std::optional<std::string>& text = outcome.value->result;
     Info("{} Result : {}", funcName, text.value_or(""));
-    if (!text || *text == "1000") co_return std::nullopt;
+    if (!text || *text == services::protocol::RefusedResult) co_return std::nullopt;
     co_return *text;
 }
 

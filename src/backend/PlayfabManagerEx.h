@@ -43,8 +43,6 @@ struct CheckInItem {
 
 class PlayfabManagerEx {
 public:
-    static constexpr int32_t FailureMarker = 1000;
-
     // The player's backend id for this run; empty until the first call needs it.
     static std::string uuid;
 

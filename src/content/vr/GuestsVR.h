@@ -8,8 +8,6 @@
 
 namespace qz::content {
 
-inline constexpr const char* GuestOrderBubbleAddress = "VR/GuestOrderBubble";
-
 // The order display of one guest: "Meat_Icon", "OrderGauge_Main" and the paper "Bg", its tail drawn
 // upward, within 300 x 300.
 std::shared_ptr<engine::Template> GuestOrderBubbleTemplate();
