@@ -4,12 +4,38 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "tests/play/PeerProcesses.h"
 
 namespace qz::play {
 namespace {
 
 using HeadsetFreeTableTest = PeerProcesses;
+
+// A piece taken from a dish is in the tool from the first frame that the taking peer shows it on, not
+// where the dish stands, which may be far from where it is served: the distance the peer reports.
+constexpr float HeldNearTheTip = 0.05f;  // m
+
+float ShownFromTheTip(const std::string& took) {
+    const auto at = took.find("shown at most ");
+    return at == std::string::npos ? INFINITY : std::stof(took.substr(at + 14));
+}
+
+// The other peer, watching since before the take, saw the piece in the headset player's hand from the
+// take to the grate, once the hand's pose had come: where the drag holds it, along the shared view a few
+// cm off the tool's tip, and not at the dish that the hand is shown reaching for before the take.
+void ExpectHeldInTheHand(ChildProcess& other) {
+    other.Send("held");
+    const std::string held = ExpectLine(other, "^held ");
+    float farthest = INFINITY;
+    int still = 0;
+    ASSERT_EQ(std::sscanf(held.c_str(), "held %f still=%d", &farthest, &still), 2) << held;
+    EXPECT_GT(still, 0) << held;
+    EXPECT_LE(farthest, 0.10f) << held;
+}
 
 }  // namespace
 
@@ -31,7 +57,13 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetHostEatsAtItsMouthAndSitsInAChairItDoesNo
 
     // The headset player brings a grilled piece to its mouth: it is eaten at seat 0's own area, and the
     // flat guest sees that player's hand come up to the face.
+    guest->Send("watch");
+    ExpectLine(*guest, "^watching$");
     host->Send("eat");
+    const std::string took = ExpectLine(*host, "^took from the ");
+    EXPECT_LE(ShownFromTheTip(took), HeldNearTheTip) << took;
+    ExpectLine(*host, "^laid at ");
+    ExpectHeldInTheHand(*guest);
     ExpectLine(*host, "^eaten area=1 ");
     ExpectLine(*host, "^ate$");
     ExpectLine(*guest, "^reaction seat=0 eats$");
@@ -68,9 +100,14 @@ TEST_F(HeadsetFreeTableTest, TheHeadsetGuestTakesFromAServedDishGrillsTurnsAndEa
     guest->Send("served");
     EXPECT_EQ(ExpectLine(*guest, "^served"), "served clear");
 
+    host->Send("watch");
+    ExpectLine(*host, "^watching$");
     guest->Send("eat turned");
-    ASSERT_FALSE(ExpectLine(*guest, "^took from the served dish", 60).empty());
+    const std::string took = ExpectLine(*guest, "^took from the served dish", 60);
+    ASSERT_FALSE(took.empty());
+    EXPECT_LE(ShownFromTheTip(took), HeldNearTheTip) << took;
     ASSERT_FALSE(ExpectLine(*guest, "^laid at ", 30).empty());
+    ExpectHeldInTheHand(*host);
     ASSERT_FALSE(ExpectLine(*guest, "^turned side=1$", 60).empty());
     ExpectLine(*guest, "^eaten area=2 ", 30);
     ExpectLine(*guest, "^ate$");

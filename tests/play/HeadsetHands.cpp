@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
@@ -12,6 +15,7 @@
 #include "engine/xr/XrSystem.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/table/Dish.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
@@ -40,6 +44,7 @@ const Quat Level = Math::Euler(15, 0, 0);
 constexpr float ThrowFlightSeconds = 0.4f;  // game time from the release to the face
 constexpr float Gravity = 9.81f;            // the flights' default
 constexpr float ArmsLength = 0.6f;          // m, from the shoulder to the hand's grip
+constexpr double StillAfterTheTake = 1.0;   // s of the wall clock
 
 const Scene* TableScene() {
     Object* table = World::Find("Table");
@@ -204,19 +209,54 @@ Meat* HeadsetHands::TakeFromDish() {
         Say(fmt::format("diagnose: the dish stands out of reach, at {:.2f} {:.2f} {:.2f}", at.x, at.y, at.z));
         return nullptr;
     }
+    // Every piece this peer shows from the take on is a new one, and it is shown in the tool: the worst
+    // distance from the tip over the frames until the hand holds it and a few more, the hand kept still.
+    std::vector<Ref<Meat>> before;
+    for (Meat* meat : World::FindAll<Meat>()) before.emplace_back(*meat);
+    float farthest = 0.0f;
+    const auto measure = [&] {
+        for (Meat* meat : World::FindAll<Meat>()) {
+            if (std::any_of(before.begin(), before.end(),
+                            [&](const Ref<Meat>& old) { return old.Get() == meat; }))
+                continue;
+            farthest = std::max(farthest, glm::distance(ShownAt(*meat), Reaching().tip));
+        }
+    };
     Grip(true);
     // The host makes the piece and tells this peer that the cursor holds it.
-    if (!peer->RunUntil([this] { return Held() != nullptr; }, 5)) {
+    if (!peer->RunUntil(
+            [&] {
+                measure();
+                return Held() != nullptr;
+            },
+            5)) {
         Say("diagnose: the dish gave the hand nothing");
         Grip(false);
         Use(Hand::Right);
         return nullptr;
     }
+    // The hand keeps still a moment longer, for as long as the others take to see it take the piece.
+    int frames = 0;
+    peer->RunUntil(
+        [&] {
+            measure();
+            return !Held() || ++frames > 10;
+        },
+        5);
+    peer->RunFor(StillAfterTheTake);
     Say(fmt::format(
-        "took from the {} dish with the {} hand",
+        "took from the {} dish with the {} hand, shown at most {:.3f} m from the tip",
         VRTabletopProp::For(World::Find("Table/Dish_Beef")->GetComponent<Collider>()) ? "served" : "shared",
-        reaching == Hand::Left ? "left" : "right"));
+        reaching == Hand::Left ? "left" : "right", farthest));
     return Held();
+}
+
+// Where this peer draws the piece: its visual, which a hold may move off the piece itself.
+Vec3 HeadsetHands::ShownAt(const Meat& piece) {
+    if (const auto* hold = piece.GetObject().GetComponentInChildren<MeatHoldVisual>(true);
+        hold && hold->visual)
+        return hold->visual->Position();
+    return VRTabletopPresentation::ToDisplay(piece.GetObject().GetScene(), piece.GetTransform().Position());
 }
 
 bool HeadsetHands::Take(Meat& piece) {

@@ -66,6 +66,7 @@ private:
     engine::Vec3 Mouth() const;
     engine::Vec3 Spot() const;
     Meat* Held() const;
+    static engine::Vec3 ShownAt(const Meat& piece);
     engine::Vec3 DishShownAt() const;
     bool WithinReach() const;
     Meat* TakeFromDish();

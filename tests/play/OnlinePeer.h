@@ -101,6 +101,8 @@ public:
     //   leave              asks to leave the free table, answers No, asks again and clicks Yes
     //   measure SECONDS MOVING   counts the table's traffic for that long, the pointer sweeping the
     //                      table when MOVING is 1: a guest what it receives, a host what each guest sends
+    //   watch, held        watches, until asked how far, how near the tip of the other players' hands
+    //                      the pieces they hold show, in the frames where neither moves
     // Each command reports its outcome; everything else the player sees is reported as it changes.
     int Serve();
 

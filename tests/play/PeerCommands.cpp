@@ -22,10 +22,12 @@
 #include "match/GameTimer.h"
 #include "match/cursor/Cursor.h"
 #include "match/meat/Meat.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/vr/VRGrabRequest.h"
 #include "net/Kolvaris.h"
 #include "net/LobbyManager.h"
 #include "net/SessionManager.h"
+#include "online/avatars/AvatarDrivers.h"
 #include "online/flat/PCViewPeekController.h"
 #include "online/player/PlayerAvatarSync.h"
 #include "online/share/AvatarShareEndpoints.h"
@@ -40,6 +42,7 @@
 #include "tests/play/GamePlayer.h"
 #include "tests/play/HeadsetHands.h"
 #include "tests/play/OnlinePeer.h"
+#include "vr/hands/interaction/VRHandRig.h"
 
 namespace qz::play {
 
@@ -275,7 +278,48 @@ void AskToLeave(OnlinePeer& peer) {
 }  // namespace
 
 PeerCommands::PeerCommands(OnlinePeer& owner) : peer(owner) {
-    peer.AfterEachFrame([this] { HoldTheClock(); });
+    peer.AfterEachFrame([this] {
+        HoldTheClock();
+        WatchHeldPieces();
+    });
+}
+
+// A player's hand poses go out every 0.2 s, and are eased into over as long.
+constexpr double PoseDelay = 0.5;  // s of the wall clock
+
+void PeerCommands::WatchHeldPieces() {
+    HeldWatch& watch = heldWatch;
+    if (!watch.on) return;
+    for (Cursor* cursor : World::FindAll<Cursor>()) {
+        Meat* held = cursor->IsSpawned() && !cursor->IsOwner() ? cursor->HoldMeatObject() : nullptr;
+        PlayerAvatarSync* player = nullptr;
+        for (PlayerAvatarSync* avatar : World::FindAll<PlayerAvatarSync>())
+            if (held && avatar->OwnerId() == AvatarCursors::OwnerOf(*cursor)) player = avatar;
+        const Transform* hand =
+            player ? (cursor->IsLeftHandSynced() ? player->handLAnchor : player->handRAnchor).Get() : nullptr;
+        if (!hand) continue;
+        // The anchor follows the controller; the tool's tip stands ahead of it.
+        const Vec3 tip = hand->Position() + hand->Rotation() * vr::VRHandRig::ToolTip;
+        const auto* hold = held->GetObject().GetComponentInChildren<MeatHoldVisual>(true);
+        const Vec3 piece = hold && hold->visual ? hold->visual->Position() : held->GetTransform().Position();
+        // A piece newly held is watched once the hand's pose sent since the take has reached this peer,
+        // and only while hand and piece keep still for longer than the poses take to come.
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (watch.piece != held) watch.piece = held, watch.heldSince = now;
+        if (!(glm::distance(tip, watch.lastTip) < 0.002f && glm::distance(piece, watch.lastPiece) < 0.002f)) {
+            watch.lastTip = tip;
+            watch.lastPiece = piece;
+            watch.stillSince = now;
+        }
+        if (now - watch.heldSince >= PoseDelay && now - watch.stillSince >= PoseDelay) {
+            watch.farthest = std::max(watch.farthest, glm::distance(tip, piece));
+            ++watch.stillFrames;
+        }
+        return;
+    }
+    watch.lastTip = watch.lastPiece = Vec3(NAN);
+    watch.piece = nullptr;
 }
 
 void PeerCommands::HoldTheClock() const {
@@ -412,6 +456,13 @@ void PeerCommands::Run(const std::string& command) {
         Peek(peer, argument.empty() ? 1 : std::stoul(argument));
     } else if (verb == "leave") {
         AskToLeave(peer);
+    } else if (verb == "watch") {
+        heldWatch = {};
+        heldWatch.on = true;
+        Say("watching");
+    } else if (verb == "held") {
+        Say(fmt::format("held {:.3f} still={}", heldWatch.farthest, heldWatch.stillFrames));
+        heldWatch = {};
     } else if (verb == "measure") {
         Measure(std::stod(argument), room == "1");
     } else if (const auto said = HeadsetCommand(peer, verb)) {

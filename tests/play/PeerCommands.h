@@ -2,7 +2,14 @@
 // it answers; the list is in OnlinePeer.h.
 #pragma once
 
+#include <cmath>
 #include <string>
+
+#include "engine/core/Math.h"
+
+namespace qz {
+class Meat;
+}
 
 namespace qz::play {
 
@@ -19,8 +26,20 @@ private:
     // On a host: keeps the battle's clock from running out while the test plays through a busy machine.
     void HoldTheClock() const;
 
+    // Watches how far from the tool's tip of its player's hand, as this peer shows the hand, each piece
+    // that another player holds is shown, over the frames in which neither moves.
+    void WatchHeldPieces();
+
     OnlinePeer& peer;
     bool holdingClock = false;
+    struct HeldWatch {
+        bool on = false;
+        float farthest = 0.0f;
+        int stillFrames = 0;
+        const Meat* piece = nullptr;
+        double heldSince = 0, stillSince = 0;
+        engine::Vec3 lastTip{NAN}, lastPiece{NAN};
+    } heldWatch;
     int lostHandler = -1;
 };
 

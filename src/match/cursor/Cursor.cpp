@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/ReusedList.h"
 #include "engine/physics/Physics.h"
@@ -434,6 +435,13 @@ void Cursor::ApplyPositionUpdate(Vec3 norm) {
     meat->UpdatePosition(screen, glm::dot(moved, moved) > DRAG_PLAY_RANGE || vrGrabInput.Get());
 }
 
+std::optional<Vec3> Cursor::HeldPointAt(Vec3 screen) {
+    const Ray ray = NetProjection::ScreenPointToRay(screen);
+    auto hit = Physics::Raycast(ray, 100.0f, Physics::LayerBit(TableLayers::Table));
+    if (!hit) return std::nullopt;
+    return hit->point - ray.direction * Meat::DRAG_Y;
+}
+
 void Cursor::ApplyPress(Vec3 norm, bool pressed, bool isLeft, const VRGrabRequest& request) {
     position.Set(SanitizeNormalizedPosition(norm));
     const bool wasPressed = isPress.Get();
@@ -452,13 +460,18 @@ void Cursor::ApplyPress(Vec3 norm, bool pressed, bool isLeft, const VRGrabReques
                : TryPickPressTarget(screen, pick);
         if (!found) return;
         if (pick.dish) {
-            Meat* created = pick.dish->CreateMeat(pick.hitPoint, pick.hitPoint - 0.1f * pick.ray.direction,
-                                                  isEndress, vr);
+            // A hand holds the new piece in its tool from the start, where the drag will keep it: the
+            // dish that the hand touched may be shown somewhere else than it stands, and a piece made at
+            // the dish would wait there for the hand's next move.
+            Vec3 dragPosition = pick.hitPoint - 0.1f * pick.ray.direction;
+            if (vr) dragPosition = HeldPointAt(screen).value_or(dragPosition);
+            Meat* created = pick.dish->CreateMeat(pick.hitPoint, dragPosition, isEndress, vr);
             if (!created) return;
             if (vr) grabAttachStarted.Set(true);
             created->StartMove();
             SetHoldMeat(created);
             holdPositionScreen = screen;
+            if (vr) created->UpdatePosition(screen, true);
         } else if (pick.veggy) {
             if (IsSpawned())
                 veggyClickCall.Send();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Ray.h"
@@ -95,6 +96,9 @@ public:
                                      bool requireSpawnedMeat);
     static bool SanitizeThrow(engine::Vec3 velocity, engine::Vec3 origin, engine::Vec3 meatPosition,
                               engine::Vec3& safeVelocity, engine::Vec3& safeOrigin);
+    // Where a dragged piece is held for a pointer at `screen` (pixels), as the drag puts it; none off the
+    // table.
+    static std::optional<engine::Vec3> HeldPointAt(engine::Vec3 screen);
 
     // The player's saved chopstick skin and nickname; set by the application before the cursor starts.
     static inline int savedChopStickId = 0;

@@ -35,6 +35,7 @@ public:
     float attachLerp = 25.0f;      // per second
 
     bool IsAttached() const { return socket.Get() != nullptr; }
+    engine::Transform* Socket() const { return socket.Get(); }
     void AttachTo(engine::Transform* tongsSocket);
     void AttachToFace(engine::Transform* head, engine::Vec3 worldPosition, engine::Quat worldRotation);
     void Detach();

@@ -14,6 +14,7 @@
 #include "match/table/EatAreaCollider.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRTabletop.h"
+#include "vr/hands/online/VRNetCursorDriver.h"
 #include "vr/table/VRPanPlacementAssist.h"
 
 namespace qz::vr {
@@ -234,6 +235,10 @@ void VRSeatTableware::MakeCopies() {
 void VRSeatTableware::ToTable(const Scene* scene, Vec3 tip, Vec3& position, Quat& rotation) {
     const VRSeatTableware* tableware = World::FindFirst<VRSeatTableware>();
     if (!tableware || tableware->GetObject().GetScene() != scene) return;
+    // A hand that takes a piece, or holds one, is shown where it is: the piece is there, in its tool.
+    if (const auto* hands = World::FindFirst<VRNetCursorDriver>();
+        hands && hands->GetObject().GetScene() == scene && hands->HoldsWith(tip))
+        return;
     // The copy the tip is nearest to, by how far it is from what is shown.
     float weight = 0;
     const VRTabletopProp::Shift* shift = nullptr;

@@ -68,8 +68,8 @@ public:
     VRTabletopProp* CopyOf(const Dish& dish) const;
     // A hand's pose as the others should see it: with the tool's tip at a served copy, the same pose at
     // the item itself, eased back to the hand's own pose as the tip leaves the copy, so that an avatar
-    // reaches for the dish that the piece comes from. Unchanged away from every copy, or where nothing is
-    // served.
+    // reaches for the dish that the piece comes from. Unchanged away from every copy, where nothing is
+    // served, and for a hand that is taking a piece or holds one, which the others see in its tool.
     static void ToTable(const engine::Scene* scene, engine::Vec3 tip, engine::Vec3& position,
                         engine::Quat& rotation);
     static constexpr float FullReachDistance = 0.06f;  // m from a copy: the pose is the item's

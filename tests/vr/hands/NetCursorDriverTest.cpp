@@ -13,10 +13,13 @@
 #include "engine/scene/Template.h"
 #include "match/cursor/Cursor.h"
 #include "match/cursor/NetProjection.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/table/EatAreaCollider.h"
+#include "match/vr/VRTabletop.h"
 #include "tests/vr/hands/HandsFixture.h"
 #include "vr/hands/interaction/VRMeatInteractor.h"
 #include "vr/hands/online/VRNetCursorDriver.h"
+#include "vr/table/VRSeatTableware.h"
 
 namespace qz::testing {
 
@@ -198,6 +201,47 @@ TEST_F(NetCursorDriver, ALetGoJustAfterASnapPressesForTheDwellAndAFlickAtTheMout
     }
     cursor->SetInputSource(driver);
     for (const Cursor::PollData& poll : log.polls) EXPECT_EQ(poll.throwVelocity, Vec3(0.0f));
+}
+
+// A dish served elsewhere on the table gives the hand at its copy a piece that is in the tool from the
+// take: standing where the drag holds it for the hand, shown at the tool's tip, and with the hand shown
+// to the others where it holds it, not at the dish it reached for. Let go, the piece leaves the tool.
+TEST_F(NetCursorDriver, APieceTakenFromAServedDishIsInTheToolFromTheTake) {
+    auto& tableware = vr::VRSeatTableware::Attach(Object::Create("Tableware"));
+    tableware.ServeAt({0.0f, 0.0f, 0.70f}, {0.0f, 0.0f, -1.0f});
+    Frames(1);
+    const Collider* dish = World::Find("Table/Dish_Beef")->GetComponent<Collider>();
+    const VRTabletopProp* copy = VRTabletopProp::For(dish);
+    ASSERT_NE(copy, nullptr);
+    const Bounds served = copy->ContactCollider()->WorldBounds();
+    ASSERT_GT(glm::distance(served.Center(), dish->WorldBounds().Center()), 0.3f) << "served away from it";
+    const Scene* scene = cursor->GetObject().GetScene();
+    const auto shownToTheOthers = [&] {
+        Vec3 position = Tip(Hand::Right);
+        Quat rotation = Turn(Hand::Right);
+        vr::VRSeatTableware::ToTable(scene, Tip(Hand::Right), position, rotation);
+        return position;
+    };
+
+    PlaceTip(Hand::Right, Vec3(served.Center().x, served.max.y + 0.02f, served.Center().z), Down);
+    Frames(2);
+    EXPECT_GT(glm::distance(shownToTheOthers(), Tip(Hand::Right)), 0.3f) << "reaching for the dish itself";
+    Grip(Hand::Right, true);  // the frame of the take
+    Meat* meat = cursor->HoldMeatObject();
+    ASSERT_NE(meat, nullptr);
+    const auto held = Cursor::HeldPointAt(Cursor::NormalizedToScreenPosition(cursor->Position()));
+    ASSERT_TRUE(held.has_value());
+    EXPECT_LT(glm::distance(meat->GetTransform().Position(), *held), 0.001f) << "where the drag holds it";
+    EXPECT_LT(glm::distance(meat->GetTransform().Position(), Tip(Hand::Right)), 0.12f) << "not at the dish";
+    auto* hold = meat->GetObject().GetComponentInChildren<MeatHoldVisual>(true);
+    ASSERT_TRUE(hold && hold->visual);
+    EXPECT_LT(glm::distance(hold->visual->Position(), Tip(Hand::Right)), 0.005f) << "shown in the tool";
+    EXPECT_LT(glm::distance(shownToTheOthers(), Tip(Hand::Right)), 0.001f) << "shown where it holds it";
+
+    Grip(Hand::Right, false);
+    Frames(2);
+    EXPECT_EQ(cursor->HoldMeatObject(), nullptr);
+    EXPECT_FALSE(hold->IsAttached()) << "let go with the hand";
 }
 
 TEST_F(NetCursorDriver, OneHandPressesAtATimeAndAGoneDriverLeavesTheCursorAlone) {

@@ -15,6 +15,7 @@
 #include "match/GameManager.h"
 #include "match/cursor/NetProjection.h"
 #include "match/meat/Meat.h"
+#include "match/meat/MeatHoldVisual.h"
 #include "match/table/EatAreaCollider.h"
 #include "match/table/Veggy.h"
 #include "match/vr/VRGrabContact.h"
@@ -101,6 +102,14 @@ void VRNetCursorDriver::SendHaptic(const Hand* hand) const {
         xr::XrSystem::SendHaptic(hand->side, HapticAmplitude, HapticDuration);
 }
 
+bool VRNetCursorDriver::HoldsWith(Vec3 tip) const {
+    const Transform* attach = activeHand ? activeHand->attachPoint.Get() : nullptr;
+    if (!attach || glm::distance(attach->Position(), tip) > 0.01f) return false;
+    const Cursor* bound = cursor.Get();
+    return (pressInProgress && pressRequest.kind != VRGrabTargetKind::None) ||
+           (bound && bound->IsHoldingMeat());
+}
+
 // ---- Frame step: hover and binding ----
 
 void VRNetCursorDriver::OnStep() {
@@ -115,7 +124,30 @@ void VRNetCursorDriver::OnStep() {
     }
 }
 
+void VRNetCursorDriver::OnLateStep() {
+    KeepHeldPieceInTool();
+}
+
+// The player sees the piece it holds at its own tool's tip. Its avatar's tool, which carries the piece for
+// the others, is hidden here and stands where the others should see the hand: turned from the
+// controller as the avatar holds it, and at a served dish's item rather than at the copy.
+void VRNetCursorDriver::KeepHeldPieceInTool() {
+    Cursor* bound = cursor.Get();
+    Meat* held = bound ? bound->HoldMeatObject() : nullptr;
+    MeatHoldVisual* visual = held ? held->GetObject().GetComponentInChildren<MeatHoldVisual>(true) : nullptr;
+    Transform* tip = visual && activeHand ? activeHand->attachPoint.Get() : nullptr;
+    if (!tip) visual = nullptr;
+    if (MeatHoldVisual* previous = heldVisual.Get();
+        previous && (previous != visual || heldSocket.Get() != tip) && previous->Socket() == heldSocket.Get())
+        previous->Detach();
+    heldVisual = Ref<MeatHoldVisual>(visual);
+    heldSocket = Ref<Transform>(tip);
+    if (visual) visual->AttachTo(tip);
+}
+
 void VRNetCursorDriver::OnDestroyed() {
+    if (MeatHoldVisual* previous = heldVisual.Get(); previous && previous->Socket() == heldSocket.Get())
+        previous->Detach();
     // A cursor that outlives its driver must not poll a destroyed one.
     if (Cursor* bound = cursor.Get(); bound && bound->InputSource() == this) bound->SetInputSource(nullptr);
 }

@@ -70,6 +70,8 @@ public:
     engine::Transform* ResolveHead();
     Cursor* BoundCursor() const { return cursor.Get(); }
     bool IsSnapping() const { return isSnapping; }
+    // Whether the hand whose tool's tip is at `tip` is taking something or holds the cursor's piece.
+    bool HoldsWith(engine::Vec3 tip) const;
     const std::vector<std::unique_ptr<Hand>>& Hands() const { return hands; }
 
     // The eat area's point on the virtual screen (0..1) that puts the held piece over it.
@@ -83,10 +85,12 @@ public:
 
 protected:
     void OnStep() override;
+    void OnLateStep() override;
     void OnDestroyed() override;
 
 private:
     void UpdateHover();
+    void KeepHeldPieceInTool();
     engine::Component* HoverSearch(Hand& hand);
     void PushReleaseSample(Hand& hand);
     bool TryResolveThrow(Hand& hand, engine::Vec3& velocity);
@@ -118,6 +122,9 @@ private:
     bool warnedNoEatArea = false;
     WristRollFlipDetector wristFlip;
     engine::Ref<MeatHoldVisual> flipVisual;
+    // The held piece as this player sees it, in the tool of the hand that holds it.
+    engine::Ref<MeatHoldVisual> heldVisual;
+    engine::Ref<engine::Transform> heldSocket;
     bool snappedDuringPress = false;
     engine::Ref<MeatThrowSettings> throwSettings;
 };
