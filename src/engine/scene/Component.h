@@ -6,6 +6,7 @@
 // Keep references to components and objects only through Ref<T>; a destroyed component reads as absent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -65,10 +66,12 @@ protected:
     virtual void OnCreated() {}
     virtual void OnEnabled() {}
     virtual void OnStart() {}
-    virtual void OnFixedStep() {}
-    virtual void OnStep() {}
-    virtual void OnLateStep() {}
-    virtual void OnBeforeRender() {}
+    // The steps a component leaves as they are note so, and the frame loop stops calling them. An
+    // override should not call these.
+    virtual void OnFixedStep() { plainSteps |= FixedStepBit; }
+    virtual void OnStep() { plainSteps |= StepBit; }
+    virtual void OnLateStep() { plainSteps |= LateStepBit; }
+    virtual void OnBeforeRender() { plainSteps |= BeforeRenderBit; }
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
 
@@ -84,6 +87,9 @@ private:
     bool destroying = false;
     bool staged = false;  // made while a scene or template was being built: its hooks wait
     bool inStepList = false;
+    // The steps found to be the defaults above, so that the frame loop skips them.
+    enum : uint8_t { FixedStepBit = 1, StepBit = 2, LateStepBit = 4, BeforeRenderBit = 8 };
+    uint8_t plainSteps = 0;
     uint64_t liveSequence = 0;
     std::unique_ptr<CancellationSource> destroySource;
     std::unordered_map<int, CancellationSource> routines;

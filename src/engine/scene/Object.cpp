@@ -52,6 +52,7 @@ bool Object::ActiveInHierarchy() const {
 void Object::SetActive(bool active) {
     if (activeSelf == active) return;
     activeSelf = active;
+    SceneSystem::Get().ActivityChanged();
     SceneSystem::Get().RefreshSubtree(*this);
 }
 

@@ -128,6 +128,10 @@ const std::vector<Object*>& World::AllObjects() {
     return SceneSystem::Get().AllObjects();
 }
 
+uint64_t World::ActivityVersion() {
+    return SceneSystem::Get().ActivityVersion();
+}
+
 const std::vector<Component*>& World::ComponentsOf(std::type_index type, bool (*is)(Component*)) {
     return SceneSystem::Get().ComponentsOf(type, is);
 }

@@ -117,6 +117,9 @@ public:
     }
     // Every object in search order.
     static const std::vector<Object*>& AllObjects();
+    // Grows whenever an object or component comes or goes, moves in the hierarchy, or is enabled,
+    // disabled, shown or hidden: what is worked out from what is alive where stays true while it holds.
+    static uint64_t ActivityVersion();
 
 private:
     static const std::vector<Component*>& ComponentsOf(std::type_index type, bool (*is)(Component*));

@@ -51,6 +51,7 @@ void SceneSystem::Refresh(Component& c) {
     bool shouldLive = active && c.enabled;
     if (shouldLive && !c.live) {
         c.live = true;
+        ActivityChanged();
         c.liveSequence = ++liveSequence;
         if (!c.inStepList) {
             c.inStepList = true;
@@ -60,6 +61,7 @@ void SceneSystem::Refresh(Component& c) {
         Call(c, Hook::Enabled);
     } else if (!shouldLive && c.live) {
         c.live = false;
+        ActivityChanged();
         Call(c, Hook::Disabled);
     }
 }
@@ -97,11 +99,13 @@ void SceneSystem::QueueDestroy(Object& object) {
         o->destroying = true;
         for (auto& child : o->children) pending.push_back(child.get());
     }
+    ActivityChanged();
     destroyObjects.emplace_back(&object);
 }
 
 void SceneSystem::QueueDestroy(Component& component) {
     component.destroying = true;
+    ActivityChanged();
     destroyComponents.emplace_back(&component);
 }
 
@@ -111,6 +115,7 @@ void SceneSystem::DestroyComponentNow(Component& c) {
     std::shared_ptr<Component> keep = std::static_pointer_cast<Component>(c.shared_from_this());
     if (c.live) {
         c.live = false;
+        ActivityChanged();
         Call(c, Hook::Disabled);
     }
     if (c.created) Call(c, Hook::Destroyed);
@@ -140,6 +145,7 @@ void SceneSystem::DestroySubtreeNow(Object& root) {
             c->destroying = true;
             if (c->live) {
                 c->live = false;
+                ActivityChanged();
                 Call(*c, Hook::Disabled);
             }
         }
@@ -197,6 +203,7 @@ void SceneSystem::RunStarts() {
             int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
             return oa != ob ? oa < ob : a->liveSequence < b->liveSequence;
         });
+        stepListsStale = true;
     }
     if (startQueue.empty()) return;
     auto queue = std::move(startQueue);
@@ -208,11 +215,44 @@ void SceneSystem::RunStarts() {
     }
 }
 
+namespace {
+
+int StepIndex(SceneSystem::Hook hook) {
+    switch (hook) {
+        case SceneSystem::Hook::FixedStep: return 0;
+        case SceneSystem::Hook::Step: return 1;
+        case SceneSystem::Hook::LateStep: return 2;
+        case SceneSystem::Hook::BeforeRender: return 3;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+void SceneSystem::RefreshStepLists() {
+    stepListsStale = false;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<Component*>& list = stepLists[i];
+        list.clear();
+        for (Component* c : steppers)
+            if (!(c->plainSteps & (1u << i))) list.push_back(c);
+    }
+}
+
 void SceneSystem::RunComponents(Hook hook) {
+    const int index = StepIndex(hook);
+    if (index < 0) return;
+    if (stepListsStale) RefreshStepLists();
     // By index: components made during the phase wait in pendingSteppers for the next one.
-    for (size_t i = 0; i < steppers.size(); ++i) {
-        Component* c = steppers[i];
-        if (c->live && c->started && c->IsAlive()) Call(*c, hook);
+    const std::vector<Component*>& list = stepLists[index];
+    const uint8_t bit = static_cast<uint8_t>(1u << index);
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->live && c->started && c->IsAlive()) {
+            Call(*c, hook);
+            // A step that turned out to be the default one is left out from now on.
+            if (c->plainSteps & bit) stepListsStale = true;
+        }
     }
 }
 
@@ -236,12 +276,19 @@ void SceneSystem::RunHooks(FrameLoop::Phase phase) {
 }
 
 void SceneSystem::Compact() {
+    // Only a component that went to sleep or was destroyed leaves the lists, and either tells.
+    if (compactedAt == activityVersion) {
+        graveyard.clear();
+        componentGraveyard.clear();
+        return;
+    }
+    compactedAt = activityVersion;
     auto gone = [](Component* c) {
         if (c->live && c->IsAlive()) return false;
         c->inStepList = false;
         return true;
     };
-    std::erase_if(steppers, gone);
+    if (std::erase_if(steppers, gone) > 0) stepListsStale = true;
     std::erase_if(pendingSteppers, gone);
     std::erase_if(startQueue, [](Component* c) { return !c->IsAlive(); });
     graveyard.clear();
@@ -264,6 +311,8 @@ void SceneSystem::Reset() {
     UnloadScene(*persistent);
     UnloadScene(*active);
     steppers.clear();
+    for (auto& list : stepLists) list.clear();
+    stepListsStale = false;
     pendingSteppers.clear();
     startQueue.clear();
     staged.clear();

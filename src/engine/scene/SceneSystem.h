@@ -35,7 +35,14 @@ public:
     void DestroyComponentNow(Component& component);
     // Runs queued destructions (and the ones they cause).
     void RunDestroys();
-    void StructureChanged() { ++structureVersion; }
+    void StructureChanged() {
+        ++structureVersion;
+        ++activityVersion;
+    }
+    // Something came alive or went to sleep: a component enabled or disabled, an object shown or hidden,
+    // something marked for destruction.
+    void ActivityChanged() { ++activityVersion; }
+    uint64_t ActivityVersion() const { return activityVersion; }
 
     void RunStarts();
     void RunComponents(Hook hook);
@@ -88,13 +95,18 @@ private:
     int buildDepth = 0;
     std::vector<std::shared_ptr<Component>> staged;
     std::vector<Component*> steppers, pendingSteppers, startQueue;
+    // For each step (fixed, step, late, before render): the steppers in their order, without those whose
+    // step is found to do nothing. Made again from `steppers` when that changes or a step is found plain.
+    std::vector<Component*> stepLists[4];
+    bool stepListsStale = false;
+    void RefreshStepLists();
     uint64_t liveSequence = 0;
     std::vector<Ref<Object>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
     std::vector<std::shared_ptr<Object>> graveyard;
     std::vector<std::shared_ptr<Component>> componentGraveyard;
 
-    uint64_t structureVersion = 1, objectsVersion = 0, tagsVersion = 0;
+    uint64_t structureVersion = 1, objectsVersion = 0, tagsVersion = 0, activityVersion = 1, compactedAt = 0;
     std::vector<Object*> allObjects;
     std::unordered_map<std::string, std::vector<Object*>> tags;
     struct TypeCache {

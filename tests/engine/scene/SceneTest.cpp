@@ -297,5 +297,38 @@ TEST_F(SceneTest, DisabledComponentsSkipStepsAndHooksRunOnEveryShowAndHide) {
     EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
 }
 
+// Steps only in its late phase: its other phases are the defaults, which the loop stops calling.
+struct LateOnly : Component {
+    void OnLateStep() override { journal.push_back("lateOnly.late"); }
+};
+
+TEST_F(SceneTest, StepsLeftAsTheyAreStopBeingCalledWhileTheOthersKeepTheirOrder) {
+    Object& o = Object::Create("O");
+    auto& a = o.AddComponent<Recorder>("a");
+    o.AddComponent<LateOnly>();
+    o.AddComponent<Component>();
+    o.AddComponent<Recorder>("b");
+    FrameLoop::RunFrame(0.016);
+    Take();
+    const std::vector<std::string> frame{"a.step", "b.step", "a.late", "lateOnly.late", "b.late"};
+    for (int i = 0; i < 3; ++i) {
+        FrameLoop::RunFrame(0.03);  // with a fixed step
+        EXPECT_EQ(Take(), frame);
+    }
+    a.SetEnabled(false);
+    FrameLoop::RunFrame(0.016);
+    a.SetEnabled(true);
+    o.AddComponent<Recorder>("c", -1);
+    FrameLoop::RunFrame(0.016);
+    FrameLoop::RunFrame(0.016);
+    std::vector<std::string> seen = Take();
+    seen.erase(seen.begin(), std::find(seen.begin(), seen.end(), "a.enabled") + 1);
+    // Taken in again by execution order, then by when each came alive.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"c.created", "c.enabled", "c.start", "c.step", "b.step", "a.step",
+                                        "c.late", "lateOnly.late", "b.late", "a.late", "c.step", "b.step",
+                                        "a.step", "c.late", "lateOnly.late", "b.late", "a.late"}));
+}
+
 }  // namespace
 }  // namespace qz::engine
