@@ -109,6 +109,41 @@ TEST_F(UiTest, AClickGoesToTheFrontButtonAndNeedsTheReleaseOverIt) {
     EXPECT_EQ(hits[0].graphic->GetObject().Name(), "front");
 }
 
+// The hit tests keep each canvas's graphics between frames; whatever changes what is there is seen at
+// once, within the frame and without a frame between.
+TEST_F(UiTest, HitTestsSeeGraphicsComeGoWakeAndSleepAtOnce) {
+    const Vec2 at{960, 540};
+    auto front = [&]() -> std::string {
+        auto hits = events->RaycastAll(at);
+        return hits.empty() ? "" : hits[0].graphic->GetObject().Name();
+    };
+    Button& back = MakeButton("back", {0, 0}, {400, 200});
+    EXPECT_EQ(front(), "back");
+    Button& lid = MakeButton("lid", {0, 0}, {200, 200});
+    EXPECT_EQ(front(), "lid");  // made
+    lid.GetObject().SetActive(false);
+    EXPECT_EQ(front(), "back");  // hidden
+    lid.GetObject().SetActive(true);
+    EXPECT_EQ(front(), "lid");
+    lid.GetComponent<Image>()->SetEnabled(false);
+    EXPECT_EQ(front(), "back");  // its graphic disabled
+    lid.GetComponent<Image>()->SetEnabled(true);
+    lid.GetObject().SetAsFirstSibling();
+    EXPECT_EQ(front(), "back");  // now drawn first, behind
+    Object& other = Object::Create("Other");
+    other.AddComponent<Canvas>().sortingOrder = 5;
+    back.GetObject().SetParent(&other, false);
+    AddRect(back.GetObject()).Place({0.5f, 0.5f}, {400, 200}, {0, 0});
+    EXPECT_EQ(front(), "back");  // moved to a canvas in front
+    Object::Destroy(*back.GetComponent<Image>());
+    EXPECT_EQ(front(), "lid");  // on its way out
+    FrameLoop::RunFrame(0.016);
+    EXPECT_EQ(front(), "lid");
+    lid.GetObject().Destroy();
+    FrameLoop::RunFrame(0.016);
+    EXPECT_EQ(front(), "");
+}
+
 TEST_F(UiTest, GroupsAndStatesGateClicksButCodeCanStillClick) {
     Button& button = MakeButton("ok", {0, 0}, {200, 100});
     auto& group = canvas->GetObject().AddComponent<CanvasGroup>();
