@@ -72,6 +72,8 @@ float AnimationCurve::Evaluate(float time) const {
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     if (a.stepped) return a.value;
+    // A flat stretch holds its value exactly, not to within the rounding of the blend below.
+    if (a.value == b.value && a.outTangent == 0 && b.inTangent == 0) return a.value;
     float span = b.time - a.time;
     if (span <= 0) return b.value;
     float u = (time - a.time) / span;

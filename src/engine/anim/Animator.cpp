@@ -85,6 +85,7 @@ void Animator::EnsureStarted() {
     started = true;
     layers.assign(controller->layers.size(), {});
     bound.assign(controller->layers.size(), {});
+    eulers.assign(controller->layers.size(), {});
     for (int l = 0; l < LayerCount(); ++l) Enter(l, 0, 0);
 }
 
@@ -98,12 +99,28 @@ void Animator::Rebind() {
 void Animator::Enter(int layer, int state, float time) {
     layers[layer] = {state, time, true};
     auto& list = bound[layer];
+    auto& angles = eulers[layer];
     list.clear();
+    angles.clear();
     const AnimatorState* s = CurrentState(layer);
     if (!s || !s->clip) return;
+    static constexpr std::string_view Euler = "localEulerAngles.";
     for (const AnimationBinding& binding : s->clip->bindings) {
         Object* target = binding.path.empty() ? &GetObject() : GetObject().Find(binding.path);
         if (!target) continue;
+        const std::string_view property = binding.property;
+        if (property.size() == Euler.size() + 1 && property.starts_with(Euler) && property.back() >= 'x' &&
+            property.back() <= 'z') {
+            // The first axis of an object takes the place of all of them in the order of the clip.
+            auto same = [&](const EulerBinding& e) { return e.target.Get() == target; };
+            auto it = std::find_if(angles.begin(), angles.end(), same);
+            if (it == angles.end()) {
+                list.push_back({{}, nullptr, static_cast<int>(angles.size())});
+                it = angles.insert(angles.end(), EulerBinding{Ref<Object>(*target)});
+            }
+            it->curves[property.back() - 'x'] = &binding.curve;
+            continue;
+        }
         if (PropertySetter set = AnimationClip::Bind(*target, binding.property))
             list.push_back({set, &binding.curve});
     }
@@ -216,7 +233,21 @@ void Animator::Apply(int layer) {
         t = std::fmod(t, length);
     else
         t = std::min(t, length);
-    for (const Bound& b : bound[layer]) b.set(b.curve->Evaluate(t));
+    for (const Bound& b : bound[layer]) {
+        if (b.euler < 0) {
+            b.set(b.curve->Evaluate(t));
+            continue;
+        }
+        const EulerBinding& e = eulers[layer][static_cast<size_t>(b.euler)];
+        Object* target = e.target.Get();
+        if (!target) continue;
+        Transform& transform = target->GetTransform();
+        const bool whole = e.curves[0] && e.curves[1] && e.curves[2];
+        Vec3 angles = whole ? Vec3(0.0f) : transform.LocalEulerAngles();
+        for (int axis = 0; axis < 3; ++axis)
+            if (e.curves[axis]) angles[axis] = e.curves[axis]->Evaluate(t);
+        transform.SetLocalEulerAngles(angles);
+    }
 }
 
 void Animator::Update(float seconds) {

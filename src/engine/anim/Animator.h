@@ -127,7 +127,15 @@ private:
     };
     struct Bound {
         PropertySetter set;
-        const AnimationCurve* curve;
+        const AnimationCurve* curve = nullptr;
+        int euler = -1;  // else an entry of `eulers`: the Euler angles of one object, set at once
+    };
+    // The axes of one object's local Euler angles that a state animates. They are set together, so that
+    // a held pose sets the same rotation every frame (and so moves nothing) rather than one axis at a
+    // time through a rotation read back between them.
+    struct EulerBinding {
+        Ref<Object> target;
+        const AnimationCurve* curves[3] = {nullptr, nullptr, nullptr};
     };
     const AnimatorState* CurrentState(int layer) const;
     void EnsureStarted();
@@ -139,7 +147,8 @@ private:
 
     std::unordered_map<std::string, float> values;
     std::vector<LayerState> layers;
-    std::vector<std::vector<Bound>> bound;  // per layer, for its current state
+    std::vector<std::vector<Bound>> bound;          // per layer, for its current state
+    std::vector<std::vector<EulerBinding>> eulers;  // per layer, for its current state
     bool started = false;
 };
 

@@ -127,6 +127,40 @@ TEST_F(AnimTest, AnEventAtAClipsStartFiresOnceEachTimeTheClipBegins) {
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"lap", "lap", "lap"}));
 }
 
+// A clip that holds a pose in Euler angles sets each bone's rotation whole, the same every frame: a
+// bone nothing else turns moves no more after the first frame. Axes the clip leaves out stay as they are.
+TEST_F(AnimTest, AHeldPoseInEulerAnglesSetsTheSameRotationEveryFrame) {
+    Object& body = Object::Create("Body");
+    Object& arm = Object::Create("Arm", &body);
+    Object& hand = Object::Create("Hand", &arm);
+    hand.GetTransform().SetLocalEulerAngles({0, 30, 0});
+    auto pose = std::make_shared<AnimationClip>();
+    pose->loop = true;
+    pose->length = 1;
+    pose->Add("Arm", "localEulerAngles.x", AnimationCurve::Constant(-88, 1))
+        .Add("Arm", "localEulerAngles.y", AnimationCurve::Constant(35, 1))
+        .Add("Arm", "localEulerAngles.z", AnimationCurve::Constant(62, 1))
+        .Add("Arm/Hand", "localEulerAngles.x", AnimationCurve::Constant(10, 1))
+        .Add("Arm/Hand", "localEulerAngles.z", AnimationCurve::Constant(-20, 1));
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState("Sit", pose);
+    body.AddComponent<Animator>().controller = controller;
+    FrameLoop::RunFrame(0.016);
+    const Quat held = Math::Euler(-88, 35, 62);
+    EXPECT_LT(glm::length(arm.GetTransform().LocalRotation() - held), 1e-6f);
+    const Vec3 hand3 = hand.GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(hand3.x, 10, 1e-3f);
+    EXPECT_NEAR(hand3.y, 30, 1e-3f);
+    EXPECT_NEAR(hand3.z, 340, 1e-3f);
+    const uint64_t armVersion = arm.GetTransform().Version();
+    for (int i = 0; i < 10; ++i) FrameLoop::RunFrame(0.016);
+    EXPECT_EQ(arm.GetTransform().Version(), armVersion);
+    // Turned by something else, it is set back to the pose at the next frame.
+    arm.GetTransform().SetLocalRotation(Math::Identity);
+    FrameLoop::RunFrame(0.016);
+    EXPECT_LT(glm::length(arm.GetTransform().LocalRotation() - held), 1e-6f);
+}
+
 TEST_F(AnimTest, CurvesInterpolateSmoothlyAndHoldTheirEnds) {
     AnimationCurve ease = AnimationCurve::Smooth({{0, 0}, {1, 10}});
     EXPECT_EQ(ease.Evaluate(-1), 0);
