@@ -524,32 +524,47 @@ void FrameRenderer::DrawView(const Frame& frame, const View& view, uint64_t seri
         const uint64_t hash =
             StaticHash(frame, view, still ? cache.view : view.view,
                        still ? cache.projection : view.projection, staticOpaque, size * factor, lightCount);
-        if (hash != cache.hash) {
-            RenderTexture& large = factor > 1 ? Scratch(slot + 2, size * factor, keptDepth) : kept;
-            glBindFramebuffer(GL_FRAMEBUFFER, large.Framebuffer());
-            glViewport(0, 0, large.Width(), large.Height());
+        const auto drawKept = [&](RenderTexture& into, int firstRow, int rows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, into.Framebuffer());
+            glViewport(0, 0, into.Width(), into.Height());
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, firstRow, into.Width(), rows);
             clear(true);
             const uint64_t before = stats.triangles;
             DrawList(frame, view, staticOpaque, serial, false);
             stats.keptTriangles += stats.triangles - before;
-            if (factor > 1) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, large.Framebuffer());
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.Framebuffer());
-                glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
-                                  GL_COLOR_BUFFER_BIT, GL_LINEAR);
-                glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
-                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-                large.Release();  // only needed again when the scene changes
-            }
+            glDisable(GL_SCISSOR_TEST);
+        };
+        if (hash != cache.hash) {
+            // New: at once at its own size, so that the frame that shows it first costs a quarter as
+            // much; the larger picture follows a band a frame and takes its place once whole.
+            drawKept(kept, 0, kept.Height());
+            cache.bandsDrawn = factor > 1 ? 0 : KeptBands;
             cache.hash = hash;
             cache.view = view.view;
             cache.projection = view.projection;
             ++stats.staticCacheDrawn;
             if (++cache.misses >= 3) {
-                cache = {0, 0, 120};
+                cache = {};
+                cache.suspended = 120;
             }
         } else {
             cache.misses = 0;
+            if (cache.bandsDrawn < KeptBands) {
+                RenderTexture& large = Scratch(slot + 2, size * factor, keptDepth);
+                const int band = cache.bandsDrawn++;
+                const int from = large.Height() * band / KeptBands;
+                drawKept(large, from, large.Height() * (band + 1) / KeptBands - from);
+                if (cache.bandsDrawn == KeptBands) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, large.Framebuffer());
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.Framebuffer());
+                    glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
+                                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    glBlitFramebuffer(0, 0, large.Width(), large.Height(), 0, 0, size.x, size.y,
+                                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                    large.Release();  // only needed again when the scene changes
+                }
+            }
         }
         ++stats.staticCacheUsed;
         if (directDepth > 0) {

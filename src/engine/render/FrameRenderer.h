@@ -59,6 +59,9 @@ struct RenderStats {
 class FrameRenderer {
 public:
     static constexpr int MaxLights = 8;
+    // A kept picture that is supersampled shows first at its own size, drawn at once; its larger
+    // picture is then drawn in this many bands, one a frame, and takes its place once whole.
+    static constexpr int KeptBands = 4;
 
     explicit FrameRenderer(ShaderLibrary& shaders);
     ~FrameRenderer();
@@ -146,6 +149,7 @@ private:
         int misses = 0;                     // redrawn in a row
         int suspended = 0;                  // frames to go without the cache after it kept missing
         Mat4 view{0.0f}, projection{0.0f};  // the matrices the kept picture was drawn with
+        int bandsDrawn = 0;                 // of the larger picture, drawn a band a frame
     };
     std::vector<StaticCache> staticCaches;  // by the view's place in the frame
     struct Lists {

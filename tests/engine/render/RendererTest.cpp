@@ -499,12 +499,23 @@ TEST_F(RendererTest, AKeptStaticPictureIsSupersampledAboveQualityOne) {
         return count;
     };
     renderer->SetQualityLevel(1);
-    const int hard = greys(Draw(frame));
+    const Pixels hard = Draw(frame);
+    EXPECT_EQ(greys(hard), 0) << "one sample a pixel: every pixel is in or out";
     renderer->SetQualityLevel(2);
+    // Drawn at once at its own size, then the larger picture a band a frame: the smooth one shows once
+    // it is whole, and stays.
+    for (int band = 0; band < FrameRenderer::KeptBands; ++band)
+        EXPECT_EQ(Draw(frame).rgba, hard.rgba) << "band " << band;
     Pixels smooth = Draw(frame);
     smooth.Save("static_supersampled");
-    EXPECT_EQ(hard, 0) << "one sample a pixel: every pixel is in or out";
     EXPECT_GT(greys(smooth), 40) << "the slanted edges are smoothed";
+    EXPECT_EQ(Draw(frame).rgba, smooth.rgba);
+    // Moved and put back, it is drawn again to the same pixels.
+    frame.items[0].world = Math::TRS({0, 0, 5.001f}, Math::Euler(0, 0, 20), Vec3(1));
+    for (int i = 0; i <= FrameRenderer::KeptBands; ++i) Draw(frame);
+    frame.items[0].world = Math::TRS({0, 0, 5}, Math::Euler(0, 0, 20), Vec3(1));
+    for (int i = 0; i <= FrameRenderer::KeptBands; ++i) Draw(frame);
+    EXPECT_EQ(Draw(frame).rgba, smooth.rgba);
 }
 
 }  // namespace
