@@ -104,12 +104,16 @@ void TwoBoneIKConstraint::RemapReferences(const CloneMap& map) {
 
 void Rig::Evaluate() {
     if (weight <= 0) return;
-    constraints.clear();
-    Object& self = GetObject();
-    for (size_t i = 0; i < self.ChildCount(); ++i) {
-        Object& child = self.Child(i);
-        if (!child.ActiveInHierarchy()) continue;
-        child.GetComponents(constraints);
+    // Found again only once something came, went, woke or slept since.
+    if (const uint64_t version = World::ActivityVersion(); version != constraintsVersion) {
+        constraintsVersion = version;
+        constraints.clear();
+        Object& self = GetObject();
+        for (size_t i = 0; i < self.ChildCount(); ++i) {
+            Object& child = self.Child(i);
+            if (!child.ActiveInHierarchy()) continue;
+            child.GetComponents(constraints);
+        }
     }
     for (RigConstraint* c : constraints) {
         if (!c->Enabled()) continue;

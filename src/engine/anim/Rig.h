@@ -55,7 +55,8 @@ public:
     void Evaluate();
 
 private:
-    std::vector<RigConstraint*> constraints;  // found anew each frame; kept for its memory
+    std::vector<RigConstraint*> constraints;  // those of its children, while nothing changed
+    uint64_t constraintsVersion = 0;
 };
 
 // On the animated root: evaluates its rigs after the animation each frame.
