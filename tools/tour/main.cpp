@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
                 renderer->SetRenderScale(kept);
                 player.Step(1);
                 stats = renderer->Stats();
+                // The smoothed kept picture follows a band a frame.
+                player.Step(engine::FrameRenderer::KeptBands);
             }
             const bool drawn = stop.picture ? stop.picture(file) : player.Screenshot(file);
             if (stop.leave) stop.leave();
