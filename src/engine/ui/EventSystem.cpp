@@ -1,11 +1,9 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/ReusedList.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerInputModule.h"
@@ -41,28 +39,6 @@ void CollectGraphics(Object& object, std::vector<Graphic*>& out) {
         if (Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->IsActiveAndEnabled()) continue;
         CollectGraphics(child, out);
     }
-}
-
-// The graphics of each root canvas, kept while nothing in the scene comes, goes, wakes or sleeps: the
-// hit tests of the mouse and both controller rays ask for them every frame.
-struct CanvasGraphics {
-    uint64_t version = 0;
-    std::vector<Graphic*> graphics;
-};
-thread_local std::unordered_map<const Canvas*, CanvasGraphics> canvasGraphics;
-
-const std::vector<Graphic*>& GraphicsOf(Canvas& canvas) {
-    const uint64_t version = World::ActivityVersion();
-    // Canvases come and go with their scenes; forget those not asked for since things last changed.
-    if (canvasGraphics.size() > 64)
-        std::erase_if(canvasGraphics, [&](const auto& entry) { return entry.second.version != version; });
-    CanvasGraphics& entry = canvasGraphics[&canvas];
-    if (entry.version != version) {
-        entry.graphics.clear();
-        CollectGraphics(canvas.GetObject(), entry.graphics);
-        entry.version = version;
-    }
-    return entry.graphics;
 }
 
 bool Hittable(const Graphic& g) {
@@ -122,6 +98,7 @@ void EventSystem::SetSelected(Object* object) {
 // Kept between the hit tests of every frame, so that a test that hits nothing allocates nothing.
 struct HitScratch {
     std::vector<Canvas*> roots;
+    std::vector<Graphic*> graphics;
 };
 thread_local HitScratch screenScratch, rayScratch;
 
@@ -133,7 +110,9 @@ std::vector<UiHit> EventSystem::RaycastAll(Vec2 screen) const {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->mode != CanvasMode::Overlay) continue;
-        const std::vector<Graphic*>& graphics = GraphicsOf(*canvas);
+        std::vector<Graphic*>& graphics = screenScratch.graphics;
+        graphics.clear();
+        CollectGraphics(canvas->GetObject(), graphics);
         Vec3 world{screen.x, screen.y, 0.0f};
         for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
             Graphic* g = graphics[i];
@@ -157,7 +136,9 @@ std::vector<UiHit> EventSystem::RaycastAll(const Ray& ray, float maxDistance, bo
     for (Canvas* canvas : rayScratch.roots) {
         if (canvas->mode != CanvasMode::World) continue;
         if (trackedDevice && !canvas->trackedDeviceRays) continue;
-        const std::vector<Graphic*>& graphics = GraphicsOf(*canvas);
+        std::vector<Graphic*>& graphics = rayScratch.graphics;
+        graphics.clear();
+        CollectGraphics(canvas->GetObject(), graphics);
         for (int i = 0; i < static_cast<int>(graphics.size()); ++i) {
             Graphic* g = graphics[i];
             if (!Hittable(*g)) continue;
